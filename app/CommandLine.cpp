@@ -1,0 +1,54 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+
+#include "telemetry/FieldCatalogue.h"
+
+namespace app {
+
+std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& error) {
+  QCommandLineParser parser;
+  const QCommandLineOption dumpJson("dump-json", "Print the loaded log set as JSON; no window.");
+  const QCommandLineOption screenshot("screenshot", "Save the window as a PNG picture and exit.",
+                                      "FILE.png");
+  const QCommandLineOption tab("tab", "Page shown in the screenshot (1..4).", "N", "1");
+  const QCommandLineOption field("field", "Field selected for the screenshot.", "INDEX");
+  parser.addOptions({dumpJson, screenshot, tab, field});
+  parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
+  if (!parser.parse(arguments)) {
+    error = parser.errorText();
+    return std::nullopt;
+  }
+
+  Options options;
+  options.logs = parser.positionalArguments();
+  if (parser.isSet(dumpJson)) {
+    if (parser.isSet(screenshot)) {
+      error = "--dump-json and --screenshot cannot be combined";
+      return std::nullopt;
+    }
+    options.mode = Options::Mode::DumpJson;
+    return options;
+  }
+  if (parser.isSet(screenshot)) {
+    options.mode = Options::Mode::Screenshot;
+    options.screenshotPath = parser.value(screenshot);
+  }
+  bool ok = false;
+  options.tab = parser.value(tab).toInt(&ok);
+  if (!ok || options.tab < 1 || options.tab > 4) {
+    error = "--tab takes a page number from 1 to 4";
+    return std::nullopt;
+  }
+  if (parser.isSet(field)) {
+    const int index = parser.value(field).toInt(&ok);
+    if (!ok || telemetry::FieldCatalogue::Find(index) == nullptr) {
+      error = "--field takes a field's selector index (0..68, 85..91, 94, 97, 100..120)";
+      return std::nullopt;
+    }
+    options.field = index;
+  }
+  return options;
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace app {
+
+struct Options {
+  enum class Mode { Window, DumpJson, Screenshot };
+  Mode mode = Mode::Window;
+  QStringList logs;          // real-time logs to read as if chosen in the dialog
+  QString screenshotPath;    // --screenshot FILE.png
+  int tab = 1;               // --tab N, 1..4
+  std::optional<int> field;  // --field INDEX
+};
+
+// Parses the arguments (the program name first). On a bad argument returns nothing and sets
+// error to a one-line description.
+std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& error);
+
+}  // namespace app

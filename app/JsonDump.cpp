@@ -1,0 +1,101 @@
+#include "JsonDump.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+
+#include "telemetry/CodePage.h"
+#include "telemetry/LogSet.h"
+#include "telemetry/TextOrder.h"
+
+namespace app {
+namespace {
+
+using namespace telemetry;
+
+// Log bytes are single bytes of the Western code page.
+QString LogText(std::string_view bytes) {
+  return QString::fromStdString(DecodeCodePage(CodePage::Windows1252, bytes));
+}
+
+class MessageCollector : public LoadListener {
+ public:
+  QJsonArray messages;
+  void NoTelemetry(LogKind /*kind*/, const std::string& message) override {
+    messages.append(QString::fromStdString(message));
+  }
+};
+
+QJsonArray RealtimeRecords(const TelemetryStore& store) {
+  QJsonArray records;
+  for (int slot = 1; slot <= TelemetryStore::Stored(store.RealtimeCount); ++slot) {
+    const RealtimeRecord& record = store.Realtime(slot);
+    QJsonArray fields;
+    for (int c = 0; c < kRealtimeFieldCount; ++c) fields.append(LogText(record.Field(c)));
+    records.append(QJsonObject{{"time_label", LogText(record.TimeLabel())}, {"fields", fields}});
+  }
+  return records;
+}
+
+template <typename Record>
+QJsonArray OrbitRecords(const TelemetryStore& store, int32_t count) {
+  QJsonArray records;
+  for (int slot = 1; slot <= TelemetryStore::Stored(count); ++slot) {
+    const Record& record = store.Orbit<Record>(slot);
+    QJsonArray values;
+    for (int k = 1; k <= Record::kValueCount; ++k) values.append(record.Values[k]);
+    records.append(QJsonObject{{"time_label", LogText(record.TimeLabel)}, {"values", values}});
+  }
+  return records;
+}
+
+QJsonArray FitterSlots(const FitterMessages& fitter) {
+  QJsonArray entries;
+  for (int frame = kFirstFitterFrame; frame <= kLastFitterFrame; ++frame) {
+    const FitterSlot& slot = fitter.Slot(frame);
+    const QJsonValue charset = slot.charset == FitterCharset::Unset
+                                   ? QJsonValue(QJsonValue::Null)
+                                   : QJsonValue(static_cast<int>(slot.charset));
+    QJsonValue direction(QJsonValue::Null);
+    if (slot.direction != ReadingDirection::Unset) {
+      direction = slot.direction == ReadingDirection::RightToLeft ? "rtl" : "ltr";
+    }
+    entries.append(QJsonObject{{"slot", QString("FM%1").arg(frame - kFirstFitterFrame + 1)},
+                               {"frame", frame},
+                               {"text", QString::fromStdString(slot.text)},
+                               {"charset", charset},
+                               {"direction", direction},
+                               {"debug_colour", slot.debugColour}});
+  }
+  return entries;
+}
+
+}  // namespace
+
+QByteArray DumpLogSetAsJson(std::vector<std::string> realtimeLogs) {
+  auto store = std::make_unique<TelemetryStore>();
+  MessageCollector collector;
+  store->ResetCounts();
+  SortAsFileList(realtimeLogs);
+  ReadLogSet(realtimeLogs, *store, collector);
+
+  QJsonArray diagnostics;
+  for (const std::string& line : store->Fitter.Diagnostics()) diagnostics.append(LogText(line));
+  const QJsonObject dump{
+      {"realtime_count", store->RealtimeCount},
+      {"wod_count", store->WodCount},
+      {"hrd_count", store->HrdCount},
+      {"realtime", RealtimeRecords(*store)},
+      {"wod", OrbitRecords<WodRecord>(*store, store->WodCount)},
+      {"hrd", OrbitRecords<HrdRecord>(*store, store->HrdCount)},
+      {"fitter_messages", FitterSlots(store->Fitter)},
+      {"diagnostics", diagnostics},
+      {"current_log_path", QString::fromStdString(store->CurrentLogPath)},
+      {"messages", collector.messages},
+  };
+  return QJsonDocument(dump).toJson(QJsonDocument::Indented);
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#include <QApplication>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "CommandLine.h"
+#include "JsonDump.h"
+#include "viewer/FieldSelection.h"
+#include "viewer/MainWindow.h"
+#include "viewer/Prompts.h"
+#include "viewer/Startup.h"
+
+namespace {
+
+std::vector<std::string> ToPaths(const QStringList& logs) {
+  std::vector<std::string> paths;
+  for (const QString& log : logs) paths.push_back(log.toStdString());
+  return paths;
+}
+
+QStringList Arguments(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
+  window.show();
+  window.OpenChosenFiles(ToPaths(options.logs));
+  if (options.field) {
+    window.Selection().SelectField(*options.field);
+    window.Selection().SetSelectorOn(*options.field);
+  }
+  window.Controls().tabs->setCurrentIndex(options.tab - 1);
+  QApplication::processEvents();
+  if (!viewer::GrabClientArea(window).save(options.screenshotPath, "PNG")) {
+    std::fprintf(stderr, "quolar-viewer: cannot write %s\n",
+                 qUtf8Printable(options.screenshotPath));
+    return 1;
+  }
+  std::printf("%s\n", qUtf8Printable(options.screenshotPath));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QString error;
+  const std::optional<app::Options> options = app::ParseCommandLine(Arguments(argc, argv), error);
+  if (!options) {
+    std::fprintf(stderr, "quolar-viewer: %s\n", qUtf8Printable(error));
+    return 2;
+  }
+
+  if (options->mode == app::Options::Mode::DumpJson) {
+    QCoreApplication core(argc, argv);
+    const QByteArray json = app::DumpLogSetAsJson(ToPaths(options->logs));
+    std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
+    return 0;
+  }
+
+  QApplication application(argc, argv);
+  viewer::ConfigureApplication();
+  auto store = std::make_unique<telemetry::TelemetryStore>();
+  if (options->mode == app::Options::Mode::Screenshot) {
+    viewer::ConsolePrompts prompts;
+    viewer::MainWindow window(*store, prompts);
+    return TakeScreenshot(window, *options);
+  }
+
+  viewer::DialogPrompts prompts;
+  viewer::MainWindow window(*store, prompts);
+  window.show();
+  if (!options->logs.isEmpty()) {
+    QTimer::singleShot(0, &window,
+                       [&window, &options] { window.OpenChosenFiles(ToPaths(options->logs)); });
+  }
+  return QApplication::exec();
+}

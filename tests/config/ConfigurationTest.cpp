@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "config/Configuration.h"
+
+using config::ParseConfiguration;
+using config::ReadConfigurationFile;
+using config::Settings;
+
+TEST(Configuration, LinesSetTheSnapshotFolderAndButton) {
+  const Settings start{"/opt/quolar/", true};
+  const struct {
+    const char* name;
+    const char* text;
+    const char* imagePath;
+    bool shown;
+    bool error;
+  } cases[] = {
+      {"comments and blank lines", "# a comment\r\n\r\n#IMAGE_PATH=/x/\r\n", "/opt/quolar/", true,
+       false},
+      {"blanks around = and lower case", "image_path  =  /Shots/Day 1/ \r\nscreenshot = yes\r\n",
+       "/Shots/Day 1/", true, false},
+      {"value holding a further =", "IMAGE_PATH=/a=b/\r\n", "/a=b/", true, false},
+      {"empty value", "IMAGE_PATH=\r\n", "", true, false},
+      {"no closing separator", "IMAGE_PATH=/shots\r\n", "/shots", true, false},
+      {"screenshot other than yes hides", "SCREENSHOT=Y\r\n", "/opt/quolar/", false, false},
+      {"empty screenshot hides", "SCREENSHOT=\r\n", "/opt/quolar/", false, false},
+      {"no end-of-line comments", "SCREENSHOT=YES # on\r\n", "/opt/quolar/", false, false},
+      {"the later line wins", "SCREENSHOT=no\r\nSCREENSHOT=Yes\r\n", "/opt/quolar/", true, false},
+      {"empty key is ignored", "=YES\r\n", "/opt/quolar/", true, false},
+      {"unknown keys are ignored", "COLOUR=red\r\n", "/opt/quolar/", true, false},
+      {"LF only", "IMAGE_PATH=/lf/\nSCREENSHOT=no\n", "/lf/", false, false},
+      {"CR only", "IMAGE_PATH=/cr/\rSCREENSHOT=no\r", "/cr/", false, false},
+      {"faulty line keeps earlier settings", "IMAGE_PATH=/first/\r\n #comment\r\nSCREENSHOT=no\r\n",
+       "/first/", true, true},
+      {"line of blanks is faulty", "   \r\nIMAGE_PATH=/x/\r\n", "/opt/quolar/", true, true},
+      {"empty file", "", "/opt/quolar/", true, true},
+  };
+  for (const auto& c : cases) {
+    const auto result = ParseConfiguration(c.text, start);
+    EXPECT_EQ(result.settings.imagePath, c.imagePath) << c.name;
+    EXPECT_EQ(result.settings.snapshotButtonShown, c.shown) << c.name;
+    EXPECT_EQ(!result.error.empty(), c.error) << c.name << ": " << result.error;
+  }
+}
+
+TEST(Configuration, AMissingFileIsReportedAndChangesNothing) {
+  TempFolder folder;
+  const auto missing = ReadConfigurationFile(folder.PathOf("conf.ini"), {"/opt/", true});
+  EXPECT_NE(missing.error.find("not found"), std::string::npos);
+  EXPECT_EQ(missing.settings.imagePath, "/opt/");
+  EXPECT_TRUE(missing.settings.snapshotButtonShown);
+
+  const auto read =
+      ReadConfigurationFile(folder.Write("conf.ini", "SCREENSHOT=no\n"), {"/opt/", true});
+  EXPECT_TRUE(read.error.empty());
+  EXPECT_FALSE(read.settings.snapshotButtonShown);
+}

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "telemetry/NumericValue.h"
+
+using telemetry::FormatLabelNumber;
+using telemetry::NumericValue;
+using telemetry::RoundHalfEven;
+
+TEST(NumericValue, ReadsTheLeadingNumber) {
+  const struct {
+    const char* text;
+    double expected;
+  } cases[] = {
+      {"", 0},       {"17", 17},     {"-3.25", -3.25},  {"+5", 5},          {".5", 0.5},
+      {"5.", 5},     {"1.2.3", 1.2}, {"1 2 3", 123},    {" \t-\n4 2", -42}, {"12abc", 12},
+      {"abc12", 0},  {"1e3", 1000},  {"2.5E-1x", 0.25}, {"1e", 1},          {"1e+", 1},
+      {"7,5", 7},    {"-", 0},       {".", 0},          {"-.e5", 0},        {"1e400", 0},
+      {"1e-400", 0}, {"inf", 0},     {"nan", 0},        {"0x1A", 0},        {"\r5", 0},
+      {"00012", 12},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumericValue(c.text), c.expected) << '"' << c.text << '"';
+  }
+}
+
+TEST(NumericValue, IsFiniteOnHugeDigitRuns) {
+  const std::string digits(400, '9');
+  EXPECT_EQ(NumericValue(digits), 0.0);  // beyond a double: 0, never infinity
+  EXPECT_DOUBLE_EQ(NumericValue("0." + digits), 1.0);
+}
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
+  const double cases[][2] = {{0.5, 0},   {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2},
+                             {-2.5, -2}, {2.4, 2}, {2.6, 3}, {7, 7},   {1.02, 1}, {1.5 + 1e-12, 2}};
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c[0]), c[1]) << c[0];
+}
+
+TEST(FormatLabelNumber, WritesFifteenSignificantDigitsWithoutTrailingZeros) {
+  EXPECT_EQ(FormatLabelNumber(4711), "4711");
+  EXPECT_EQ(FormatLabelNumber(-3), "-3");
+  EXPECT_EQ(FormatLabelNumber(12.5), "12.5");
+  EXPECT_EQ(FormatLabelNumber(0.1 + 0.2), "0.3");
+  EXPECT_EQ(FormatLabelNumber(-0.0), "0");
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+enum class ChartType { Bar, Line };
+
+struct Rgb {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+struct CategoryScale {
+  bool automatic = true;
+  int labelEvery = 1;  // a label every d categories
+  int tickEvery = 1;   // a tick every t categories
+  bool operator==(const CategoryScale&) const = default;
+};
+
+// Values by series, then row: series[k][r] is row r + 1 of series k + 1.
+struct ChartGrid {
+  std::vector<std::vector<double>> series;
+  int Rows() const { return series.empty() ? 0 : static_cast<int>(series.front().size()); }
+};
+
+// What the charts need of a chart widget. Series and rows count from 1. Series settings and the
+// category scale are made before SetData and stay in force after it; row labels follow SetData.
+class ChartSurface {
+ public:
+  virtual ~ChartSurface() = default;
+  virtual void SetChartType(ChartType type) = 0;
+  virtual void SetSeriesCount(int count) = 0;
+  virtual void SetRowCount(int count) = 0;
+  virtual void SetSeriesType(ChartType type) = 0;
+  virtual void SetSeriesColour(int series, Rgb colour) = 0;
+  virtual void SetSeriesLegend(int series, const std::string& text) = 0;
+  virtual void SetCategoryScale(CategoryScale scale) = 0;
+  virtual void SetData(ChartGrid grid) = 0;
+  virtual void SetRowLabel(int row, const std::string& text) = 0;
+};
+
+}  // namespace viewer

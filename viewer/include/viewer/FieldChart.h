@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "telemetry/TelemetryStore.h"
+#include "viewer/ChartSurface.h"
+
+namespace viewer {
+
+struct ChartTargets {
+  ChartSurface& field;
+  ChartSurface& wod;
+  ChartSurface& hrd;
+};
+
+// Charts the field of a selector index over all stored records of its log, and its group chart.
+// Returns the record time label's new text (the time span of a WOD or HRD log), if it changes.
+std::optional<std::string> UpdateFieldChart(int index, bool bars,
+                                            const telemetry::TelemetryStore& store,
+                                            ChartTargets charts);
+
+// Category axis spacing for N rows: automatic up to 50, else N / 50 rounded half to even.
+CategoryScale FieldCategoryScale(int rows);
+
+// hh:mm out of a real-time time label: the five characters starting twelve before its end; the
+// row number when the label is empty; the label itself when it is too short to cut.
+std::string RealtimeCategoryLabel(const std::string& timeLabel, int row);
+
+}  // namespace viewer

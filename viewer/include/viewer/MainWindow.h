@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <vector>
+
+#include "telemetry/TelemetryStore.h"
+#include "viewer/ViewerState.h"
+#include "viewer/WindowControls.h"
+
+class QAction;
+
+namespace viewer {
+
+class FieldSelection;
+class LogSetOpener;
+class Prompts;
+class QcpChartSurface;
+class WindowLoadListener;
+
+// The viewer's one working window: four tab pages, the chart frame, the bottom row and the menus.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Reads real-time logs as if they had been chosen in the open-file dialog.
+  void OpenChosenFiles(const std::vector<std::string>& paths);
+  // The File menu's "Open Log File".
+  void OpenLogSet();
+  bool Loading() const;
+
+  WindowControls& Controls() { return controls_; }
+  FieldSelection& Selection() { return *selection_; }
+  ViewerState& State() { return state_; }
+  QcpChartSurface& FieldChartSurface() { return *fieldSurface_; }
+  QcpChartSurface& WodChartSurface() { return *wodSurface_; }
+  QcpChartSurface& HrdChartSurface() { return *hrdSurface_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildTabs(QWidget* client);
+  void BuildChartFrame(QWidget* client);
+  void BuildBottomRow(QWidget* client);
+  void BuildHiddenControls(QWidget* client);
+  void ExitProgram();
+
+  telemetry::TelemetryStore& store_;
+  Prompts& prompts_;
+  ViewerState state_;
+  WindowControls controls_;
+  QAction* openAction_ = nullptr;
+  std::unique_ptr<QcpChartSurface> fieldSurface_;
+  std::unique_ptr<QcpChartSurface> wodSurface_;
+  std::unique_ptr<QcpChartSurface> hrdSurface_;
+  std::unique_ptr<FieldSelection> selection_;
+  std::unique_ptr<WindowLoadListener> loadListener_;
+  std::unique_ptr<LogSetOpener> opener_;
+};
+
+}  // namespace viewer

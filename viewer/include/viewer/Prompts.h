@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace viewer {
+
+enum class MessageIcon { None, Information };
+
+struct FileChoice {
+  enum class Outcome { Chosen, Cancelled, TooMany, Failed };
+  Outcome outcome = Outcome::Cancelled;
+  std::vector<std::string> paths;
+};
+
+// The one way the window asks the user anything: message boxes and the open-file dialog.
+// Tests script the answers; the program shows real dialogs.
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+  virtual void ShowMessage(QWidget* parent, const QString& text, const QString& title,
+                           MessageIcon icon) = 0;
+  virtual FileChoice ChooseLogFiles(QWidget* parent) = 0;
+};
+
+// Real modal message boxes and the open-file dialog with its two filters.
+class DialogPrompts : public Prompts {
+ public:
+  void ShowMessage(QWidget* parent, const QString& text, const QString& title,
+                   MessageIcon icon) override;
+  FileChoice ChooseLogFiles(QWidget* parent) override;
+};
+
+// For unattended runs: messages go to standard error as if OK were clicked; no file is chosen.
+class ConsolePrompts : public Prompts {
+ public:
+  void ShowMessage(QWidget* parent, const QString& text, const QString& title,
+                   MessageIcon icon) override;
+  FileChoice ChooseLogFiles(QWidget* parent) override;
+};
+
+// Whether the chosen files fit the dialog's 2048-character result: the folder and the names,
+// each followed by one NUL, and a final NUL (a single file: its full path and a NUL).
+bool FitsDialogResult(const QStringList& paths);
+
+inline constexpr char kTooManyFiles[] = "Es wurden zu viele Dateien ausgewählt!";
+
+}  // namespace viewer

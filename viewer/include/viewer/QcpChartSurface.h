@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+#include "viewer/ChartSurface.h"
+
+class QCustomPlot;
+class QCPAxisTicker;
+
+namespace viewer {
+
+class CategoryTicker;
+
+// A chart surface drawn on QCustomPlot. It keeps the grid it was given so that a change of chart
+// type redraws the same data, and labels only every d-th category, or every k-th multiple of d
+// where the labels would otherwise overlap.
+class QcpChartSurface : public ChartSurface {
+ public:
+  explicit QcpChartSurface(QCustomPlot* plot);
+  ~QcpChartSurface() override;
+  QcpChartSurface(const QcpChartSurface&) = delete;
+  QcpChartSurface& operator=(const QcpChartSurface&) = delete;
+
+  void SetChartType(ChartType type) override;
+  void SetSeriesCount(int count) override;
+  void SetRowCount(int count) override;
+  void SetSeriesType(ChartType type) override;
+  void SetSeriesColour(int series, Rgb colour) override;
+  void SetSeriesLegend(int series, const std::string& text) override;
+  void SetCategoryScale(CategoryScale scale) override;
+  void SetData(ChartGrid grid) override;
+  void SetRowLabel(int row, const std::string& text) override;
+
+  QCustomPlot* Plot() const { return plot_; }
+  int Rows() const { return grid_.Rows(); }
+  const ChartGrid& Grid() const { return grid_; }
+  ChartType Type() const { return type_; }
+  QString RowLabel(int row) const;
+  // The category step between labels chosen at the last replot.
+  int LabelStep() const;
+
+ private:
+  void Rebuild();
+  void PrepareCategoryAxis();
+  Rgb ColourOf(int seriesIndex) const;
+
+  QCustomPlot* plot_;
+  QSharedPointer<CategoryTicker> ticker_;
+  ChartType type_ = ChartType::Bar;
+  CategoryScale scale_;
+  ChartGrid grid_;
+  std::vector<std::optional<Rgb>> colours_;
+  std::vector<QString> legends_;
+};
+
+}  // namespace viewer

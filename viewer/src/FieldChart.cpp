@@ -1,0 +1,106 @@
+#include "viewer/FieldChart.h"
+
+#include "telemetry/CodePage.h"
+#include "telemetry/NumericValue.h"
+#include "viewer/GroupCharts.h"
+
+namespace viewer {
+namespace {
+
+using telemetry::TelemetryStore;
+
+enum class ChartedLog { Realtime, Wod, Hrd, None };
+
+ChartedLog ChartedLogOf(int index) {
+  if (index >= 0 && index <= 67) return ChartedLog::Realtime;
+  if (index >= 85 && index <= 97) return ChartedLog::Hrd;
+  if (index >= 101 && index <= 120) return ChartedLog::Wod;
+  return ChartedLog::None;
+}
+
+void ChartRealtimeField(int index, const TelemetryStore& store, ChartSurface& chart, int rows) {
+  ChartGrid grid;
+  grid.series.resize(1);
+  grid.series[0].reserve(rows);
+  for (int r = 1; r <= rows; ++r) {
+    grid.series[0].push_back(telemetry::NumericValue(store.Realtime(r).Field(index)));
+  }
+  chart.SetData(std::move(grid));
+  for (int r = 1; r <= rows; ++r) {
+    chart.SetRowLabel(
+        r, telemetry::DecodeCodePage(telemetry::CodePage::Windows1252,
+                                     RealtimeCategoryLabel(store.Realtime(r).TimeLabel(), r)));
+  }
+}
+
+template <typename Record>
+std::string ChartOrbitField(int element, const TelemetryStore& store, ChartSurface& chart,
+                            int rows) {
+  ChartGrid grid;
+  grid.series.resize(1);
+  grid.series[0].reserve(rows);
+  for (int r = 1; r <= rows; ++r) grid.series[0].push_back(store.Orbit<Record>(r).Values[element]);
+  chart.SetData(std::move(grid));
+  for (int r = 1; r <= rows; ++r) {
+    chart.SetRowLabel(r, telemetry::FormatLabelNumber(store.Orbit<Record>(r).Values[1]));
+  }
+  return "time span: " + store.Orbit<Record>(1).TimeLabel + " UTC -> " +
+         store.Orbit<Record>(rows).TimeLabel + " UTC";
+}
+
+}  // namespace
+
+CategoryScale FieldCategoryScale(int rows) {
+  if (rows <= 50) return CategoryScale{};
+  const int every = static_cast<int>(telemetry::RoundHalfEven(rows / 50.0));
+  return CategoryScale{false, every, every};
+}
+
+std::string RealtimeCategoryLabel(const std::string& timeLabel, int row) {
+  if (timeLabel.empty()) return std::to_string(row);
+  if (timeLabel.size() < 12) return timeLabel;
+  return timeLabel.substr(timeLabel.size() - 12, 5);
+}
+
+std::optional<std::string> UpdateFieldChart(int index, bool bars, const TelemetryStore& store,
+                                            ChartTargets charts) {
+  charts.wod.SetCategoryScale(CategoryScale{false, 2, 2});
+  charts.hrd.SetCategoryScale(CategoryScale{false, 6, 6});
+  charts.field.SetChartType(bars ? ChartType::Bar : ChartType::Line);
+
+  const ChartedLog log = ChartedLogOf(index);
+  std::optional<std::string> timeSpan;
+  if (log != ChartedLog::None) {
+    const int32_t count = log == ChartedLog::Realtime ? store.RealtimeCount
+                          : log == ChartedLog::Wod    ? store.WodCount
+                                                      : store.HrdCount;
+    const int rows = TelemetryStore::Stored(count);
+    charts.field.SetRowCount(rows);
+    charts.field.SetCategoryScale(FieldCategoryScale(rows));
+    switch (log) {
+      case ChartedLog::Realtime:
+        ChartRealtimeField(index, store, charts.field, rows);
+        break;
+      case ChartedLog::Wod:
+      case ChartedLog::Hrd:
+        if (rows == 0) {
+          charts.field.SetData(ChartGrid{{{}}});
+          return std::nullopt;  // no slot N: no time span and no group chart
+        }
+        timeSpan =
+            log == ChartedLog::Wod
+                ? ChartOrbitField<telemetry::WodRecord>(index - 100, store, charts.field, rows)
+                : ChartOrbitField<telemetry::HrdRecord>(index - 83, store, charts.field, rows);
+        break;
+      case ChartedLog::None:
+        break;
+    }
+  }
+
+  if (const GroupChart* group = GroupChartFor(index)) {
+    DrawGroupChart(*group, store, group->log == GroupLog::Wod ? charts.wod : charts.hrd);
+  }
+  return timeSpan;
+}
+
+}  // namespace viewer

@@ -1,0 +1,236 @@
+#include "viewer/MainWindow.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "Controls.h"
+#include "viewer/FieldSelection.h"
+#include "viewer/LogSetOpener.h"
+#include "viewer/Pages.h"
+#include "viewer/Prompts.h"
+#include "viewer/QcpChartSurface.h"
+#include "viewer/WindowLayout.h"
+#include "viewer/WindowLoadListener.h"
+
+namespace viewer {
+namespace {
+
+const QColor kWindowGrey(240, 240, 240);
+
+QAction* AddAction(QMenu* menu, const QString& text, const char* name) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(name);
+  return action;
+}
+
+void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, colour);
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, QWidget* parent)
+    : QMainWindow(parent), store_(store), prompts_(prompts) {
+  setObjectName("Form1");
+  setWindowTitle("Quolar-1 Telemetry Parser (QX0QX)");
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, kWindowGrey);
+  setPalette(palette);
+
+  auto* client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  client->setFixedSize(kClientWidth, kClientHeight);
+  client->setAutoFillBackground(true);
+  setCentralWidget(client);
+
+  controls_.selectorGroup = new QButtonGroup(this);
+  BuildMenus();
+  BuildTabs(client);
+  BuildChartFrame(client);
+  BuildBottomRow(client);
+  BuildHiddenControls(client);
+
+  fieldSurface_ = std::make_unique<QcpChartSurface>(controls_.fieldChart);
+  wodSurface_ = std::make_unique<QcpChartSurface>(controls_.wodChart);
+  hrdSurface_ = std::make_unique<QcpChartSurface>(controls_.hrdChart);
+  selection_ = std::make_unique<FieldSelection>(
+      controls_, store_, state_, ChartTargets{*fieldSurface_, *wodSurface_, *hrdSurface_});
+  loadListener_ =
+      std::make_unique<WindowLoadListener>(this, controls_, store_, *selection_, prompts_);
+  opener_ =
+      std::make_unique<LogSetOpener>(this, openAction_, store_, state_, prompts_, *loadListener_);
+
+  connect(controls_.selectorGroup, &QButtonGroup::idClicked, this,
+          [this](int index) { selection_->SelectField(index); });
+  connect(controls_.navigator, &QScrollBar::valueChanged, this,
+          [this] { selection_->HScroll1_Change(); });
+  connect(controls_.barToggle, &QCheckBox::clicked, this,
+          [this] { selection_->BarToggleClicked(); });
+
+  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  if (const QScreen* screen = QApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu("File");
+  file->setObjectName("MnuFile");
+  openAction_ = AddAction(file, "Open Log File", "MnuOpenLogFile");
+  connect(openAction_, &QAction::triggered, this, [this] { OpenLogSet(); });
+  QAction* exit = AddAction(file, "Exit", "MenuFileExit");
+  connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
+
+  QMenu* tlm = menuBar()->addMenu("TLM File");
+  tlm->setObjectName("MnuSettings");
+  for (const auto& [text, name] :
+       {std::pair{"Write CSV File", "WriteCSVFile"}, std::pair{"Write TLM File", "WriteTLMFile"},
+        std::pair{"Write WOD CSV File", "MnuWriteWODCSV"},
+        std::pair{"Write HRD CSV File", "MnuWriteHRDCSVFile"}}) {
+    AddAction(tlm, text, name)->setEnabled(false);
+  }
+  tlm->setEnabled(false);
+  tlm->menuAction()->setEnabled(false);
+
+  QAction* info = menuBar()->addAction("Info");
+  info->setObjectName("MnuInfo");
+}
+
+void MainWindow::BuildTabs(QWidget* client) {
+  auto* tabs = new QTabWidget(client);
+  tabs->setObjectName("SSTab1");
+  tabs->setGeometry(TwipsRect(120, 120, 10695, 6015));
+  controls_.tabs = tabs;
+  tabs->addTab(new RealtimePage(controls_), "Realtime Telemetry");
+  tabs->addTab(new FitterPage(controls_), "Fitter Messages");
+  tabs->addTab(new OrbitPage(OrbitLog::Wod, controls_), "WOD");
+  tabs->addTab(new OrbitPage(OrbitLog::Hrd, controls_), "HRD");
+  tabs->setCurrentIndex(0);
+  // Page contents were placed from the tab control's corner; a page starts below the strip.
+  const int frame = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+  const QPoint origin(frame, tabs->tabBar()->sizeHint().height() + frame);
+  for (int page = 0; page < tabs->count(); ++page) {
+    for (QWidget* child : tabs->widget(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      child->move(child->pos() - origin);
+    }
+  }
+}
+
+void MainWindow::BuildChartFrame(QWidget* client) {
+  auto* recordTime = new QLabel(client);
+  recordTime->setObjectName("Label8");
+  recordTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont bold = recordTime->font();
+  bold.setBold(true);
+  recordTime->setFont(bold);
+  recordTime->setGeometry(TwipsRect(4440, 6240, 6255, 255));
+  controls_.recordTimeLabel = recordTime;
+
+  auto* frame = new QGroupBox(client);
+  frame->setObjectName("Frame1");
+  frame->setGeometry(TwipsRect(120, 6480, 10695, 4575));
+  QFont captionFont = frame->font();
+  captionFont.setPointSizeF(9.75);
+  captionFont.setBold(true);
+  frame->setFont(captionFont);
+  controls_.chartFrame = frame;
+
+  auto* chart = new QCustomPlot(frame);
+  chart->setObjectName("MSChart1");
+  chart->setToolTip("graphical value");
+  chart->setFont(QApplication::font());
+  chart->setGeometry(TwipsRect(120, 240, 10455, 4215));
+  controls_.fieldChart = chart;
+
+  auto* barToggle = new QCheckBox("B", frame);
+  barToggle->setObjectName("Check1");
+  barToggle->setFont(QApplication::font());
+  barToggle->setChecked(true);
+  barToggle->setGeometry(TwipsRect(10200, 4200, 375, 255));
+  barToggle->raise();
+  controls_.barToggle = barToggle;
+}
+
+void MainWindow::BuildBottomRow(QWidget* client) {
+  auto* snapshot = new QPushButton("S", client);
+  snapshot->setObjectName("Command1");
+  snapshot->setGeometry(TwipsRect(120, 11160, 495, 315));
+  controls_.snapshotButton = snapshot;
+
+  auto* status = new QLineEdit(client);
+  status->setObjectName("Text4");
+  status->setFrame(false);
+  status->setReadOnly(true);
+  SetTextColour(status, QPalette::Text, QColor(128, 128, 128));
+  SetTextColour(status, QPalette::Base, kWindowGrey);
+  status->setGeometry(TwipsRect(720, 11160, 6135, 285));
+  controls_.statusLine = status;
+
+  auto* navigatorText = new QLineEdit(client);
+  navigatorText->setObjectName("Text2");
+  navigatorText->setFrame(false);
+  navigatorText->setReadOnly(true);
+  navigatorText->setAlignment(Qt::AlignRight);
+  SetTextColour(navigatorText, QPalette::Base, kWindowGrey);
+  navigatorText->setGeometry(TwipsRect(8400, 11160, 975, 285));
+  controls_.navigatorText = navigatorText;
+
+  auto* navigator = new QScrollBar(Qt::Horizontal, client);
+  navigator->setObjectName("HScroll1");
+  navigator->setRange(1, 1);
+  navigator->setValue(1);
+  navigator->setGeometry(TwipsRect(9480, 11160, 1335, 315));
+  controls_.navigator = navigator;
+}
+
+void MainWindow::BuildHiddenControls(QWidget* client) {
+  // Fields without a visible place still have their controls, as the catalogue names them.
+  auto* hidden = new QWidget(client);
+  hidden->setObjectName("HiddenControls");
+  hidden->hide();
+  for (int index : {2, 3, 68, 100}) MakeSelector(hidden, index, controls_);
+  for (int index : {2, 3, 68}) MakeValueBox(hidden, index, controls_);
+  for (int index : {2, 3, 68, 69, 70}) MakeUnitLabel(hidden, index, controls_);
+}
+
+void MainWindow::OpenChosenFiles(const std::vector<std::string>& paths) {
+  opener_->OpenChosenFiles(paths);
+}
+
+void MainWindow::OpenLogSet() { opener_->OpenLogSet(); }
+
+bool MainWindow::Loading() const { return opener_->Loading(); }
+
+void MainWindow::ExitProgram() {
+  loadListener_->RequestStop();
+  QApplication::closeAllWindows();
+  QApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Closing the window during a load ends the load; the program ends with its last window.
+  loadListener_->RequestStop();
+  event->accept();
+}
+
+}  // namespace viewer

@@ -1,0 +1,56 @@
+#include "viewer/Prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace viewer {
+namespace {
+
+constexpr int kDialogResultCharacters = 2048;
+
+}  // namespace
+
+bool FitsDialogResult(const QStringList& paths) {
+  if (paths.isEmpty()) return true;
+  if (paths.size() == 1) return paths.front().size() + 1 <= kDialogResultCharacters;
+  qsizetype length = QFileInfo(paths.front()).absolutePath().size() + 1;
+  for (const QString& path : paths) length += QFileInfo(path).fileName().size() + 1;
+  return length + 1 <= kDialogResultCharacters;
+}
+
+void DialogPrompts::ShowMessage(QWidget* parent, const QString& text, const QString& title,
+                                MessageIcon icon) {
+  QMessageBox box(icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon,
+                  title, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+FileChoice DialogPrompts::ChooseLogFiles(QWidget* parent) {
+  QFileDialog dialog(parent);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // The first filter really filters on *rt*.log; "All Files" shows everything.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setNameFilters({"Dashboard RT Log Files (*.log) (*rt*.log)", "All Files (*.*) (*)"});
+  if (dialog.exec() != QDialog::Accepted) return {FileChoice::Outcome::Cancelled, {}};
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return {FileChoice::Outcome::Failed, {}};
+  if (!FitsDialogResult(files)) return {FileChoice::Outcome::TooMany, {}};
+  FileChoice choice{FileChoice::Outcome::Chosen, {}};
+  for (const QString& file : files) choice.paths.push_back(file.toStdString());
+  return choice;
+}
+
+void ConsolePrompts::ShowMessage(QWidget* /*parent*/, const QString& text, const QString& title,
+                                 MessageIcon /*icon*/) {
+  std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
+}
+
+FileChoice ConsolePrompts::ChooseLogFiles(QWidget* /*parent*/) {
+  return {FileChoice::Outcome::Cancelled, {}};
+}
+
+}  // namespace viewer
