@@ -178,7 +178,9 @@ void QcpChartSurface::PrepareCategoryAxis() {
   const int base = scale_.automatic ? 1 : std::max(1, scale_.labelEvery);
   const QCPRange range = plot_->xAxis->range();
   const double labelsAtBase = std::max(1.0, range.size() / base);
-  const double axisPixels = std::max(1, plot_->axisRect()->width());
+  // The axis rectangle of the last layout; before the first one, the plot less typical margins.
+  const int laidOut = plot_->axisRect()->width();
+  const double axisPixels = std::max(50, laidOut > 50 ? laidOut : plot_->width() - 70);
   const QFontMetrics metrics(plot_->xAxis->tickLabelFont());
 
   int widest = 0;

@@ -62,7 +62,7 @@ void WindowLoadListener::ApplyPendingTexts() {
 }
 
 void WindowLoadListener::ProcessPendingEvents() {
-  if (sinceEvents_.elapsed() < kFrameMilliseconds) return;
+  if (sinceEvents_.elapsed() < frameMilliseconds_) return;
   ApplyPendingTexts();
   QApplication::processEvents();
   sinceEvents_.restart();

@@ -35,6 +35,7 @@ class MainWindow : public QMainWindow {
   WindowControls& Controls() { return controls_; }
   FieldSelection& Selection() { return *selection_; }
   ViewerState& State() { return state_; }
+  WindowLoadListener& LoadListener() { return *loadListener_; }
   QcpChartSurface& FieldChartSurface() { return *fieldSurface_; }
   QcpChartSurface& WodChartSurface() { return *wodSurface_; }
   QcpChartSurface& HrdChartSurface() { return *hrdSurface_; }

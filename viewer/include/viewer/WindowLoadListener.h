@@ -26,6 +26,8 @@ class WindowLoadListener : public telemetry::LoadListener {
                      Prompts& prompts);
 
   void RequestStop() { stopRequested_ = true; }
+  // How often pending events are processed during a load; 0 processes them after every record.
+  void SetFrameInterval(int milliseconds) { frameMilliseconds_ = milliseconds; }
 
   void StatusText(const std::string& text) override;
   void BusyChanged(bool busy) override;
@@ -38,8 +40,6 @@ class WindowLoadListener : public telemetry::LoadListener {
   void CountLine(telemetry::LogKind kind, const std::string& text) override;
   void NoTelemetry(telemetry::LogKind kind, const std::string& message) override;
 
-  static constexpr int kFrameMilliseconds = 15;
-
  private:
   void ApplyPendingTexts();
 
@@ -50,6 +50,7 @@ class WindowLoadListener : public telemetry::LoadListener {
   Prompts& prompts_;
   QElapsedTimer sinceEvents_;
   bool stopRequested_ = false;
+  int frameMilliseconds_ = 15;
   int32_t pendingCount_ = 0;
   int32_t pendingStored_ = 0;
   std::array<bool, telemetry::kFitterSlotCount> pendingSlots_{};

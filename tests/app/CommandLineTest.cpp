@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "CommandLine.h"
+
+using app::Options;
+using app::ParseCommandLine;
+
+TEST(CommandLine, ModesAndTheirArguments) {
+  QString error;
+  auto window = ParseCommandLine({"quolar-viewer", "a_rt.log", "b_rt.log"}, error);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->mode, Options::Mode::Window);
+  EXPECT_EQ(window->logs, (QStringList{"a_rt.log", "b_rt.log"}));
+
+  auto dump = ParseCommandLine({"quolar-viewer", "--dump-json", "a_rt.log"}, error);
+  ASSERT_TRUE(dump);
+  EXPECT_EQ(dump->mode, Options::Mode::DumpJson);
+
+  auto shot = ParseCommandLine(
+      {"quolar-viewer", "--screenshot", "w.png", "--tab", "3", "--field", "105", "a_rt.log"},
+      error);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->mode, Options::Mode::Screenshot);
+  EXPECT_EQ(shot->screenshotPath, "w.png");
+  EXPECT_EQ(shot->tab, 3);
+  EXPECT_EQ(shot->field, 105);
+}
+
+TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
+  const QStringList bad[] = {
+      {"quolar-viewer", "--tab", "5"},   {"quolar-viewer", "--field", "70"},
+      {"quolar-viewer", "--field", "x"}, {"quolar-viewer", "--frobnicate"},
+      {"quolar-viewer", "--screenshot"}, {"quolar-viewer", "--dump-json", "--screenshot", "x.png"},
+  };
+  for (const QStringList& arguments : bad) {
+    QString error;
+    EXPECT_FALSE(ParseCommandLine(arguments, error)) << arguments.join(' ').toStdString();
+    EXPECT_FALSE(error.isEmpty());
+  }
+}

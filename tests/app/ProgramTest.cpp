@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <cstdio>
+#include <cstdlib>
+
+#include "TempFolder.h"
+
+namespace {
+
+const std::string kSampleLog = std::string(QUOLAR_SAMPLES) + "/pass_rt.log";
+
+// Runs a shell command line (the test's own, with fixed arguments) and returns its output.
+std::string Output(const std::string& command, int& status) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[65536];
+  size_t got = 0;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  status = pclose(pipe);
+  return output;
+}
+
+}  // namespace
+
+TEST(Program, DumpJsonPrintsTheSampleSet) {
+  int status = -1;
+  const std::string json =
+      Output(std::string(QUOLAR_VIEWER) + " --dump-json '" + kSampleLog + "' 2>/dev/null", status);
+  ASSERT_EQ(status, 0);
+  const QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+  EXPECT_EQ(dump["realtime_count"].toInt(), 300);
+  EXPECT_EQ(dump["wod_count"].toInt(), 200);
+  EXPECT_EQ(dump["hrd_count"].toInt(), 240);
+  EXPECT_EQ(dump["realtime"].toArray().size(), 300);
+  EXPECT_EQ(dump["realtime"][0]["fields"].toArray().size(), 69);
+  EXPECT_EQ(dump["realtime"][0]["fields"][3].toString(), "QUOLAR-1");
+  EXPECT_EQ(dump["wod"][0]["values"].toArray().size(), 20);
+  EXPECT_EQ(dump["hrd"][0]["values"].toArray().size(), 16);
+  EXPECT_TRUE(dump["messages"].toArray().isEmpty());
+  EXPECT_TRUE(dump["current_log_path"].toString().endsWith("pass_hr.log"));
+  EXPECT_EQ(dump["diagnostics"].toArray().size(), 300);
+
+  const QJsonArray messageSlots = dump["fitter_messages"].toArray();
+  ASSERT_EQ(messageSlots.size(), 7);
+  int arabic = 0;
+  int debug = 0;
+  for (const QJsonValue& slot : messageSlots) {
+    if (slot["direction"] == "rtl") {
+      ++arabic;
+      EXPECT_EQ(slot["charset"].toInt(), 178);
+      EXPECT_GE(slot["text"].toString().front().unicode(), 0x0600);  // Arabic letters
+    }
+    debug += slot["debug_colour"].toBool() ? 1 : 0;
+  }
+  EXPECT_GE(arabic, 1);
+  EXPECT_EQ(debug, 1);
+}
+
+TEST(Program, DumpJsonOfMissingLogsListsTheMessages) {
+  TempFolder folder;
+  int status = -1;
+  const std::string json = Output(
+      std::string(QUOLAR_VIEWER) + " --dump-json '" + folder.PathOf("gone_rt.log") + "'", status);
+  ASSERT_EQ(status, 0);
+  const QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+  EXPECT_EQ(dump["messages"].toArray().size(), 3);
+  EXPECT_EQ(dump["realtime_count"].toInt(), 0);
+}
+
+TEST(Program, BadArgumentsExitWithStatusTwo) {
+  int status = -1;
+  Output(std::string(QUOLAR_VIEWER) + " --tab 9 2>/dev/null", status);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+TEST(Program, ScreenshotUnderXvfbShowsTheLoadedWindow) {
+  TempFolder folder;
+  const std::string picture = folder.PathOf("window.png");
+  int status = -1;
+  Output("xvfb-run -a -s '-screen 0 1600x1000x24' " + std::string(QUOLAR_VIEWER) +
+             " --screenshot '" + picture + "' --tab 2 '" + kSampleLog + "' 2>&1",
+         status);
+  ASSERT_EQ(status, 0);
+  const QImage image(QString::fromStdString(picture));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(727, 771));
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 3) {
+    for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+  }
+  EXPECT_GT(colours.size(), 20);  // text, chart bars and controls, not a blank window
+}

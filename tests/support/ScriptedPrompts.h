@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "viewer/Prompts.h"
+
+// Answers the window's questions from a script and records the message boxes it would show.
+class ScriptedPrompts : public viewer::Prompts {
+ public:
+  struct Message {
+    QString text;
+    QString title;
+    viewer::MessageIcon icon;
+  };
+  std::vector<Message> messages;
+  std::deque<viewer::FileChoice> choices;  // taken in turn; cancel once they run out
+
+  void ShowMessage(QWidget* /*parent*/, const QString& text, const QString& title,
+                   viewer::MessageIcon icon) override {
+    messages.push_back({text, title, icon});
+  }
+  viewer::FileChoice ChooseLogFiles(QWidget* /*parent*/) override {
+    if (choices.empty()) return {viewer::FileChoice::Outcome::Cancelled, {}};
+    viewer::FileChoice choice = choices.front();
+    choices.pop_front();
+    return choice;
+  }
+  QStringList Texts() const {
+    QStringList texts;
+    for (const Message& m : messages) texts << m.text;
+    return texts;
+  }
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "LogLines.h"
+#include "telemetry/TelemetryStore.h"
+
+// Fills n real-time slots: column `field` holds value(r), column 2 the time 12:mm:ss.
+template <typename Value>
+void FillRealtime(telemetry::TelemetryStore& store, int n, int field, Value value) {
+  for (int r = 1; r <= n; ++r) {
+    char time[32];
+    std::snprintf(time, sizeof time, "2017-03-02 12:%02d:%02d", (r / 60) % 60, r % 60);
+    store.Realtime(r).Assign(MarkerLine({{2, time}, {field, value(r)}}));
+  }
+  store.RealtimeCount = n;
+}
+
+// Fills n WOD slots: Values[1] = 100 + r, Values[k] = r * k, time label "T<r>".
+inline void FillWod(telemetry::TelemetryStore& store, int n) {
+  for (int r = 1; r <= n; ++r) {
+    store.Wod(r).TimeLabel = "T" + std::to_string(r);
+    for (int k = 1; k <= telemetry::kWodValueCount; ++k) store.Wod(r).Values[k] = r * k;
+    store.Wod(r).Values[1] = 100 + r;
+  }
+  store.WodCount = n;
+}
+
+inline void FillHrd(telemetry::TelemetryStore& store, int n) {
+  for (int r = 1; r <= n; ++r) {
+    store.Hrd(r).TimeLabel = "H" + std::to_string(r);
+    for (int k = 1; k <= telemetry::kHrdValueCount; ++k) store.Hrd(r).Values[k] = r * k;
+  }
+  store.HrdCount = n;
+}

@@ -1,0 +1,106 @@
+#include <QAction>
+#include <QApplication>
+
+#include "LogLines.h"
+#include "TempFolder.h"
+#include "WindowFixture.h"
+#include "viewer/WindowLoadListener.h"
+
+class LoadInWindow : public WindowFixture {
+ protected:
+  TempFolder folder;
+};
+
+TEST_F(LoadInWindow, NavigatorCountsUpAndFieldFiveIsSelectedAtTheEnd) {
+  const std::string log = folder.Write(
+      "pass_rt.log",
+      CrLfLines({kHeaderLine, MarkerLine({{5, "11"}, {2, "2017-03-02 12:00:01"}}),
+                 MarkerLine({{5, "12"}}), MarkerLine({{5, "13"}, {2, "2017-03-02 12:00:03"}})}));
+  folder.Write("pass_wo.log", "T1,1\r\n");
+  folder.Write("pass_hr.log", "H1,1\r\nH2,2\r\n");
+  window->LoadListener().SetFrameInterval(0);
+  QStringList navigatorTexts;
+  QObject::connect(Find<QLineEdit>("Text2"), &QLineEdit::textChanged,
+                   [&navigatorTexts](const QString& text) { navigatorTexts << text; });
+
+  window->OpenChosenFiles({log});
+  EXPECT_EQ(navigatorTexts.mid(0, 3), (QStringList{"#1 / 1", "#1 / 2", "#1 / 3"}));
+  EXPECT_EQ(NavigatorText(), "#1 / 3");
+  EXPECT_EQ(window->Controls().navigator->maximum(), 3);
+  EXPECT_EQ(FrameCaption(), "PanelVoltX (mV)");
+  EXPECT_TRUE(Selector(5)->isChecked());
+  EXPECT_EQ(Background(5), QColor(255, 255, 192));
+  EXPECT_EQ(ValueBox(5)->text(), "11");  // the record at the navigator position
+  EXPECT_EQ(Find<QLabel>("Label8")->text(), "2017-03-02 12:00:01 UTC");
+  EXPECT_EQ(Find<QLineEdit>("Text4")->text().toStdString(), log);
+  EXPECT_EQ(Find<QLabel>("Label4")->text().toStdString(),
+            "1 WOD records in " + folder.PathOf("pass_wo.log") + " found");
+  EXPECT_EQ(Find<QLabel>("Label5")->text().toStdString(),
+            "2 HRD records in " + folder.PathOf("pass_hr.log") + " found");
+  EXPECT_EQ(window->FieldChartSurface().Grid().series[0], (std::vector<double>{11, 12, 13}));
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(store->CurrentLogPath, folder.PathOf("pass_hr.log"));
+  EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(LoadInWindow, MessageSlotsShowLanguageDirectionAndDebugGrey) {
+  const std::string log =
+      folder.Write("msg_rt.log", CrLfLines({kHeaderLine,
+                                            MarkerLine({{4, "18"},
+                                                        {68,
+                                                         "61722D534120"
+                                                         "C7E1"}}),
+                                            MarkerLine({{4, "17"},
+                                                        {68,
+                                                         "656E2D474220"
+                                                         "48690D"}}),
+                                            MarkerLine({{4, "20"}, {68, "FF00"}})}));
+  window->OpenChosenFiles({log});
+  auto* arabic = Find<QTextEdit>("Text3_18");
+  EXPECT_EQ(arabic->toPlainText(), QString::fromUtf8("ال"));
+  EXPECT_EQ(arabic->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
+  EXPECT_EQ(arabic->property("charset").toInt(), 178);
+  auto* english = Find<QTextEdit>("Text3_17");
+  EXPECT_EQ(english->toPlainText(), QString::fromUtf8("Hi\u240D"));  // a CR shown as its sign
+  EXPECT_EQ(english->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+  EXPECT_EQ(english->property("charset").toInt(), 0);
+  auto* debug = Find<QTextEdit>("Text3_20");
+  EXPECT_EQ(debug->toPlainText(), "debug fitter message ...");
+  EXPECT_EQ(debug->palette().color(QPalette::Text), QColor(192, 192, 192));
+  // the siblings are missing: one message each, with the title "Confirm"
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  EXPECT_EQ(prompts.messages[0].text, "no Quolar-1 WOD telemetry found");
+  EXPECT_EQ(prompts.messages[1].text, "no Quolar-1 HRD telemetry found");
+  EXPECT_EQ(prompts.messages[0].title, "Confirm");
+  EXPECT_EQ(prompts.messages[0].icon, viewer::MessageIcon::Information);
+}
+
+TEST_F(LoadInWindow, ALogWithoutTelemetryShowsItsMessageOnce) {
+  const std::string log = folder.Write("none_rt.log", "header only\r\n");
+  window->OpenChosenFiles({log});
+  EXPECT_EQ(prompts.Texts(),
+            (QStringList{"no Quolar-1 telemetry found", "no Quolar-1 WOD telemetry found",
+                         "no Quolar-1 HRD telemetry found"}));
+  EXPECT_EQ(NavigatorText(), "#1 / 0");
+}
+
+TEST_F(LoadInWindow, SelectionsDuringALoadSeeTheRecordsSoFar) {
+  std::string text = std::string(kHeaderLine) + "\r\n";
+  for (int i = 0; i < 200; ++i) text += MarkerLine({{6, std::to_string(i)}}) + "\r\n";
+  const std::string log = folder.Write("long_rt.log", text);
+  window->LoadListener().SetFrameInterval(0);
+  int clicks = 0;
+  bool openEnabledDuringLoad = true;
+  QObject::connect(Find<QLineEdit>("Text2"), &QLineEdit::textChanged, [&](const QString& t) {
+    if (t == "#1 / 100" && clicks++ == 0) {
+      openEnabledDuringLoad = Find<QAction>("MnuOpenLogFile")->isEnabled();
+      Selector(6)->click();  // handled inside the running load
+    }
+  });
+  window->OpenChosenFiles({log});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(openEnabledDuringLoad);
+  EXPECT_TRUE(Find<QAction>("MnuOpenLogFile")->isEnabled());
+  EXPECT_EQ(store->RealtimeCount, 200);
+  EXPECT_EQ(window->State().SelectedField, 5);  // the load selected field 5 at its end
+}

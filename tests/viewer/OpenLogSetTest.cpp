@@ -1,0 +1,69 @@
+#include <QAction>
+
+#include "LogLines.h"
+#include "TempFolder.h"
+#include "WindowFixture.h"
+
+using viewer::FileChoice;
+
+class OpenLogSetTest : public WindowFixture {
+ protected:
+  TempFolder folder;
+  std::string WriteSet(const char* name, int records) {
+    std::string text = std::string(kHeaderLine) + "\r\n";
+    for (int i = 0; i < records; ++i) text += MarkerLine({{0, name}}) + "\r\n";
+    const std::string log = folder.Write(std::string(name) + "_rt.log", text);
+    folder.Write(std::string(name) + "_wo.log", "T,1\r\n");
+    folder.Write(std::string(name) + "_hr.log", "T,1\r\n");
+    return log;
+  }
+};
+
+TEST_F(OpenLogSetTest, ChosenFilesAreReadInListOrderAndCancelReadsThemAgain) {
+  const std::string b = WriteSet("b", 2);
+  const std::string a = WriteSet("a", 3);
+  prompts.choices.push_back({FileChoice::Outcome::Chosen, {b, a}});
+  window->OpenLogSet();
+  EXPECT_EQ(store->RealtimeCount, 5);
+  EXPECT_EQ(store->Realtime(1).Field(0), "a");
+  EXPECT_EQ(store->Realtime(4).Field(0), "b");
+  EXPECT_EQ(window->State().FileList, (std::vector<std::string>{a, b}));
+
+  // more lines arrive; a cancelled dialog reads the same set again from scratch
+  folder.Write("a_rt.log", CrLfLines({kHeaderLine, MarkerLine({{0, "a"}}), MarkerLine({{0, "a"}}),
+                                      MarkerLine({{0, "a"}}), MarkerLine({{0, "a"}})}));
+  window->OpenLogSet();
+  EXPECT_EQ(store->RealtimeCount, 6);
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(OpenLogSetTest, CancelBeforeAnySetOnlyResetsTheCounts) {
+  store->RealtimeCount = 9;
+  store->WodCount = 9;
+  window->OpenLogSet();
+  EXPECT_EQ(store->RealtimeCount, 0);
+  EXPECT_EQ(store->WodCount, 0);
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(OpenLogSetTest, TooManyFilesAreRefusedAndNothingIsRead) {
+  const std::string a = WriteSet("a", 3);
+  prompts.choices.push_back({FileChoice::Outcome::Chosen, {a}});
+  window->OpenLogSet();
+  prompts.choices.push_back({FileChoice::Outcome::TooMany, {}});
+  window->OpenLogSet();
+  EXPECT_EQ(prompts.Texts(), QStringList{"Es wurden zu viele Dateien ausgewählt!"});
+  EXPECT_EQ(store->RealtimeCount, 0);
+  EXPECT_EQ(store->Realtime(1).Field(0), "a");  // the tables keep the earlier set
+  EXPECT_EQ(window->State().FileList, std::vector<std::string>{a});
+}
+
+TEST(DialogResult, TwoThousandFortyEightCharactersAtMost) {
+  const QString folder = "/logs";
+  QStringList fits{folder + "/" + QString(2040, 'a')};
+  EXPECT_TRUE(viewer::FitsDialogResult(fits));
+  QStringList many;
+  for (int i = 0; i < 200; ++i) many << QString("/logs/pass%1_rt.log").arg(i, 3, 10, QChar('0'));
+  EXPECT_FALSE(viewer::FitsDialogResult(many));  // 200 names of 14 characters
+  EXPECT_TRUE(viewer::FitsDialogResult(many.mid(0, 100)));
+}
