@@ -67,11 +67,13 @@ int main(int argc, char* argv[]) {
   if (options->mode == app::Options::Mode::Screenshot) {
     viewer::ConsolePrompts prompts;
     viewer::MainWindow window(*store, prompts);
+    window.ReadConfiguration(QCoreApplication::applicationDirPath());
     return TakeScreenshot(window, *options);
   }
 
   viewer::DialogPrompts prompts;
   viewer::MainWindow window(*store, prompts);
+  window.ReadConfiguration(QCoreApplication::applicationDirPath());
   window.show();
   if (!options->logs.isEmpty()) {
     QTimer::singleShot(0, &window,

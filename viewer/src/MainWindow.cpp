@@ -18,11 +18,14 @@
 #include <QTabWidget>
 
 #include "Controls.h"
+#include "config/Configuration.h"
+#include "viewer/AboutWindow.h"
 #include "viewer/FieldSelection.h"
 #include "viewer/LogSetOpener.h"
 #include "viewer/Pages.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
+#include "viewer/Snapshot.h"
 #include "viewer/WindowLayout.h"
 #include "viewer/WindowLoadListener.h"
 
@@ -49,6 +52,7 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, QWidg
     : QMainWindow(parent), store_(store), prompts_(prompts) {
   setObjectName("Form1");
   setWindowTitle("Quolar-1 Telemetry Parser (QX0QX)");
+  setWindowIcon(ProgramIcon());
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   QPalette palette = this->palette();
@@ -84,6 +88,8 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, QWidg
           [this] { selection_->HScroll1_Change(); });
   connect(controls_.barToggle, &QCheckBox::clicked, this,
           [this] { selection_->BarToggleClicked(); });
+  connect(controls_.snapshotButton, &QPushButton::clicked, this,
+          [this] { SaveSnapshot(*this, prompts_); });
 
   setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   if (const QScreen* screen = QApplication::primaryScreen()) {
@@ -91,7 +97,31 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, QWidg
   }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { delete about_; }
+
+void MainWindow::ReadConfiguration(const QString& programFolder) {
+  state_.ImagePath = (programFolder + "/").toStdString();
+  const config::ConfigurationResult result = config::ReadConfigurationFile(
+      (programFolder + "/conf.ini").toStdString(), {state_.ImagePath, true});
+  state_.ImagePath = result.settings.imagePath;
+  controls_.snapshotButton->setVisible(result.settings.snapshotButtonShown);
+  if (!result.error.empty()) {
+    prompts_.ShowMessage(nullptr, QString::fromStdString(result.error),
+                         QApplication::applicationName(), MessageIcon::None);
+  }
+}
+
+void MainWindow::ShowAbout() {
+  if (!about_) {
+    about_ = new AboutWindow;
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+      about_->move(screen->availableGeometry().center() - about_->rect().center());
+    }
+  }
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
 
 void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("File");
@@ -114,6 +144,7 @@ void MainWindow::BuildMenus() {
 
   QAction* info = menuBar()->addAction("Info");
   info->setObjectName("MnuInfo");
+  connect(info, &QAction::triggered, this, [this] { ShowAbout(); });
 }
 
 void MainWindow::BuildTabs(QWidget* client) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
 #include "telemetry/TelemetryStore.h"
+#include "viewer/AboutWindow.h"
 #include "viewer/ViewerState.h"
 #include "viewer/WindowControls.h"
 
@@ -12,6 +14,7 @@ class QAction;
 
 namespace viewer {
 
+class AboutWindow;
 class FieldSelection;
 class LogSetOpener;
 class Prompts;
@@ -31,7 +34,14 @@ class MainWindow : public QMainWindow {
   // The File menu's "Open Log File".
   void OpenLogSet();
   bool Loading() const;
+  // Start-up: ImagePath becomes the program's folder, then conf.ini there may change it and
+  // hide the snapshot button. A faulty file is reported before the window is shown.
+  void ReadConfiguration(const QString& programFolder);
+  // "Info": opens the About window, or brings the open one to the front.
+  void ShowAbout();
+  AboutWindow* About() const { return about_; }
 
+  const telemetry::TelemetryStore& Store() const { return store_; }
   WindowControls& Controls() { return controls_; }
   FieldSelection& Selection() { return *selection_; }
   ViewerState& State() { return state_; }
@@ -62,6 +72,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<FieldSelection> selection_;
   std::unique_ptr<WindowLoadListener> loadListener_;
   std::unique_ptr<LogSetOpener> opener_;
+  QPointer<AboutWindow> about_;
 };
 
 }  // namespace viewer

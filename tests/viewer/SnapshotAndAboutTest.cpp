@@ -1,0 +1,184 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QThread>
+
+#include "LogLines.h"
+#include "TempFolder.h"
+#include "WindowFixture.h"
+#include "viewer/AboutWindow.h"
+#include "viewer/Snapshot.h"
+#include "viewer/Startup.h"
+
+namespace {
+
+// Puts a stand-in nconvert first on PATH for the life of the object; it writes its arguments,
+// one a line, to args.txt beside itself.
+class FakeConverter {
+ public:
+  explicit FakeConverter(const TempFolder& folder, bool present = true)
+      : bin_(QString::fromStdString(folder.PathOf("bin"))), oldPath_(qgetenv("PATH")) {
+    QDir().mkpath(bin_);
+    if (present) {
+      QFile script(bin_ + "/nconvert");
+      script.open(QIODevice::WriteOnly);
+      script.write(
+          "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+          "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
+      script.close();
+      script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", present ? (bin_ + ":" + QString::fromLocal8Bit(oldPath_)).toLocal8Bit()
+                            : bin_.toLocal8Bit());
+  }
+  ~FakeConverter() { qputenv("PATH", oldPath_); }
+
+  // The arguments it was started with, waiting up to five seconds for it to run.
+  QStringList Arguments() const {
+    QElapsedTimer waited;
+    waited.start();
+    QFile file(bin_ + "/args.txt");
+    while (!file.exists() && waited.elapsed() < 5000) QThread::msleep(20);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+  bool Started() const { return QFile::exists(bin_ + "/args.txt"); }
+
+ private:
+  QString bin_;
+  QByteArray oldPath_;
+};
+
+bool AllPixels(const QImage& image, const QRect& area, QColor colour) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (image.pixelColor(x, y) != colour) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+class SnapshotTest : public WindowFixture {
+ protected:
+  TempFolder folder;
+  void SetUp() override {
+    window->ReadConfiguration(QString::fromStdString(folder.Path()));
+    prompts.messages.clear();  // no conf.ini here: tested on its own below
+    folder.Write("pass 1_rt.log", CrLfLines({kHeaderLine, MarkerLine(), MarkerLine()}));
+    folder.Write("pass 1_wo.log", "T,1\r\n");
+    folder.Write("pass 1_hr.log", "T,1\r\n");
+    window->OpenChosenFiles({folder.PathOf("pass 1_rt.log")});
+    window->show();
+    QApplication::processEvents();
+  }
+  QString ExpectedName() const {
+    return QString::fromStdString(folder.Path() + "/tavrune_pass1_hr.log");
+  }
+};
+
+TEST_F(SnapshotTest, SavesTheClientAreaWithoutTheTwoControlsAndStartsTheConverter) {
+  FakeConverter converter(folder);
+  const QImage withControls = viewer::GrabClientArea(*window).toImage();
+  Find<QPushButton>("Command1")->click();
+
+  const QImage saved(ExpectedName(), "BMP");
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), window->centralWidget()->size());
+  const QRect button = Find("Command1")->geometry();
+  EXPECT_TRUE(AllPixels(saved, button, QColor(240, 240, 240)));
+  EXPECT_FALSE(AllPixels(withControls, button, QColor(240, 240, 240)));
+  const QWidget* toggle = Find("Check1");
+  const QRect toggleArea(toggle->mapTo(window->centralWidget(), QPoint(0, 0)), toggle->size());
+  EXPECT_NE(saved.copy(toggleArea).convertToFormat(QImage::Format_RGB32),
+            withControls.copy(toggleArea).convertToFormat(QImage::Format_RGB32));
+  EXPECT_TRUE(Find("Command1")->isVisible());
+  EXPECT_TRUE(Find("Check1")->isVisible());
+
+  EXPECT_EQ(converter.Arguments(), viewer::ConverterArguments(ExpectedName()));
+  EXPECT_EQ(viewer::ConverterArguments("x.bmp"),
+            (QStringList{"-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256",
+                         "-quiet", "-D", "x.bmp"}));
+  EXPECT_EQ(Find<QLineEdit>("Text4")->text(), ExpectedName() + " converted and saved");
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(SnapshotTest, AMissingConverterIsReportedAfterTheBmpIsWritten) {
+  FakeConverter converter(folder, false);
+  Find<QPushButton>("Command1")->click();
+  EXPECT_TRUE(QFileInfo::exists(ExpectedName()));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, "nconvert.exe not found");
+  EXPECT_EQ(prompts.messages[0].title, "Error");
+  EXPECT_EQ(Find<QLineEdit>("Text4")->text(), ExpectedName() + " saved");
+}
+
+TEST_F(SnapshotTest, ABmpThatCannotBeWrittenIsReportedAndNotConverted) {
+  FakeConverter converter(folder);
+  window->State().ImagePath = folder.PathOf("no/such/folder/");
+  Find<QPushButton>("Command1")->click();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.contains("could not be written"));
+  EXPECT_TRUE(Find<QLineEdit>("Text4")->text().endsWith("could not be saved"));
+  QThread::msleep(200);
+  EXPECT_FALSE(converter.Started());
+  EXPECT_TRUE(Find("Command1")->isVisible());
+}
+
+class ConfigurationInWindow : public WindowFixture {
+ protected:
+  TempFolder folder;
+};
+
+TEST_F(ConfigurationInWindow, AppliesConfIniOrReportsItsAbsence) {
+  window->ReadConfiguration(QString::fromStdString(folder.Path()));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.contains("not found"));
+  EXPECT_EQ(prompts.messages[0].title, QApplication::applicationName());
+  EXPECT_EQ(window->State().ImagePath, folder.Path() + "/");
+  EXPECT_FALSE(Find("Command1")->isHidden());
+
+  prompts.messages.clear();
+  folder.Write("conf.ini", "image_path = /Shots/Pass/\nSCREENSHOT=no\n");
+  window->ReadConfiguration(QString::fromStdString(folder.Path()));
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(window->State().ImagePath, "/Shots/Pass/");  // its letter case kept
+  EXPECT_TRUE(Find("Command1")->isHidden());
+}
+
+class AboutTest : public WindowFixture {};
+
+TEST_F(AboutTest, OneWindowWithItsTextsBroughtBackByInfo) {
+  auto* info = Find<QAction>("MnuInfo");
+  info->trigger();
+  info->trigger();
+  int open = 0;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    open += qobject_cast<const QWidget*>(top) && top->objectName() == "Form2" && top->isVisible();
+  }
+  EXPECT_EQ(open, 1);
+  viewer::AboutWindow* about = window->About();
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->windowTitle(), "Info");
+  EXPECT_EQ(about->size(), QSize(547, 312));
+  EXPECT_EQ(about->parentWidget(), nullptr);
+  EXPECT_FALSE(about->isModal());
+  EXPECT_EQ(about->findChild<QLabel*>("Label1")->text(), "Quolar-1 Telemetry Decoder");
+  EXPECT_EQ(about->findChild<QLabel*>("Label2")->text(), "Version 0.5.1    (02 Mar 2017)");
+  EXPECT_EQ(about->findChild<QLabel*>("Image1")->pixmap().size(), QSize(300, 220));
+  EXPECT_FALSE(about->findChild<QLabel*>("Disclaimer")->text().isEmpty());
+
+  about->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window->About(), nullptr);
+  info->trigger();
+  ASSERT_NE(window->About(), nullptr);
+  EXPECT_EQ(window->About()->findChild<QLabel*>("Label2")->text(),
+            "Version 0.5.1    (02 Mar 2017)");
+}
