@@ -23,16 +23,25 @@ TEST(QcpChartSurface, BarsOrLinesOfTheWholeGrid) {
   plot.resize(697, 281);
   QcpChartSurface surface(&plot);
   surface.SetChartType(ChartType::Bar);
-  surface.SetData(Rows(50000));
+  surface.SetData(Rows(100));
   ASSERT_EQ(plot.plottableCount(), 1);
   auto* bars = qobject_cast<QCPBars*>(plot.plottable(0));
   ASSERT_NE(bars, nullptr);
-  EXPECT_EQ(bars->data()->size(), 50000);
+  EXPECT_EQ(bars->data()->size(), 100);
+
+  // more bars than pixels: drawn as one line a row from zero, reduced per pixel column
+  surface.SetData(Rows(50000));
+  auto* impulses = qobject_cast<QCPGraph*>(plot.plottable(0));
+  ASSERT_NE(impulses, nullptr);
+  EXPECT_EQ(impulses->lineStyle(), QCPGraph::lsImpulse);
+  EXPECT_EQ(impulses->data()->size(), 50000);
+  EXPECT_TRUE(impulses->adaptiveSampling());
   EXPECT_DOUBLE_EQ(plot.xAxis->range().upper, 50000.5);
 
   surface.SetChartType(ChartType::Line);  // the same data, now as a line
   auto* graph = qobject_cast<QCPGraph*>(plot.plottable(0));
   ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(graph->lineStyle(), QCPGraph::lsLine);
   EXPECT_EQ(graph->data()->size(), 50000);
 }
 

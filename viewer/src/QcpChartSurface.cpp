@@ -108,6 +108,11 @@ QString QcpChartSurface::RowLabel(int row) const {
 
 int QcpChartSurface::LabelStep() const { return ticker_->step; }
 
+int QcpChartSurface::BarPixels() const {
+  const int laidOut = plot_->axisRect()->width();
+  return laidOut > 50 ? laidOut : std::max(50, plot_->width() - 70);
+}
+
 Rgb QcpChartSurface::ColourOf(int seriesIndex) const {
   return static_cast<size_t>(seriesIndex) < colours_.size() && colours_[seriesIndex]
              ? *colours_[seriesIndex]
@@ -126,7 +131,15 @@ void QcpChartSurface::Rebuild() {
     const QColor colour = ToQColor(ColourOf(static_cast<int>(k)));
     const QString legend = k < legends_.size() ? legends_[k] : QString();
     QCPAbstractPlottable* plottable = nullptr;
-    if (type_ == ChartType::Bar) {
+    if (type_ == ChartType::Bar && rows > BarPixels()) {
+      // More bars than pixels: one vertical line a row from zero, which QCustomPlot reduces to
+      // the lowest and highest value of each pixel column, so no spike is lost.
+      auto* impulses = new QCPGraph(plot_->xAxis, plot_->yAxis);
+      impulses->setLineStyle(QCPGraph::lsImpulse);
+      impulses->setPen(QPen(colour, 1));
+      impulses->setData(keys, values, true);
+      plottable = impulses;
+    } else if (type_ == ChartType::Bar) {
       auto* bars = new QCPBars(plot_->xAxis, plot_->yAxis);
       bars->setWidthType(QCPBars::wtPlotCoords);
       bars->setWidth(rows > kBarsWithoutEdges ? 1.0 : 0.7);
@@ -178,9 +191,7 @@ void QcpChartSurface::PrepareCategoryAxis() {
   const int base = scale_.automatic ? 1 : std::max(1, scale_.labelEvery);
   const QCPRange range = plot_->xAxis->range();
   const double labelsAtBase = std::max(1.0, range.size() / base);
-  // The axis rectangle of the last layout; before the first one, the plot less typical margins.
-  const int laidOut = plot_->axisRect()->width();
-  const double axisPixels = std::max(50, laidOut > 50 ? laidOut : plot_->width() - 70);
+  const double axisPixels = BarPixels();
   const QFontMetrics metrics(plot_->xAxis->tickLabelFont());
 
   int widest = 0;

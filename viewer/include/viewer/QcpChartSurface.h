@@ -48,6 +48,9 @@ class QcpChartSurface : public ChartSurface {
   void Rebuild();
   void PrepareCategoryAxis();
   Rgb ColourOf(int seriesIndex) const;
+  // Width of the plotting area in pixels: the axis rectangle of the last layout, or before the
+  // first layout the widget less typical margins.
+  int BarPixels() const;
 
   QCustomPlot* plot_;
   QSharedPointer<CategoryTicker> ticker_;

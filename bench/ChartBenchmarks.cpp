@@ -1,0 +1,67 @@
+// Charting 50,000 rows and drawing them into a chart of the window's size.
+#include <benchmark/benchmark.h>
+#include <qcustomplot.h>
+
+#include <memory>
+
+#include "BenchData.h"
+#include "telemetry/LogSet.h"
+#include "viewer/FieldChart.h"
+#include "viewer/QcpChartSurface.h"
+
+namespace {
+
+using telemetry::TelemetryStore;
+
+const TelemetryStore& LoadedStore() {
+  static const std::unique_ptr<TelemetryStore> store = [] {
+    auto loaded = std::make_unique<TelemetryStore>();
+    telemetry::LoadListener quiet;
+    telemetry::ReadLogSet({bench::BenchLog()}, *loaded, quiet);
+    return loaded;
+  }();
+  return *store;
+}
+
+struct Charts {
+  QCustomPlot field, wod, hrd;
+  viewer::QcpChartSurface fieldSurface{&field}, wodSurface{&wod}, hrdSurface{&hrd};
+  Charts() {
+    field.resize(697, 281);
+    wod.resize(553, 345);
+    hrd.resize(553, 345);
+  }
+  viewer::ChartTargets Targets() { return {fieldSurface, wodSurface, hrdSurface}; }
+};
+
+// state.range(0): 1 bars, 0 line
+void UpdateFieldChartReplot(benchmark::State& state) {
+  const TelemetryStore& store = LoadedStore();
+  Charts charts;
+  for (auto _ : state) {
+    viewer::UpdateFieldChart(5, state.range(0) == 1, store, charts.Targets());
+    benchmark::DoNotOptimize(charts.field.toPixmap(697, 281));
+  }
+}
+BENCHMARK(UpdateFieldChartReplot)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Only the drawing: the chart already holds its 50,000 rows.
+void FieldChartReplotOnly(benchmark::State& state) {
+  const TelemetryStore& store = LoadedStore();
+  Charts charts;
+  viewer::UpdateFieldChart(5, state.range(0) == 1, store, charts.Targets());
+  for (auto _ : state) benchmark::DoNotOptimize(charts.field.toPixmap(697, 281));
+}
+BENCHMARK(FieldChartReplotOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void GroupChartSixSeriesReplot(benchmark::State& state) {
+  const TelemetryStore& store = LoadedStore();
+  Charts charts;
+  for (auto _ : state) {
+    viewer::UpdateFieldChart(105, true, store, charts.Targets());
+    benchmark::DoNotOptimize(charts.wod.toPixmap(553, 345));
+  }
+}
+BENCHMARK(GroupChartSixSeriesReplot)->Unit(benchmark::kMillisecond);
+
+}  // namespace

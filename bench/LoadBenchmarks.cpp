@@ -1,0 +1,101 @@
+// Reading a 50,000 x 3 log set: the readers alone, the whole flow headless and in the window,
+// each beside the floor of reading and splitting the same bytes.
+#include <benchmark/benchmark.h>
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "BenchData.h"
+#include "telemetry/LineReader.h"
+#include "telemetry/LogSet.h"
+#include "viewer/FieldChart.h"
+#include "viewer/MainWindow.h"
+#include "viewer/Prompts.h"
+#include "viewer/QcpChartSurface.h"
+
+namespace {
+
+using telemetry::LoadListener;
+using telemetry::TelemetryStore;
+
+// Reads a file and splits every line at commas, touching every field: what any reader must do.
+size_t ReadAndSplit(const std::string& path) {
+  telemetry::LineReader reader(path);
+  std::string_view line;
+  size_t touched = 0;
+  while (reader.Next(line)) {
+    size_t start = 0;
+    for (;;) {
+      const size_t comma = line.find(',', start);
+      const size_t end = comma == std::string_view::npos ? line.size() : comma;
+      touched += end - start + (end > start ? static_cast<unsigned char>(line[start]) : 0);
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+  }
+  return touched;
+}
+
+const std::string& Path(int kind) {
+  static const std::string paths[] = {bench::BenchLog(), telemetry::WodPathFor(bench::BenchLog()),
+                                      telemetry::HrdPathFor(bench::BenchLog())};
+  return paths[kind];
+}
+
+void ReadSplitBaseline(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int kind = 0; kind < 3; ++kind) benchmark::DoNotOptimize(ReadAndSplit(Path(kind)));
+  }
+}
+BENCHMARK(ReadSplitBaseline)->Unit(benchmark::kMillisecond);
+
+void ReadSplitBaselineOne(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ReadAndSplit(Path(static_cast<int>(state.range(0)))));
+}
+BENCHMARK(ReadSplitBaselineOne)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void ReaderAlone(benchmark::State& state) {
+  auto store = std::make_unique<TelemetryStore>();
+  LoadListener quiet;
+  const int kind = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    store->ResetCounts();
+    if (kind == 0) telemetry::LoadRealtimeLog(Path(0), *store, quiet);
+    if (kind == 1) telemetry::LoadWodLog(Path(1), *store, quiet);
+    if (kind == 2) telemetry::LoadHrdLog(Path(2), *store, quiet);
+  }
+}
+BENCHMARK(ReaderAlone)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void OpenLogSetHeadless(benchmark::State& state) {
+  auto store = std::make_unique<TelemetryStore>();
+  LoadListener quiet;
+  QCustomPlot field, wod, hrd;
+  field.resize(697, 281);
+  viewer::QcpChartSurface fieldSurface(&field), wodSurface(&wod), hrdSurface(&hrd);
+  for (auto _ : state) {
+    store->ResetCounts();
+    telemetry::ReadLogSet({bench::BenchLog()}, *store, quiet);
+    viewer::UpdateFieldChart(5, true, *store, {fieldSurface, wodSurface, hrdSurface});
+    benchmark::DoNotOptimize(field.toPixmap(697, 281));
+  }
+}
+BENCHMARK(OpenLogSetHeadless)->Unit(benchmark::kMillisecond);
+
+void OpenLogSetInWindow(benchmark::State& state) {
+  auto store = std::make_unique<TelemetryStore>();
+  viewer::ConsolePrompts prompts;
+  viewer::MainWindow window(*store, prompts);
+  window.show();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    window.OpenChosenFiles({bench::BenchLog()});
+    window.FieldChartSurface().Plot()->replot();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(OpenLogSetInWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,40 @@
+// Prints the resident memory of the viewer with empty tables and a window, and after the
+// 50,000 x 3 benchmark set is loaded, beside the size of the set's files.
+#include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "BenchData.h"
+#include "telemetry/LogSet.h"
+#include "viewer/MainWindow.h"
+#include "viewer/Prompts.h"
+#include "viewer/Startup.h"
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::string log = bench::BenchLog();  // written before we measure
+  QApplication application(argc, argv);
+  viewer::ConfigureApplication();
+  auto store = std::make_unique<telemetry::TelemetryStore>();
+  viewer::ConsolePrompts prompts;
+  viewer::MainWindow window(*store, prompts);
+  window.show();
+  QApplication::processEvents();
+  const double empty = bench::ResidentBytes() / 1048576.0;
+
+  window.OpenChosenFiles({log});
+  QApplication::processEvents();
+  const double loaded = bench::ResidentBytes() / 1048576.0;
+  double files = 0;
+  for (const std::string& path : {log, telemetry::WodPathFor(log), telemetry::HrdPathFor(log)}) {
+    files += static_cast<double>(std::filesystem::file_size(path)) / 1048576.0;
+  }
+  const double added = loaded - empty;
+  std::printf("%-36s %9.1f MB  < 80 MB %s\n", "resident, empty tables and window", empty,
+              empty < 80 ? "met" : "MISSED");
+  std::printf("%-36s %9.1f MB\n", "resident, 50,000 x 3 set loaded", loaded);
+  std::printf("%-36s %9.1f MB  <= 2 x %.1f MB of files (ratio %.2f) %s\n", "added by the load",
+              added, files, added / files, added <= 2 * files ? "met" : "MISSED");
+  return 0;
+}

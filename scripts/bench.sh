@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the benchmarks, writes a 50,000 x 3 log set with the sample generator into a temporary
+# folder, and prints every figure with its ratio. Extra arguments go to Google Benchmark.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+BUILD_TYPE=Release scripts/build.sh build/bench -DQUOLAR_BENCHMARKS=ON
+# The set's folder must not hold "rt": siblings are found by replacing it in the whole path.
+while :; do
+  set_folder="$(mktemp -d /tmp/quolar-bench.XXXXXX)"
+  [[ "$set_folder" == *rt* ]] || break
+  rmdir "$set_folder"
+done
+trap 'rm -rf "$set_folder"' EXIT
+build/bench/bin/quolar-samplegen --out "$set_folder" --name pass \
+  --frames 50000 --wod 50000 --hrd 50000 >/dev/null
+export QUOLAR_BENCH_LOG="$set_folder/pass_rt.log"
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
+build/bench/bin/quolar-bench --benchmark_min_time=0.5 "$@"
+echo
+build/bench/bin/quolar-memory-probe
