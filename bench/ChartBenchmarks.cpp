@@ -7,6 +7,7 @@
 #include "BenchData.h"
 #include "telemetry/LogSet.h"
 #include "viewer/FieldChart.h"
+#include "viewer/GroupCharts.h"
 #include "viewer/QcpChartSurface.h"
 
 namespace {
@@ -57,8 +58,9 @@ BENCHMARK(FieldChartReplotOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 void GroupChartSixSeriesReplot(benchmark::State& state) {
   const TelemetryStore& store = LoadedStore();
   Charts charts;
+  charts.wodSurface.SetCategoryScale({false, 2, 2});
   for (auto _ : state) {
-    viewer::UpdateFieldChart(105, true, store, charts.Targets());
+    viewer::DrawGroupChart(*viewer::GroupChartFor(105), store, charts.wodSurface);
     benchmark::DoNotOptimize(charts.wod.toPixmap(553, 345));
   }
 }

@@ -63,7 +63,10 @@ bool DecodeFitterMessage(int16_t frame, std::string_view payload, FitterMessages
   const std::string tag = HexBytes(payload.substr(0, kTagCharacters));
   const std::string_view textPart =
       payload.size() > kTagCharacters ? payload.substr(kTagCharacters) : std::string_view{};
-  messages.Diagnostics().push_back(std::to_string(frame) + " " + tag);
+  std::string diagnostic = std::to_string(frame);
+  diagnostic += ' ';
+  diagnostic += tag;
+  messages.Diagnostics().push_back(std::move(diagnostic));
 
   const Language* language = hasSlot ? FindLanguage(tag) : nullptr;
   if (language == nullptr) return changed;

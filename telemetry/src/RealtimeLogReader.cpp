@@ -46,7 +46,7 @@ LoadOutcome LoadRealtimeLog(const std::string& path, TelemetryStore& store,
       // time, the frame number and the message.
       RealtimeRecord& record = n <= kTableSlots ? store.Realtime(n) : beyondTable;
       record.Assign(line);
-      store.CurrentTimeLabel = record.TimeLabel();
+      record.TimeLabelInto(store.CurrentTimeLabel);
       if (n <= kTableSlots) listener.RecordStored(n);
       const std::string_view frameId = record.Field(4);
       const std::string_view payload = record.Field(kPayloadField);

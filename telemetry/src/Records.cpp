@@ -28,10 +28,16 @@ std::string_view RealtimeRecord::Field(int c) const {
 }
 
 std::string RealtimeRecord::TimeLabel() const {
-  if (fieldCount_ <= 2) return {};
-  std::string label(Field(2));
-  label += " UTC";
+  std::string label;
+  TimeLabelInto(label);
   return label;
+}
+
+void RealtimeRecord::TimeLabelInto(std::string& label) const {
+  label.clear();
+  if (fieldCount_ <= 2) return;
+  label.append(Field(2));
+  label.append(" UTC");
 }
 
 }  // namespace telemetry

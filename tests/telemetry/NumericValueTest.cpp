@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
 
 #include "telemetry/NumericValue.h"
 
@@ -44,4 +47,19 @@ TEST(FormatLabelNumber, WritesFifteenSignificantDigitsWithoutTrailingZeros) {
   EXPECT_EQ(FormatLabelNumber(12.5), "12.5");
   EXPECT_EQ(FormatLabelNumber(0.1 + 0.2), "0.3");
   EXPECT_EQ(FormatLabelNumber(-0.0), "0");
+}
+
+TEST(NumericValue, AgreesWithACorrectlyRoundedConverterOnManyNumbers) {
+  // The fast exact route must give the same double as a full decimal conversion.
+  std::mt19937_64 random(12345);
+  std::uniform_real_distribution<double> magnitude(-12, 12);
+  char text[64];
+  for (int i = 0; i < 200000; ++i) {
+    const double value = std::pow(10.0, magnitude(random)) * (random() % 2 ? 1 : -1);
+    const int style = static_cast<int>(random() % 3);
+    if (style == 0) std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 8), value);
+    if (style == 1) std::snprintf(text, sizeof text, "%.17g", value);
+    if (style == 2) std::snprintf(text, sizeof text, "%.6e", value);
+    ASSERT_EQ(NumericValue(text), std::strtod(text, nullptr)) << text;
+  }
 }

@@ -11,11 +11,16 @@ namespace viewer {
 // Ticks and labels at rows 1, 1 + step, 1 + 2 step ... of the visible range.
 class CategoryTicker : public QCPAxisTicker {
  public:
+  explicit CategoryTicker(QcpChartSurface* surface) : surface_(surface) {}
   std::vector<QString> labels;
   int step = 1;
 
  protected:
-  double getTickStep(const QCPRange& /*range*/) override { return step; }
+  // Asked at every layout, for every way of drawing (screen, pixmap, print).
+  double getTickStep(const QCPRange& /*range*/) override {
+    surface_->PrepareCategoryAxis();
+    return step;
+  }
   int getSubTickCount(double /*tickStep*/) override { return 0; }
   QString getTickLabel(double tick, const QLocale& /*locale*/, QChar /*format*/,
                        int /*precision*/) override {
@@ -29,6 +34,9 @@ class CategoryTicker : public QCPAxisTicker {
     for (; row <= last; row += step) ticks.append(row);
     return ticks;
   }
+
+ private:
+  QcpChartSurface* surface_;
 };
 
 namespace {
@@ -40,7 +48,8 @@ QColor ToQColor(Rgb c) { return QColor(c.red, c.green, c.blue); }
 
 }  // namespace
 
-QcpChartSurface::QcpChartSurface(QCustomPlot* plot) : plot_(plot), ticker_(new CategoryTicker) {
+QcpChartSurface::QcpChartSurface(QCustomPlot* plot)
+    : plot_(plot), ticker_(new CategoryTicker(this)) {
   plot_->xAxis->setTicker(ticker_);
   plot_->xAxis->grid()->setVisible(false);
   plot_->setNotAntialiasedElements(QCP::aePlottables);
@@ -49,11 +58,13 @@ QcpChartSurface::QcpChartSurface(QCustomPlot* plot) : plot_(plot), ticker_(new C
   plot_->legend->setFillOrder(QCPLegend::foColumnsFirst);
   plot_->legend->setWrap(3);
   plot_->legend->setBorderPen(Qt::NoPen);
-  QObject::connect(plot_, &QCustomPlot::beforeReplot, plot_, [this] { PrepareCategoryAxis(); });
   Rebuild();
 }
 
-QcpChartSurface::~QcpChartSurface() { QObject::disconnect(plot_, nullptr, plot_, nullptr); }
+QcpChartSurface::~QcpChartSurface() {
+  // The plot may outlive this surface; give it a plain ticker that knows nothing of us.
+  plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+}
 
 void QcpChartSurface::SetChartType(ChartType type) {
   if (type == type_) return;

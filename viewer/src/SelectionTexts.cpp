@@ -25,7 +25,11 @@ std::string FrameCaption(int index) {
 }
 
 std::string NavigatorText(int position, int32_t count) {
-  return "#" + std::to_string(position) + " / " + std::to_string(count);
+  std::string text = "#";
+  text += std::to_string(position);
+  text += " / ";
+  text += std::to_string(count);
+  return text;
 }
 
 }  // namespace viewer

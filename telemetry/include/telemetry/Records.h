@@ -26,6 +26,8 @@ class RealtimeRecord {
   int FieldCount() const { return fieldCount_; }
   // Column 2 followed by " UTC"; empty when the line had no column 2.
   std::string TimeLabel() const;
+  // The same into an existing text, reusing its storage.
+  void TimeLabelInto(std::string& label) const;
 
  private:
   std::string text_;

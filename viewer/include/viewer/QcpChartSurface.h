@@ -46,6 +46,8 @@ class QcpChartSurface : public ChartSurface {
 
  private:
   void Rebuild();
+  friend class CategoryTicker;
+  // Chooses the label step (a multiple of d) and the label rotation for the visible range.
   void PrepareCategoryAxis();
   Rgb ColourOf(int seriesIndex) const;
   // Width of the plotting area in pixels: the axis rectangle of the last layout, or before the
