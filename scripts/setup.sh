@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang clang-format
+  cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-liberation

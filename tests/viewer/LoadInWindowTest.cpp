@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 
 #include "LogLines.h"
 #include "TempFolder.h"
@@ -103,4 +104,62 @@ TEST_F(LoadInWindow, SelectionsDuringALoadSeeTheRecordsSoFar) {
   EXPECT_TRUE(Find<QAction>("MnuOpenLogFile")->isEnabled());
   EXPECT_EQ(store->RealtimeCount, 200);
   EXPECT_EQ(window->State().SelectedField, 5);  // the load selected field 5 at its end
+}
+
+namespace {
+
+std::string ManyMarkerLines(int count) {
+  std::string log = "header\n";
+  for (int i = 1; i <= count; ++i) log += std::to_string(i) + ",f,t,QUOLAR-1,4\n";
+  return log;
+}
+
+}  // namespace
+
+TEST_F(LoadInWindow, EveryStoredRecordOfAHugeLogIsReachable) {
+  window->OpenChosenFiles({folder.Write("many_rt.log", ManyMarkerLines(200000))});
+  auto* navigator = window->Controls().navigator;
+  EXPECT_EQ(navigator->maximum(), 50000);
+  navigator->setValue(50000);
+  EXPECT_EQ(NavigatorText(), "#50000 / 200000");
+  EXPECT_EQ(ValueBox(0)->text(), "50000");
+  EXPECT_EQ(window->FieldChartSurface().Rows(), 50000);
+}
+
+TEST_F(LoadInWindow, ExitDuringALoadStopsItAndEndsTheEventLoopCleanly) {
+  const std::string log = folder.Write("exit_rt.log", ManyMarkerLines(400000));
+  bool loadReturned = false;
+  bool openRefused = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    window->OpenChosenFiles({log});
+    loadReturned = true;
+  });
+  QTimer::singleShot(5, window.get(), [&] {
+    // inside the running load: a second Open is refused, then the user chooses Exit
+    openRefused = !Find<QAction>("MnuOpenLogFile")->isEnabled();
+    window->OpenLogSet();
+    Find<QAction>("MenuFileExit")->trigger();
+  });
+  window->show();
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(loadReturned);
+  EXPECT_TRUE(openRefused);
+  EXPECT_LT(store->RealtimeCount, 400000);  // the load stopped early
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(prompts.messages.empty());  // no message boxes after Exit
+  EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(LoadInWindow, ClosingTheWindowDuringALoadStopsIt) {
+  const std::string log = folder.Write("close_rt.log", ManyMarkerLines(400000));
+  window->show();
+  QTimer::singleShot(5, window.get(), [&] {
+    Selector(7)->click();  // fields and the navigator still work during the load
+    window->Controls().navigator->setValue(1);
+    window->close();
+  });
+  window->OpenChosenFiles({log});
+  EXPECT_LT(store->RealtimeCount, 400000);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(Find<QAction>("MnuOpenLogFile")->isEnabled());
 }
