@@ -72,6 +72,20 @@ QJsonArray FitterSlots(const FitterMessages& fitter) {
   return entries;
 }
 
+QJsonObject Orbit(const OrbitReport& report) {
+  return {{"short_entries", report.shortEntries}, {"beyond_capacity", report.beyondCapacity}};
+}
+
+QJsonObject Report(const TelemetryStore& store) {
+  const RealtimeReport& rt = store.RealtimeLoadReport;
+  return {{"realtime", QJsonObject{{"skipped_lines", rt.skippedLines},
+                                   {"short_lines", rt.shortLines},
+                                   {"beyond_capacity", rt.beyondCapacity},
+                                   {"bad_hex_pairs", rt.badHexPairs}}},
+          {"wod", Orbit(store.WodLoadReport)},
+          {"hrd", Orbit(store.HrdLoadReport)}};
+}
+
 }  // namespace
 
 QByteArray DumpLogSetAsJson(std::vector<std::string> realtimeLogs) {
@@ -94,6 +108,7 @@ QByteArray DumpLogSetAsJson(std::vector<std::string> realtimeLogs) {
       {"diagnostics", diagnostics},
       {"current_log_path", QString::fromStdString(store->CurrentLogPath)},
       {"messages", collector.messages},
+      {"report", Report(*store)},
   };
   return QJsonDocument(dump).toJson(QJsonDocument::Indented);
 }

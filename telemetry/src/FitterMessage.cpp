@@ -30,13 +30,17 @@ int HexDigit(char c) {
 
 // The bytes of the whole hexadecimal pairs in text; pairs that are not hexadecimal and a last
 // single character are passed over.
-std::string HexBytes(std::string_view text) {
+std::string HexBytes(std::string_view text, int& badPairs) {
   std::string bytes;
   bytes.reserve(text.size() / 2);
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
     const int high = HexDigit(text[i]);
     const int low = HexDigit(text[i + 1]);
-    if (high >= 0 && low >= 0) bytes += static_cast<char>(high * 16 + low);
+    if (high >= 0 && low >= 0) {
+      bytes += static_cast<char>(high * 16 + low);
+    } else {
+      ++badPairs;
+    }
   }
   return bytes;
 }
@@ -50,7 +54,9 @@ const Language* FindLanguage(std::string_view tag) {
 
 }  // namespace
 
-bool DecodeFitterMessage(int16_t frame, std::string_view payload, FitterMessages& messages) {
+bool DecodeFitterMessage(int16_t frame, std::string_view payload, FitterMessages& messages,
+                         int* badHexPairs) {
+  int badPairs = 0;
   const bool hasSlot = FitterMessages::HasSlot(frame);
   bool changed = false;
   if (hasSlot && payload.substr(0, 2) == "FF") {
@@ -60,7 +66,7 @@ bool DecodeFitterMessage(int16_t frame, std::string_view payload, FitterMessages
     changed = true;
   }
 
-  const std::string tag = HexBytes(payload.substr(0, kTagCharacters));
+  const std::string tag = HexBytes(payload.substr(0, kTagCharacters), badPairs);
   const std::string_view textPart =
       payload.size() > kTagCharacters ? payload.substr(kTagCharacters) : std::string_view{};
   std::string diagnostic = std::to_string(frame);
@@ -69,11 +75,15 @@ bool DecodeFitterMessage(int16_t frame, std::string_view payload, FitterMessages
   messages.Diagnostics().push_back(std::move(diagnostic));
 
   const Language* language = hasSlot ? FindLanguage(tag) : nullptr;
-  if (language == nullptr) return changed;
+  if (language == nullptr) {
+    if (badHexPairs != nullptr) *badHexPairs += badPairs;
+    return changed;
+  }
   FitterSlot& slot = messages.Slot(frame);
   slot.charset = language->charset;
   slot.direction = language->direction;
-  slot.text = DecodeCodePage(language->codePage, HexBytes(textPart));
+  slot.text = DecodeCodePage(language->codePage, HexBytes(textPart, badPairs));
+  if (badHexPairs != nullptr) *badHexPairs += badPairs;
   return true;
 }
 

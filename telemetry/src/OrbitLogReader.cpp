@@ -50,11 +50,12 @@ class Remainders {
 };
 
 // Columns 1..N of a remainder into Values[1..N]; columns it lacks give 0 so that no value of an
-// earlier record stays in the slot.
+// earlier record stays in the slot. Returns how many of the N columns the remainder had.
 template <typename Record>
-void StoreValues(std::string_view remainder, Record& record) {
+int StoreValues(std::string_view remainder, Record& record) {
   size_t pos = 0;
   bool more = !remainder.empty();
+  int found = 0;
   for (int j = 1; j <= Record::kValueCount; ++j) {
     if (!more) {
       record.Values[j] = 0.0;
@@ -63,14 +64,17 @@ void StoreValues(std::string_view remainder, Record& record) {
     const size_t comma = remainder.find(',', pos);
     const size_t end = comma == std::string_view::npos ? remainder.size() : comma;
     record.Values[j] = NumericValue(remainder.substr(pos, end - pos));
+    ++found;
     more = comma != std::string_view::npos;
     pos = end + 1;
   }
+  return found;
 }
 
 template <typename Record>
-void LoadOrbitLog(const std::string& path, int32_t& count, const OrbitLogTexts& texts,
-                  TelemetryStore& store, LoadListener& listener) {
+void LoadOrbitLog(const std::string& path, int32_t& count, OrbitReport& report,
+                  const OrbitLogTexts& texts, TelemetryStore& store, LoadListener& listener) {
+  report = {};
   Remainders remainders;
   LineReader reader(path);
   count = 0;
@@ -89,8 +93,11 @@ void LoadOrbitLog(const std::string& path, int32_t& count, const OrbitLogTexts& 
   const std::vector<size_t> order = remainders.SortedOrder();
   const size_t stored = std::min(order.size(), static_cast<size_t>(kTableSlots));
   for (size_t k = 0; k < stored; ++k) {
-    StoreValues(remainders.At(order[k]), store.Orbit<Record>(static_cast<int>(k + 1)));
+    const int columns =
+        StoreValues(remainders.At(order[k]), store.Orbit<Record>(static_cast<int>(k + 1)));
+    if (columns < Record::kValueCount) ++report.shortEntries;
   }
+  report.beyondCapacity = count > kTableSlots ? count - kTableSlots : 0;
 
   listener.CountLine(texts.kind, std::to_string(count) + texts.countMiddle + path + " found");
   if (count == 0) listener.NoTelemetry(texts.kind, texts.noTelemetry);
@@ -99,11 +106,11 @@ void LoadOrbitLog(const std::string& path, int32_t& count, const OrbitLogTexts& 
 }  // namespace
 
 void LoadWodLog(const std::string& path, TelemetryStore& store, LoadListener& listener) {
-  LoadOrbitLog<WodRecord>(path, store.WodCount, kWodTexts, store, listener);
+  LoadOrbitLog<WodRecord>(path, store.WodCount, store.WodLoadReport, kWodTexts, store, listener);
 }
 
 void LoadHrdLog(const std::string& path, TelemetryStore& store, LoadListener& listener) {
-  LoadOrbitLog<HrdRecord>(path, store.HrdCount, kHrdTexts, store, listener);
+  LoadOrbitLog<HrdRecord>(path, store.HrdCount, store.HrdLoadReport, kHrdTexts, store, listener);
 }
 
 }  // namespace telemetry

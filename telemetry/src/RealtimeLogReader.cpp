@@ -34,7 +34,10 @@ LoadOutcome LoadRealtimeLog(const std::string& path, TelemetryStore& store,
   std::string_view line;
   if (reader.Next(line)) {  // line 1 is the header, whatever it holds
     while (reader.Next(line)) {
-      if (line.find(kMarker) == std::string_view::npos) continue;
+      if (line.find(kMarker) == std::string_view::npos) {
+        ++store.RealtimeLoadReport.skippedLines;
+        continue;
+      }
       const int32_t n = ++store.RealtimeCount;
       listener.RecordCounted(n);
       listener.ProcessPendingEvents();
@@ -46,12 +49,15 @@ LoadOutcome LoadRealtimeLog(const std::string& path, TelemetryStore& store,
       // time, the frame number and the message.
       RealtimeRecord& record = n <= kTableSlots ? store.Realtime(n) : beyondTable;
       record.Assign(line);
+      if (record.FieldCount() < kRealtimeFieldCount) ++store.RealtimeLoadReport.shortLines;
+      if (n > kTableSlots) ++store.RealtimeLoadReport.beyondCapacity;
       record.TimeLabelInto(store.CurrentTimeLabel);
       if (n <= kTableSlots) listener.RecordStored(n);
       const std::string_view frameId = record.Field(4);
       const std::string_view payload = record.Field(kPayloadField);
       store.CurrentFrameNumber = FrameNumber(frameId);
-      if (DecodeFitterMessage(store.CurrentFrameNumber, payload, store.Fitter)) {
+      if (DecodeFitterMessage(store.CurrentFrameNumber, payload, store.Fitter,
+                              &store.RealtimeLoadReport.badHexPairs)) {
         listener.FitterSlotChanged(store.CurrentFrameNumber);
       }
       listener.Diagnostic(store.Fitter.Diagnostics().back());

@@ -27,6 +27,13 @@ class ScriptedPrompts : public viewer::Prompts {
     choices.pop_front();
     return choice;
   }
+  QString savePath;  // the answer to every save dialog; empty cancels
+  int saveFilter = 0;
+  QString ChooseSaveFile(QWidget* /*parent*/, const QString& /*title*/,
+                         const QStringList& /*filters*/, int* chosenFilter) override {
+    if (chosenFilter != nullptr) *chosenFilter = saveFilter;
+    return savePath;
+  }
   QStringList Texts() const {
     QStringList texts;
     for (const Message& m : messages) texts << m.text;

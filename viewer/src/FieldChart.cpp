@@ -9,15 +9,6 @@ namespace {
 
 using telemetry::TelemetryStore;
 
-enum class ChartedLog { Realtime, Wod, Hrd, None };
-
-ChartedLog ChartedLogOf(int index) {
-  if (index >= 0 && index <= 67) return ChartedLog::Realtime;
-  if (index >= 85 && index <= 97) return ChartedLog::Hrd;
-  if (index >= 101 && index <= 120) return ChartedLog::Wod;
-  return ChartedLog::None;
-}
-
 void ChartRealtimeField(int index, const TelemetryStore& store, ChartSurface& chart, int rows) {
   ChartGrid grid;
   grid.series.resize(1);
@@ -49,6 +40,13 @@ std::string ChartOrbitField(int element, const TelemetryStore& store, ChartSurfa
 }
 
 }  // namespace
+
+ChartedLog ChartedLogOf(int index) {
+  if (index >= 0 && index <= 67) return ChartedLog::Realtime;
+  if (index >= 85 && index <= 97) return ChartedLog::Hrd;
+  if (index >= 101 && index <= 120) return ChartedLog::Wod;
+  return ChartedLog::None;
+}
 
 CategoryScale FieldCategoryScale(int rows) {
   if (rows <= 50) return CategoryScale{};

@@ -60,6 +60,10 @@ void FieldSelection::SelectField(int index) {
 void FieldSelection::ApplyChart(int index) {
   const std::optional<std::string> timeSpan =
       UpdateFieldChart(index, controls_.barToggle->isChecked(), store_, charts_);
+  if (ChartedLogOf(index) != ChartedLog::None) {
+    fieldChartLog_ = ChartedLogOf(index);
+    fieldChartName_ = FrameCaption(index);
+  }
   if (timeSpan) controls_.recordTimeLabel->setText(FromLogBytes(*timeSpan));
 }
 

@@ -6,10 +6,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -20,12 +25,14 @@
 #include "Controls.h"
 #include "config/Configuration.h"
 #include "viewer/AboutWindow.h"
+#include "viewer/ChartInteraction.h"
 #include "viewer/FieldSelection.h"
 #include "viewer/LogSetOpener.h"
 #include "viewer/Pages.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
 #include "viewer/Snapshot.h"
+#include "viewer/TextConversion.h"
 #include "viewer/WindowLayout.h"
 #include "viewer/WindowLoadListener.h"
 
@@ -79,8 +86,10 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, QWidg
       controls_, store_, state_, ChartTargets{*fieldSurface_, *wodSurface_, *hrdSurface_});
   loadListener_ =
       std::make_unique<WindowLoadListener>(this, controls_, store_, *selection_, prompts_);
-  opener_ =
-      std::make_unique<LogSetOpener>(this, openAction_, store_, state_, prompts_, *loadListener_);
+  opener_ = std::make_unique<LogSetOpener>(this, controls_, openAction_, store_, state_, prompts_,
+                                           *loadListener_, *selection_);
+  setAcceptDrops(true);
+  BuildChartInteractions();
 
   connect(controls_.selectorGroup, &QButtonGroup::idClicked, this,
           [this](int index) { selection_->SelectField(index); });
@@ -123,11 +132,52 @@ void MainWindow::ShowAbout() {
   about_->activateWindow();
 }
 
+void MainWindow::BuildChartInteractions() {
+  const auto orbitTime = [this](bool wod) {
+    return [this, wod](int row) {
+      const std::string& label = wod ? store_.Wod(row).TimeLabel : store_.Hrd(row).TimeLabel;
+      return label.empty() ? QString() : FromLogBytes(label) + " UTC";
+    };
+  };
+  interactions_.push_back(std::make_unique<ChartInteraction>(
+      *fieldSurface_, prompts_,
+      ChartContext{[this, orbitTime](int row) {
+                     switch (selection_->FieldChartLog()) {
+                       case ChartedLog::Realtime:
+                         return FromLogBytes(store_.Realtime(row).TimeLabel());
+                       case ChartedLog::Wod:
+                         return orbitTime(true)(row);
+                       case ChartedLog::Hrd:
+                         return orbitTime(false)(row);
+                       default:
+                         return QString();
+                     }
+                   },
+                   [this](int) { return FromUtf8(selection_->FieldChartName()); },
+                   [this](int row) {
+                     // A click on a real-time record shows it in the field panel.
+                     if (selection_->FieldChartLog() == ChartedLog::Realtime)
+                       controls_.navigator->setValue(row);
+                   }}));
+  interactions_.push_back(std::make_unique<ChartInteraction>(
+      *wodSurface_, prompts_,
+      ChartContext{orbitTime(true), [this](int k) { return wodSurface_->SeriesLegend(k); }, {}}));
+  interactions_.push_back(std::make_unique<ChartInteraction>(
+      *hrdSurface_, prompts_,
+      ChartContext{orbitTime(false), [this](int k) { return hrdSurface_->SeriesLegend(k); }, {}}));
+}
+
 void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("File");
   file->setObjectName("MnuFile");
   openAction_ = AddAction(file, "Open Log File", "MnuOpenLogFile");
   connect(openAction_, &QAction::triggered, this, [this] { OpenLogSet(); });
+  QAction* reload = AddAction(file, "Reload", "MnuReload");
+  connect(reload, &QAction::triggered, this, [this] { opener_->Reload(); });
+  QAction* follow = AddAction(file, "Follow Logs", "MnuFollowLogs");
+  follow->setCheckable(true);
+  connect(follow, &QAction::toggled, this, [this](bool on) { opener_->SetFollowing(on); });
+  file->addSeparator();
   QAction* exit = AddAction(file, "Exit", "MenuFileExit");
   connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
 
@@ -251,6 +301,38 @@ void MainWindow::OpenChosenFiles(const std::vector<std::string>& paths) {
 void MainWindow::OpenLogSet() { opener_->OpenLogSet(); }
 
 bool MainWindow::Loading() const { return opener_->Loading(); }
+
+LogSetOpener& MainWindow::Opener() { return *opener_; }
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  // Real-time logs open as if chosen in the dialog; anything else is named and left alone.
+  std::vector<std::string> logs;
+  QStringList refused;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty() && QFileInfo(path).isFile() &&
+        QDir::match(QStringLiteral("*rt*.log"), QFileInfo(path).fileName())) {
+      logs.push_back(path.toStdString());
+    } else {
+      refused << (path.isEmpty() ? url.toString() : QFileInfo(path).fileName());
+    }
+  }
+  event->acceptProposedAction();
+  if (Loading()) {
+    controls_.statusLine->setText("A log set is being read; drop the files again when it is done");
+    return;
+  }
+  if (!refused.isEmpty()) {
+    prompts_.ShowMessage(
+        this, "Only real-time logs (*rt*.log) can be opened. Not opened: " + refused.join(", "),
+        QApplication::applicationName(), MessageIcon::Information);
+  }
+  if (!logs.empty()) OpenChosenFiles(logs);
+}
 
 void MainWindow::ExitProgram() {
   loadListener_->RequestStop();

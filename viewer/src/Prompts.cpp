@@ -44,6 +44,22 @@ FileChoice DialogPrompts::ChooseLogFiles(QWidget* parent) {
   return choice;
 }
 
+QString DialogPrompts::ChooseSaveFile(QWidget* parent, const QString& title,
+                                      const QStringList& filters, int* chosenFilter) {
+  QFileDialog dialog(parent, title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(filters);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  if (chosenFilter != nullptr)
+    *chosenFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  return dialog.selectedFiles().front();
+}
+
+QString ConsolePrompts::ChooseSaveFile(QWidget* /*parent*/, const QString& /*title*/,
+                                       const QStringList& /*filters*/, int* /*chosenFilter*/) {
+  return {};
+}
+
 void ConsolePrompts::ShowMessage(QWidget* /*parent*/, const QString& text, const QString& title,
                                  MessageIcon /*icon*/) {
   std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));

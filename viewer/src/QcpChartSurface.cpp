@@ -59,10 +59,13 @@ QcpChartSurface::QcpChartSurface(QCustomPlot* plot)
   plot_->legend->setWrap(3);
   plot_->legend->setBorderPen(Qt::NoPen);
   Rebuild();
+  QObject::connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot_,
+                   [this] { MatchBarsToZoom(); });
 }
 
 QcpChartSurface::~QcpChartSurface() {
   // The plot may outlive this surface; give it a plain ticker that knows nothing of us.
+  QObject::disconnect(plot_->xAxis, nullptr, plot_, nullptr);
   plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
 }
 
@@ -119,6 +122,11 @@ QString QcpChartSurface::RowLabel(int row) const {
 
 int QcpChartSurface::LabelStep() const { return ticker_->step; }
 
+QString QcpChartSurface::SeriesLegend(int series) const {
+  return series >= 1 && static_cast<size_t>(series) <= legends_.size() ? legends_[series - 1]
+                                                                       : QString();
+}
+
 int QcpChartSurface::BarPixels() const {
   const int laidOut = plot_->axisRect()->width();
   return laidOut > 50 ? laidOut : std::max(50, plot_->width() - 70);
@@ -131,6 +139,24 @@ Rgb QcpChartSurface::ColourOf(int seriesIndex) const {
 }
 
 void QcpChartSurface::Rebuild() {
+  plot_->xAxis->setRange(0.5, std::max(1, grid_.Rows()) + 0.5);
+  BuildPlottables();
+  ResetView();
+}
+
+bool QcpChartSurface::DrawsBarsAsImpulses() const {
+  // More bars in view than pixels: one vertical line a row from zero, which QCustomPlot reduces
+  // to the lowest and highest value of each pixel column, so no spike is lost.
+  return type_ == ChartType::Bar && plot_->xAxis->range().size() > BarPixels();
+}
+
+void QcpChartSurface::MatchBarsToZoom() {
+  if (type_ != ChartType::Bar || plot_->plottableCount() == 0) return;
+  const bool impulses = qobject_cast<QCPGraph*>(plot_->plottable(0)) != nullptr;
+  if (impulses != DrawsBarsAsImpulses()) BuildPlottables();
+}
+
+void QcpChartSurface::BuildPlottables() {
   plot_->clearPlottables();
   const int rows = grid_.Rows();
   QVector<double> keys(rows);
@@ -142,9 +168,7 @@ void QcpChartSurface::Rebuild() {
     const QColor colour = ToQColor(ColourOf(static_cast<int>(k)));
     const QString legend = k < legends_.size() ? legends_[k] : QString();
     QCPAbstractPlottable* plottable = nullptr;
-    if (type_ == ChartType::Bar && rows > BarPixels()) {
-      // More bars than pixels: one vertical line a row from zero, which QCustomPlot reduces to
-      // the lowest and highest value of each pixel column, so no spike is lost.
+    if (DrawsBarsAsImpulses()) {
       auto* impulses = new QCPGraph(plot_->xAxis, plot_->yAxis);
       impulses->setLineStyle(QCPGraph::lsImpulse);
       impulses->setPen(QPen(colour, 1));
@@ -177,7 +201,11 @@ void QcpChartSurface::Rebuild() {
     plot_->plotLayout()->setRowStretchFactor(1, 0.001);
   }
 
-  plot_->xAxis->setRange(0.5, std::max(1, rows) + 0.5);
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void QcpChartSurface::ResetView() {
+  plot_->xAxis->setRange(0.5, std::max(1, grid_.Rows()) + 0.5);
   bool found = false;
   QCPRange valueRange;
   for (int i = 0; i < plot_->plottableCount(); ++i) {

@@ -87,6 +87,10 @@ void WindowLoadListener::CountLine(telemetry::LogKind kind, const std::string& t
 }
 
 void WindowLoadListener::NoTelemetry(telemetry::LogKind /*kind*/, const std::string& message) {
+  if (messagesToStatusLine_) {
+    controls_.statusLine->setText(FromUtf8(message));
+    return;
+  }
   prompts_.ShowMessage(window_, FromUtf8(message), "Confirm", MessageIcon::Information);
 }
 

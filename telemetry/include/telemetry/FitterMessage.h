@@ -40,6 +40,8 @@ class FitterMessages {
 };
 
 // Decodes one payload into the slot of its frame number. Returns true when the slot changed.
-bool DecodeFitterMessage(int16_t frame, std::string_view payload, FitterMessages& messages);
+// Adds to badHexPairs the pairs of the tag, and of a decoded text, that are not hexadecimal.
+bool DecodeFitterMessage(int16_t frame, std::string_view payload, FitterMessages& messages,
+                         int* badHexPairs = nullptr);
 
 }  // namespace telemetry

@@ -10,6 +10,18 @@
 
 namespace telemetry {
 
+// What a load passed over or could not take whole, for the load report.
+struct RealtimeReport {
+  int32_t skippedLines = 0;    // lines after line 1 without the marker
+  int32_t shortLines = 0;      // marker lines with fewer than 69 columns
+  int32_t beyondCapacity = 0;  // marker lines counted beyond slot 50000
+  int32_t badHexPairs = 0;     // payload pairs of a tag or a decoded message that are not hex
+};
+struct OrbitReport {
+  int32_t shortEntries = 0;    // entries with fewer columns than the table keeps
+  int32_t beyondCapacity = 0;  // lines counted beyond slot 50000
+};
+
 // The loaded telemetry: three tables allocated once with slots 1..50000, their counts, and the
 // readers' shared state. Tables are never cleared; a load overwrites the slots it fills.
 class TelemetryStore {
@@ -49,7 +61,17 @@ class TelemetryStore {
   int16_t CurrentFrameNumber = 0;
   FitterMessages Fitter;
 
-  void ResetCounts() { RealtimeCount = WodCount = HrdCount = 0; }
+  // Reset with the counts: the real-time report covers one Open Log File command, the WOD and
+  // HRD reports the latest read of their log.
+  RealtimeReport RealtimeLoadReport;
+  OrbitReport WodLoadReport;
+  OrbitReport HrdLoadReport;
+
+  void ResetCounts() {
+    RealtimeCount = WodCount = HrdCount = 0;
+    RealtimeLoadReport = {};
+    WodLoadReport = HrdLoadReport = {};
+  }
 
  private:
   // index 0 exists only so that slot numbers index directly

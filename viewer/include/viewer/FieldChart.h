@@ -20,6 +20,10 @@ std::optional<std::string> UpdateFieldChart(int index, bool bars,
                                             const telemetry::TelemetryStore& store,
                                             ChartTargets charts);
 
+// The log whose records the field chart shows for a selector index; None where nothing is charted.
+enum class ChartedLog { Realtime, Wod, Hrd, None };
+ChartedLog ChartedLogOf(int index);
+
 // Category axis spacing for N rows: automatic up to 50, else N / 50 rounded half to even.
 CategoryScale FieldCategoryScale(int rows);
 

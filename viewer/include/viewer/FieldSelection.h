@@ -25,6 +25,9 @@ class FieldSelection {
   void BarToggleClicked();
   // Turns selector index on (and every other one off).
   void SetSelectorOn(int index);
+  // The log and the name of the field that the field chart shows now.
+  ChartedLog FieldChartLog() const { return fieldChartLog_; }
+  const std::string& FieldChartName() const { return fieldChartName_; }
 
  private:
   void ApplyChart(int index);
@@ -33,6 +36,8 @@ class FieldSelection {
   const telemetry::TelemetryStore& store_;
   ViewerState& state_;
   ChartTargets charts_;
+  ChartedLog fieldChartLog_ = ChartedLog::None;
+  std::string fieldChartName_;
 };
 
 }  // namespace viewer

@@ -15,6 +15,7 @@ class QAction;
 namespace viewer {
 
 class AboutWindow;
+class ChartInteraction;
 class FieldSelection;
 class LogSetOpener;
 class Prompts;
@@ -34,6 +35,7 @@ class MainWindow : public QMainWindow {
   // The File menu's "Open Log File".
   void OpenLogSet();
   bool Loading() const;
+  LogSetOpener& Opener();
   // Start-up: ImagePath becomes the program's folder, then conf.ini there may change it and
   // hide the snapshot button. A faulty file is reported before the window is shown.
   void ReadConfiguration(const QString& programFolder);
@@ -46,12 +48,16 @@ class MainWindow : public QMainWindow {
   FieldSelection& Selection() { return *selection_; }
   ViewerState& State() { return state_; }
   WindowLoadListener& LoadListener() { return *loadListener_; }
+  // 0 field chart, 1 WOD chart, 2 HRD chart
+  ChartInteraction& Interaction(int chart) { return *interactions_.at(chart); }
   QcpChartSurface& FieldChartSurface() { return *fieldSurface_; }
   QcpChartSurface& WodChartSurface() { return *wodSurface_; }
   QcpChartSurface& HrdChartSurface() { return *hrdSurface_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
@@ -59,6 +65,7 @@ class MainWindow : public QMainWindow {
   void BuildChartFrame(QWidget* client);
   void BuildBottomRow(QWidget* client);
   void BuildHiddenControls(QWidget* client);
+  void BuildChartInteractions();
   void ExitProgram();
 
   telemetry::TelemetryStore& store_;
@@ -70,6 +77,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<QcpChartSurface> wodSurface_;
   std::unique_ptr<QcpChartSurface> hrdSurface_;
   std::unique_ptr<FieldSelection> selection_;
+  std::vector<std::unique_ptr<ChartInteraction>> interactions_;  // end before the surfaces
   std::unique_ptr<WindowLoadListener> loadListener_;
   std::unique_ptr<LogSetOpener> opener_;
   QPointer<AboutWindow> about_;

@@ -25,6 +25,9 @@ class Prompts {
   virtual void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                            MessageIcon icon) = 0;
   virtual FileChoice ChooseLogFiles(QWidget* parent) = 0;
+  // A file to save into; empty when cancelled. chosenFilter receives the filter's position.
+  virtual QString ChooseSaveFile(QWidget* parent, const QString& title, const QStringList& filters,
+                                 int* chosenFilter) = 0;
 };
 
 // Real modal message boxes and the open-file dialog with its two filters.
@@ -33,6 +36,8 @@ class DialogPrompts : public Prompts {
   void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                    MessageIcon icon) override;
   FileChoice ChooseLogFiles(QWidget* parent) override;
+  QString ChooseSaveFile(QWidget* parent, const QString& title, const QStringList& filters,
+                         int* chosenFilter) override;
 };
 
 // For unattended runs: messages go to standard error as if OK were clicked; no file is chosen.
@@ -41,6 +46,8 @@ class ConsolePrompts : public Prompts {
   void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                    MessageIcon icon) override;
   FileChoice ChooseLogFiles(QWidget* parent) override;
+  QString ChooseSaveFile(QWidget* parent, const QString& title, const QStringList& filters,
+                         int* chosenFilter) override;
 };
 
 // Whether the chosen files fit the dialog's 2048-character result: the folder and the names,

@@ -43,9 +43,17 @@ class QcpChartSurface : public ChartSurface {
   QString RowLabel(int row) const;
   // The category step between labels chosen at the last replot.
   int LabelStep() const;
+  // The whole log in view again, values scaled to fit.
+  void ResetView();
+  // Series names as the legend shows them (empty for the field chart).
+  QString SeriesLegend(int series) const;
 
  private:
   void Rebuild();
+  void BuildPlottables();
+  bool DrawsBarsAsImpulses() const;
+  // Bars in view and pixels decide between bars and per-pixel impulses, at every zoom.
+  void MatchBarsToZoom();
   friend class CategoryTicker;
   // Chooses the label step (a multiple of d) and the label rotation for the visible range.
   void PrepareCategoryAxis();

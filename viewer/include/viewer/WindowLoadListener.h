@@ -28,6 +28,8 @@ class WindowLoadListener : public telemetry::LoadListener {
   void RequestStop() { stopRequested_ = true; }
   // How often pending events are processed during a load; 0 processes them after every record.
   void SetFrameInterval(int milliseconds) { frameMilliseconds_ = milliseconds; }
+  // While on, "no telemetry" messages go to the status line instead of a message box.
+  void SetMessagesToStatusLine(bool on) { messagesToStatusLine_ = on; }
 
   void StatusText(const std::string& text) override;
   void BusyChanged(bool busy) override;
@@ -51,6 +53,7 @@ class WindowLoadListener : public telemetry::LoadListener {
   QElapsedTimer sinceEvents_;
   bool stopRequested_ = false;
   int frameMilliseconds_ = 15;
+  bool messagesToStatusLine_ = false;
   int32_t pendingCount_ = 0;
   int32_t pendingStored_ = 0;
   std::array<bool, telemetry::kFitterSlotCount> pendingSlots_{};

@@ -1,0 +1,26 @@
+#include "telemetry/LoadReport.h"
+
+namespace telemetry {
+namespace {
+
+std::string Count(int32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Orbit(const char* name, const OrbitReport& report) {
+  return std::string(name) + ": " + Count(report.shortEntries, "short entry", "short entries") +
+         ", " + Count(report.beyondCapacity, "line", "lines") + " beyond the table";
+}
+
+}  // namespace
+
+std::string SummariseLoadReport(const TelemetryStore& store) {
+  const RealtimeReport& rt = store.RealtimeLoadReport;
+  return "Real-time: " + Count(rt.skippedLines, "line", "lines") + " without telemetry, " +
+         Count(rt.shortLines, "short frame", "short frames") + ", " +
+         Count(rt.beyondCapacity, "frame", "frames") + " beyond the table, " +
+         Count(rt.badHexPairs, "bad hex pair", "bad hex pairs") + "; " +
+         Orbit("WOD", store.WodLoadReport) + "; " + Orbit("HRD", store.HrdLoadReport);
+}
+
+}  // namespace telemetry

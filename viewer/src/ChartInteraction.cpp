@@ -1,0 +1,163 @@
+#include "viewer/ChartInteraction.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QToolTip>
+#include <charconv>
+#include <cmath>
+
+#include "viewer/Prompts.h"
+#include "viewer/QcpChartSurface.h"
+
+namespace viewer {
+namespace {
+
+constexpr int kClickSlack = 4;  // pixels a press may move and still be a click
+
+QString Number(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
+}
+
+QString CsvField(const QString& text) {
+  if (!text.contains(QRegularExpression("[\",\r\n]"))) return text;
+  QString quoted = text;
+  quoted.replace('"', "\"\"");
+  return '"' + quoted + '"';
+}
+
+}  // namespace
+
+ChartInteraction::ChartInteraction(QcpChartSurface& surface, Prompts& prompts, ChartContext context)
+    : surface_(surface), plot_(surface.Plot()), prompts_(prompts), context_(std::move(context)) {
+  plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+  plot_->axisRect()->setRangeDrag(Qt::Horizontal);
+  plot_->axisRect()->setRangeZoom(Qt::Horizontal);
+  plot_->setMouseTracking(true);
+  plot_->setContextMenuPolicy(Qt::CustomContextMenu);
+  plot_->installEventFilter(this);
+  connect(plot_, &QCustomPlot::mouseWheel, this, [this](QWheelEvent* event) {
+    // The wheel zooms the rows; with Ctrl the values.
+    plot_->axisRect()->setRangeZoom(event->modifiers() & Qt::ControlModifier ? Qt::Vertical
+                                                                             : Qt::Horizontal);
+  });
+  connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
+    surface_.ResetView();
+    plot_->replot();
+  });
+  connect(plot_, &QCustomPlot::mousePress, this,
+          [this](QMouseEvent* event) { pressedAt_ = event->pos(); });
+  connect(plot_, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !context_.rowClicked) return;
+    if ((event->pos() - pressedAt_).manhattanLength() > kClickSlack) return;  // a drag
+    if (const int row = RowAt(event->pos())) context_.rowClicked(row);
+  });
+  connect(plot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) { MouseMoved(event); });
+  connect(plot_, &QWidget::customContextMenuRequested, this,
+          [this](QPoint position) { ShowContextMenu(position); });
+}
+
+int ChartInteraction::RowAt(QPoint position) const {
+  const int rows = surface_.Rows();
+  if (rows == 0 || !plot_->axisRect()->rect().contains(position)) return 0;
+  const long row = std::lround(plot_->xAxis->pixelToCoord(position.x()));
+  return row >= 1 && row <= rows ? static_cast<int>(row) : 0;
+}
+
+QString ChartInteraction::Readout(int row) const {
+  QString text = QString("Record %1").arg(row);
+  const QString label = surface_.RowLabel(row);
+  if (!label.isEmpty()) text += QString("   (%1)").arg(label);
+  const QString time = context_.timeOfRow ? context_.timeOfRow(row) : QString();
+  if (!time.isEmpty()) text += '\n' + time;
+  const auto& series = surface_.Grid().series;
+  for (size_t k = 0; k < series.size(); ++k) {
+    const QString name = context_.seriesName(static_cast<int>(k) + 1);
+    text += '\n' + (name.isEmpty() ? QString("value") : name) + ": " + Number(series[k][row - 1]);
+  }
+  return text;
+}
+
+void ChartInteraction::MouseMoved(QMouseEvent* event) {
+  if (event->buttons() != Qt::NoButton) return;  // panning
+  if (const int row = RowAt(event->pos())) {
+    QToolTip::showText(event->globalPosition().toPoint() + QPoint(12, 12), Readout(row), plot_);
+  } else {
+    QToolTip::hideText();
+  }
+}
+
+bool ChartInteraction::eventFilter(QObject* watched, QEvent* event) {
+  // Over a row the readout is the tool tip; elsewhere the chart keeps its own.
+  if (watched == plot_ && event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (const int row = RowAt(help->pos())) {
+      QToolTip::showText(help->globalPos() + QPoint(12, 12), Readout(row), plot_);
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+QString ChartInteraction::DataAsCsv() const {
+  const auto& series = surface_.Grid().series;
+  QStringList header{"row", "label"};
+  for (size_t k = 0; k < series.size(); ++k) {
+    const QString name = context_.seriesName(static_cast<int>(k) + 1);
+    header << CsvField(name.isEmpty() ? QString("series %1").arg(k + 1) : name);
+  }
+  QString csv = header.join(',') + "\r\n";
+  for (int row = 1; row <= surface_.Rows(); ++row) {
+    QStringList cells{QString::number(row), CsvField(surface_.RowLabel(row))};
+    for (const auto& values : series) cells << Number(values[row - 1]);
+    csv += cells.join(',') + "\r\n";
+  }
+  return csv;
+}
+
+bool ChartInteraction::SavePicture(const QString& path, int scale) const {
+  return plot_->savePng(path, plot_->width(), plot_->height(), scale);
+}
+
+void ChartInteraction::CopyDataAsCsv() const { QApplication::clipboard()->setText(DataAsCsv()); }
+
+void ChartInteraction::SaveDataAsCsv() {
+  const QString path =
+      prompts_.ChooseSaveFile(plot_, "Save Data as CSV", {"CSV files (*.csv)"}, nullptr);
+  if (path.isEmpty()) return;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(DataAsCsv().toUtf8()) < 0) {
+    prompts_.ShowMessage(plot_, "The data could not be written to " + path,
+                         QApplication::applicationName(), MessageIcon::Information);
+  }
+}
+
+void ChartInteraction::SaveChartAsPng() {
+  int filter = 0;
+  const QString path = prompts_.ChooseSaveFile(
+      plot_, "Save Chart as PNG",
+      {"PNG picture at the chart's size (*.png)", "PNG picture at twice the size (*.png)"},
+      &filter);
+  if (path.isEmpty()) return;
+  if (!SavePicture(path, filter == 1 ? 2 : 1)) {
+    prompts_.ShowMessage(plot_, "The picture could not be written to " + path,
+                         QApplication::applicationName(), MessageIcon::Information);
+  }
+}
+
+void ChartInteraction::ShowContextMenu(QPoint position) {
+  QMenu menu(plot_);
+  menu.addAction("Save Chart as PNG...", this, [this] { SaveChartAsPng(); });
+  menu.addSeparator();
+  menu.addAction("Copy Data as CSV", this, [this] { CopyDataAsCsv(); });
+  menu.addAction("Save Data as CSV...", this, [this] { SaveDataAsCsv(); });
+  menu.exec(plot_->mapToGlobal(position));
+}
+
+}  // namespace viewer
