@@ -45,6 +45,11 @@ TEST(Program, DumpJsonPrintsTheSampleSet) {
   EXPECT_TRUE(dump["messages"].toArray().isEmpty());
   EXPECT_TRUE(dump["current_log_path"].toString().endsWith("pass_hr.log"));
   EXPECT_EQ(dump["diagnostics"].toArray().size(), 300);
+  const QJsonObject report = dump["report"].toObject();
+  EXPECT_EQ(report["realtime"]["skipped_lines"].toInt(), 0);
+  EXPECT_EQ(report["realtime"]["short_lines"].toInt(), 0);
+  EXPECT_EQ(report["wod"]["short_entries"].toInt(), 0);
+  EXPECT_EQ(report["hrd"]["beyond_capacity"].toInt(), 0);
 
   const QJsonArray messageSlots = dump["fitter_messages"].toArray();
   ASSERT_EQ(messageSlots.size(), 7);

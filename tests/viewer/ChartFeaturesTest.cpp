@@ -1,0 +1,187 @@
+// What users of the window do beyond reading: readout, zoom, export, reload, follow, drop.
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <fstream>
+
+#include "LogLines.h"
+#include "TempFolder.h"
+#include "WindowFixture.h"
+#include "viewer/ChartInteraction.h"
+#include "viewer/LogSetOpener.h"
+
+namespace {
+
+std::string Frames(int first, int last) {
+  std::string text = std::string(kHeaderLine) + "\r\n";
+  for (int r = first; r <= last; ++r) {
+    char time[32];
+    std::snprintf(time, sizeof time, "2017-03-02 12:%02d:%02d", r / 60, r % 60);
+    text += MarkerLine({{2, time}, {5, std::to_string(10 + r)}, {13, std::to_string(r)}}) + "\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+class ChartFeatures : public WindowFixture {
+ protected:
+  TempFolder folder;
+  std::string log;
+  QCustomPlot* chart = nullptr;
+
+  void Load(int frames) {
+    log = folder.Write("pass_rt.log", Frames(1, frames));
+    folder.Write("pass_wo.log", "W1,7,1\r\nW2,8,2\r\n");
+    folder.Write("pass_hr.log", "H1,1\r\n");
+    window->show();
+    window->OpenChosenFiles({log});
+    chart = window->Controls().fieldChart;
+    chart->replot();
+  }
+  QPoint PixelOfRow(int row) const {
+    return QPoint(static_cast<int>(chart->xAxis->coordToPixel(row)),
+                  chart->axisRect()->center().y());
+  }
+  void Wheel(QPoint at, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWheelEvent wheel(at, chart->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart, &wheel);
+    chart->replot();
+  }
+};
+
+TEST_F(ChartFeatures, ReadoutNamesRecordLabelTimeAndValues) {
+  Load(3);
+  viewer::ChartInteraction& field = window->Interaction(0);
+  EXPECT_EQ(field.RowAt(PixelOfRow(2)), 2);
+  EXPECT_EQ(field.Readout(2), "Record 2   (12:00)\n2017-03-02 12:00:02 UTC\nPanelVoltX (mV): 12");
+  EXPECT_EQ(field.RowAt(QPoint(2, 2)), 0);  // outside the plot: the static tool tip stays
+  EXPECT_EQ(chart->toolTip(), "graphical value");
+
+  Selector(105)->click();  // a WOD group: every series of the row
+  window->Controls().wodChart->resize(553, 345);
+  EXPECT_EQ(window->Interaction(1).Readout(1),
+            "Record 1   (-1)\nW1 UTC\nPanel Temp +X: 0\nPanel Temp -X: 0\nPanel Temp +Y: 0\n"
+            "Panel Temp -Y: 0\nPanel Temp +Z: 0\nPanel Temp -Z: 0");
+}
+
+TEST_F(ChartFeatures, AClickOnARealtimeRecordShowsItInTheFieldPanel) {
+  Load(3);
+  QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, PixelOfRow(3));
+  EXPECT_EQ(window->Controls().navigator->value(), 3);
+  EXPECT_EQ(ValueBox(5)->text(), "13");
+  EXPECT_EQ(NavigatorText(), "#3 / 3");
+}
+
+TEST_F(ChartFeatures, WheelZoomsRowsCtrlWheelValuesDoubleClickResets) {
+  Load(2000);
+  const QCPRange whole = chart->xAxis->range();
+  const QCPRange values = chart->yAxis->range();
+  EXPECT_NE(qobject_cast<QCPGraph*>(chart->plottable(0)), nullptr);  // 2000 bars: impulses
+  for (int i = 0; i < 20; ++i) Wheel(PixelOfRow(1000), 120);
+  const QCPRange zoomed = chart->xAxis->range();
+  EXPECT_LT(zoomed.size(), whole.size() / 10);
+  EXPECT_TRUE(zoomed.contains(1000));
+  EXPECT_EQ(chart->yAxis->range(), values);
+  EXPECT_NE(qobject_cast<QCPBars*>(chart->plottable(0)), nullptr);  // few rows in view: bars
+  // labels still every d-th row (d = 40 for 2000 rows), only those in view
+  EXPECT_EQ(window->FieldChartSurface().LabelStep() % 40, 0);
+  for (double tick : chart->xAxis->tickVector()) EXPECT_TRUE(zoomed.contains(tick));
+
+  Wheel(PixelOfRow(1000), 120, Qt::ControlModifier);
+  EXPECT_LT(chart->yAxis->range().size(), values.size());
+
+  QTest::mouseDClick(chart, Qt::LeftButton, Qt::NoModifier, PixelOfRow(1000));
+  EXPECT_EQ(chart->xAxis->range(), whole);
+  EXPECT_EQ(chart->yAxis->range(), values);
+}
+
+TEST_F(ChartFeatures, ExportsTheChartedRowsAndThePicture) {
+  Load(3);
+  viewer::ChartInteraction& field = window->Interaction(0);
+  const QString csv = field.DataAsCsv();
+  EXPECT_EQ(csv, "row,label,PanelVoltX (mV)\r\n1,12:00,11\r\n2,12:00,12\r\n3,12:00,13\r\n");
+  field.CopyDataAsCsv();
+  EXPECT_EQ(QApplication::clipboard()->text(), csv);
+
+  prompts.savePath = QString::fromStdString(folder.PathOf("data.csv"));
+  field.SaveDataAsCsv();
+  QFile saved(prompts.savePath);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(saved.readAll()), csv);
+
+  prompts.savePath = QString::fromStdString(folder.PathOf("chart.png"));
+  prompts.saveFilter = 1;  // twice the size
+  field.SaveChartAsPng();
+  EXPECT_EQ(QImage(prompts.savePath).size(), chart->size() * 2);
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ChartFeatures, ReloadKeepsTheNavigatorWhereItWas) {
+  Load(5);
+  window->Controls().navigator->setValue(4);
+  std::ofstream(log, std::ios::app) << MarkerLine({{5, "99"}}) << "\r\n";
+  Find<QAction>("MnuReload")->trigger();
+  EXPECT_EQ(store->RealtimeCount, 6);
+  EXPECT_EQ(window->Controls().navigator->value(), 4);
+  EXPECT_EQ(NavigatorText(), "#4 / 6");
+  EXPECT_EQ(ValueBox(5)->text(), "14");
+}
+
+TEST_F(ChartFeatures, FollowLogsPicksUpAppendedLinesQuietly) {
+  Load(3);
+  Selector(13)->click();
+  Find<QAction>("MnuFollowLogs")->trigger();
+  EXPECT_TRUE(Find<QAction>("MnuFollowLogs")->isChecked());
+  std::ofstream(log, std::ios::app) << Frames(4, 5).substr(std::string(kHeaderLine).size() + 2);
+  window->Opener().CheckFollowedFiles();
+  EXPECT_EQ(store->RealtimeCount, 5);
+  EXPECT_EQ(window->State().SelectedField, 13);  // the user's field stays selected
+  EXPECT_TRUE(Selector(13)->isChecked());
+  EXPECT_EQ(window->FieldChartSurface().Rows(), 5);
+
+  QFile::resize(QString::fromStdString(folder.PathOf("pass_wo.log")), 0);
+  window->Opener().CheckFollowedFiles();
+  EXPECT_TRUE(Find<QLineEdit>("Text4")->text().contains("pass_wo.log shrank"));
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ChartFeatures, DroppedRealtimeLogsOpenOtherFilesAreRefused) {
+  const std::string a = folder.Write("a_rt.log", Frames(1, 2));
+  const std::string b = folder.Write("b_rt.log", Frames(1, 3));
+  const std::string notes = folder.Write("notes.txt", "hello");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(b)),
+                QUrl::fromLocalFile(QString::fromStdString(notes)),
+                QUrl::fromLocalFile(QString::fromStdString(a))});
+  window->show();
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_EQ(store->RealtimeCount, 5);
+  EXPECT_EQ(window->State().FileList, (std::vector<std::string>{a, b}));
+  ASSERT_FALSE(prompts.messages.empty());
+  EXPECT_TRUE(prompts.messages[0].text.contains("notes.txt"));
+  EXPECT_TRUE(prompts.messages[0].text.contains("*rt*.log"));
+}
+
+TEST_F(ChartFeatures, TheStatusLineToolTipSummarisesTheLoadReport) {
+  log = folder.Write("pass_rt.log",
+                     CrLfLines({kHeaderLine, "noise", "QUOLAR-1,short", MarkerLine()}));
+  window->OpenChosenFiles({log});
+  const QString summary = Find<QLineEdit>("Text4")->toolTip();
+  EXPECT_TRUE(
+      summary.startsWith("Real-time: 1 line without telemetry, 1 short frame, 0 frames "
+                         "beyond the table, 0 bad hex pairs; WOD: "))
+      << summary.toStdString();
+}
