@@ -42,6 +42,7 @@ const Figure kFigures[] = {
     {"UpdateFieldChart + replot, bars", "UpdateFieldChartReplot/1", nullptr, 16.0},
     {"UpdateFieldChart + replot, line", "UpdateFieldChartReplot/0", nullptr, 16.0},
     {"six-series group chart + replot", "GroupChartSixSeriesReplot", nullptr, 16.0},
+    {"zoom or pan + replot, 50,000 bars", "ZoomAndPanReplot", nullptr, 16.0},
 };
 
 int PrintFigures(const std::map<std::string, double>& ms) {

@@ -55,6 +55,22 @@ void FieldChartReplotOnly(benchmark::State& state) {
 }
 BENCHMARK(FieldChartReplotOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// Wheel and drag on the field chart: a new range of 50,000 bars in view, then drawn.
+void ZoomAndPanReplot(benchmark::State& state) {
+  const TelemetryStore& store = LoadedStore();
+  Charts charts;
+  viewer::UpdateFieldChart(5, true, store, charts.Targets());
+  int step = 0;
+  for (auto _ : state) {
+    const double width = 50000.0 / (1 + step % 8);  // zoom in, step by step
+    const double start = (step * 997) % static_cast<int>(50000 - width + 1);  // and pan
+    charts.field.xAxis->setRange(start + 0.5, start + width + 0.5);
+    benchmark::DoNotOptimize(charts.field.toPixmap(697, 281));
+    ++step;
+  }
+}
+BENCHMARK(ZoomAndPanReplot)->Unit(benchmark::kMillisecond);
+
 void GroupChartSixSeriesReplot(benchmark::State& state) {
   const TelemetryStore& store = LoadedStore();
   Charts charts;

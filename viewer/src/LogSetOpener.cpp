@@ -1,7 +1,7 @@
 #include "viewer/LogSetOpener.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -99,7 +99,8 @@ void LogSetOpener::SetFollowing(bool following) {
 }
 
 void LogSetOpener::CheckFollowedFiles() {
-  if (loading_ || state_.FileList.empty()) return;
+  // Not in the middle of a load, nor behind a dialog or message box the user is answering.
+  if (loading_ || state_.FileList.empty() || QApplication::activeModalWidget() != nullptr) return;
   bool grown = false;
   QStringList lost;
   for (WatchedFile& file : watched_) {
