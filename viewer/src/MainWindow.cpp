@@ -135,6 +135,8 @@ void MainWindow::ShowAbout() {
 void MainWindow::BuildChartInteractions() {
   const auto orbitTime = [this](bool wod) {
     return [this, wod](int row) {
+      // During a load the slots may already hold the next set's records: no time then.
+      if (Loading()) return QString();
       const std::string& label = wod ? store_.Wod(row).TimeLabel : store_.Hrd(row).TimeLabel;
       return label.empty() ? QString() : FromLogBytes(label) + " UTC";
     };
