@@ -144,6 +144,7 @@ void MainWindow::BuildChartInteractions() {
   interactions_.push_back(std::make_unique<ChartInteraction>(
       *fieldSurface_, prompts_,
       ChartContext{[this, orbitTime](int row) {
+                     if (Loading()) return QString();
                      switch (selection_->FieldChartLog()) {
                        case ChartedLog::Realtime:
                          return FromLogBytes(store_.Realtime(row).TimeLabel());
