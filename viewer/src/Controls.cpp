@@ -25,8 +25,11 @@ QLineEdit* MakeValueBox(QWidget* parent, int index, WindowControls& controls) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(ControlName("Text1", index));
   box->setReadOnly(true);
-  // A thin border and no padding, so that eight digits fit the narrow box.
+  // A thin border, no padding and a narrow face, so that values like 435.0119 fit the box.
   box->setStyleSheet("QLineEdit { border: 1px solid #a0a0a0; padding: 0px 1px; }");
+  QFont narrow = box->font();
+  narrow.setFamilies({"Liberation Sans Narrow", "Liberation Sans", "DejaVu Sans"});
+  box->setFont(narrow);
   QPalette palette = box->palette();
   palette.setColor(QPalette::Base, QColor(240, 240, 240));
   box->setPalette(palette);
