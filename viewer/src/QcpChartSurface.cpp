@@ -139,9 +139,11 @@ Rgb QcpChartSurface::ColourOf(int seriesIndex) const {
 }
 
 void QcpChartSurface::Rebuild() {
+  rebuilding_ = true;  // the range set here must not rebuild the plottables a second time
   plot_->xAxis->setRange(0.5, std::max(1, grid_.Rows()) + 0.5);
   BuildPlottables();
   ResetView();
+  rebuilding_ = false;
 }
 
 bool QcpChartSurface::DrawsBarsAsImpulses() const {
@@ -151,7 +153,7 @@ bool QcpChartSurface::DrawsBarsAsImpulses() const {
 }
 
 void QcpChartSurface::MatchBarsToZoom() {
-  if (type_ != ChartType::Bar || plot_->plottableCount() == 0) return;
+  if (rebuilding_ || type_ != ChartType::Bar || plot_->plottableCount() == 0) return;
   const bool impulses = qobject_cast<QCPGraph*>(plot_->plottable(0)) != nullptr;
   if (impulses != DrawsBarsAsImpulses()) BuildPlottables();
 }

@@ -65,6 +65,7 @@ class QcpChartSurface : public ChartSurface {
   QCustomPlot* plot_;
   QSharedPointer<CategoryTicker> ticker_;
   ChartType type_ = ChartType::Bar;
+  bool rebuilding_ = false;
   CategoryScale scale_;
   ChartGrid grid_;
   std::vector<std::optional<Rgb>> colours_;
