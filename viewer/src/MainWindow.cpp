@@ -53,6 +53,17 @@ void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
   widget->setPalette(palette);
 }
 
+// A read-only text line without border on the window grey: the status line and navigator text.
+QLineEdit* MakeFlatTextLine(QWidget* parent, const char* name, const QRect& geometry) {
+  auto* line = new QLineEdit(parent);
+  line->setObjectName(name);
+  line->setFrame(false);
+  line->setReadOnly(true);
+  SetTextColour(line, QPalette::Base, kWindowGrey);
+  line->setGeometry(geometry);
+  return line;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, QWidget* parent)
@@ -261,23 +272,10 @@ void MainWindow::BuildBottomRow(QWidget* client) {
   snapshot->setGeometry(TwipsRect(120, 11160, 495, 315));
   controls_.snapshotButton = snapshot;
 
-  auto* status = new QLineEdit(client);
-  status->setObjectName("Text4");
-  status->setFrame(false);
-  status->setReadOnly(true);
-  SetTextColour(status, QPalette::Text, QColor(128, 128, 128));
-  SetTextColour(status, QPalette::Base, kWindowGrey);
-  status->setGeometry(TwipsRect(720, 11160, 6135, 285));
-  controls_.statusLine = status;
-
-  auto* navigatorText = new QLineEdit(client);
-  navigatorText->setObjectName("Text2");
-  navigatorText->setFrame(false);
-  navigatorText->setReadOnly(true);
-  navigatorText->setAlignment(Qt::AlignRight);
-  SetTextColour(navigatorText, QPalette::Base, kWindowGrey);
-  navigatorText->setGeometry(TwipsRect(8400, 11160, 975, 285));
-  controls_.navigatorText = navigatorText;
+  controls_.statusLine = MakeFlatTextLine(client, "Text4", TwipsRect(720, 11160, 6135, 285));
+  SetTextColour(controls_.statusLine, QPalette::Text, QColor(128, 128, 128));
+  controls_.navigatorText = MakeFlatTextLine(client, "Text2", TwipsRect(8400, 11160, 975, 285));
+  controls_.navigatorText->setAlignment(Qt::AlignRight);
 
   auto* navigator = new QScrollBar(Qt::Horizontal, client);
   navigator->setObjectName("HScroll1");
