@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -37,10 +36,17 @@ class Remainders {
   }
   // Entry numbers in the list's order; equal entries keep file order.
   std::vector<size_t> SortedOrder() const {
-    std::vector<size_t> order(spans_.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [this](size_t a, size_t b) { return TextLess(At(a), At(b)); });
+    struct Keyed {
+      uint64_t key;
+      size_t entry;
+    };
+    std::vector<Keyed> keyed(spans_.size());
+    for (size_t i = 0; i < keyed.size(); ++i) keyed[i] = {TextOrderKey(At(i)), i};
+    std::stable_sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
+      return a.key != b.key ? a.key < b.key : TextLess(At(a.entry), At(b.entry));
+    });
+    std::vector<size_t> order(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].entry;
     return order;
   }
 

@@ -22,6 +22,12 @@ bool TextLess(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
+uint64_t TextOrderKey(std::string_view text) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) key = (key << 8) | (i < text.size() ? Fold(text[i]) : 0);
+  return key;
+}
+
 void SortAsFileList(std::vector<std::string>& paths) {
   std::stable_sort(paths.begin(), paths.end(),
                    [](const std::string& a, const std::string& b) { return TextLess(a, b); });

@@ -27,3 +27,17 @@ TEST(TextOrder, FileListSortsFullPathsWhateverTheOrderTheyWerePicked) {
   EXPECT_EQ(paths,
             (std::vector<std::string>{"/logs/a_rt.log", "/logs/B_rt.log", "/logs/C_rt.log"}));
 }
+
+TEST(TextOrder, KeysNeverContradictTheOrder) {
+  const std::vector<std::string> texts = {
+      "",          "a",        "A",   "ab",   "ab\x01", "abcdefgh",
+      "abcdefghi", "abcdefgH", "9,1", "10,1", ",",      std::string("a\0b", 3),
+      "\xff\xfe",  "Z_"};
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      if (telemetry::TextOrderKey(a) < telemetry::TextOrderKey(b)) {
+        EXPECT_TRUE(TextLess(a, b)) << a << " / " << b;
+      }
+    }
+  }
+}
