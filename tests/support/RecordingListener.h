@@ -16,7 +16,6 @@ class RecordingListener : public telemetry::LoadListener {
   void StatusText(const std::string& text) override { events.push_back("status " + text); }
   void BusyChanged(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
   void RecordCounted(int32_t n) override;
-  void ProcessPendingEvents() override {}
   bool StopRequested() override {
     return stopAfterCounted >= 0 && lastCounted_ >= stopAfterCounted;
   }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QString>
 #include <array>
-#include <functional>
 
 #include "telemetry/LoadListener.h"
 #include "telemetry/TelemetryStore.h"
