@@ -30,7 +30,7 @@ class MessageCollector : public LoadListener {
 
 QJsonArray RealtimeRecords(const TelemetryStore& store) {
   QJsonArray records;
-  for (int slot = 1; slot <= TelemetryStore::Stored(store.RealtimeCount); ++slot) {
+  for (int slot = 1; slot <= store.StoredCount(LogKind::Realtime); ++slot) {
     const RealtimeRecord& record = store.Realtime(slot);
     QJsonArray fields;
     for (int c = 0; c < kRealtimeFieldCount; ++c) fields.append(LogText(record.Field(c)));
@@ -42,7 +42,7 @@ QJsonArray RealtimeRecords(const TelemetryStore& store) {
 template <typename Record>
 QJsonArray OrbitRecords(const TelemetryStore& store, int32_t count) {
   QJsonArray records;
-  for (int slot = 1; slot <= TelemetryStore::Stored(count); ++slot) {
+  for (int slot = 1; slot <= store.StoredOf(count); ++slot) {
     const Record& record = store.Orbit<Record>(slot);
     QJsonArray values;
     for (int k = 1; k <= Record::kValueCount; ++k) values.append(record.Values[k]);

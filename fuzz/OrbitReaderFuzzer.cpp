@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadHrdLog(path, *store, quiet);
     fuzz::Require(store->WodCount == static_cast<int32_t>(lines.size()), "every line is a record");
     fuzz::Require(store->HrdCount == store->WodCount, "both readers count alike");
-    const int stored = TelemetryStore::Stored(store->WodCount);
+    const int stored = store->StoredCount(telemetry::LogKind::Wod);
     std::vector<double> values;
     for (int k = 1; k <= stored; ++k) {
       const std::string_view line = lines[k - 1];

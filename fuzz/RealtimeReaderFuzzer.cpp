@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadRealtimeLog(path, *store, quiet);
     fuzz::Require(store->RealtimeCount == static_cast<int32_t>(markers.size()),
                   "the count is the number of marker lines after line 1");
-    const int stored = TelemetryStore::Stored(store->RealtimeCount);
+    const int stored = store->StoredCount(telemetry::LogKind::Realtime);
     for (int n = 1; n <= stored; ++n) {
       const RealtimeRecord& record = store->Realtime(n);
       const std::string_view line = markers[n - 1];

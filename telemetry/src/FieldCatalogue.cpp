@@ -7,13 +7,13 @@ namespace telemetry {
 namespace {
 
 constexpr FieldEntry Rt(int index, std::string_view caption, std::string_view unit = {}) {
-  return {index, caption, unit, FieldSource::Realtime, index};
+  return {index, caption, unit, LogKind::Realtime, index, true};
 }
 constexpr FieldEntry Hrd(int index, std::string_view caption, int element) {
-  return {index, caption, {}, FieldSource::Hrd, element};
+  return {index, caption, {}, LogKind::Hrd, element, true};
 }
 constexpr FieldEntry Wod(int index, std::string_view caption) {
-  return {index, caption, {}, FieldSource::Wod, index - 100};
+  return {index, caption, {}, LogKind::Wod, index - 100, true};
 }
 
 constexpr std::array kEntries{
@@ -85,7 +85,8 @@ constexpr std::array kEntries{
     Rt(65, "HardwareABF"),
     Rt(66, "SoftwareABF"),
     Rt(67, "DeployWait"),
-    Rt(68, "Payload"),
+    // The payload is kept as text and never charted.
+    FieldEntry{68, "Payload", {}, LogKind::Realtime, 68, false},
     // The HRD sun sensors run +X, +Y, -Y, +Z, -X, -Z; their elements follow the index.
     Hrd(85, "Sun Sensor +X", 2),
     Hrd(86, "Sun Sensor +Y", 3),
@@ -96,7 +97,8 @@ constexpr std::array kEntries{
     Hrd(91, "Magnetometer +X", 8),
     Hrd(94, "Magnetometer +Y", 11),
     Hrd(97, "Magnetometer +Z", 14),
-    FieldEntry{100, "UTC", {}, FieldSource::None, -1},
+    // The WOD time has a selector and shows the WOD count, but no value.
+    FieldEntry{100, "UTC", {}, LogKind::Wod, -1, false},
     Wod(101, "Sequence"),
     Wod(102, "Temp CCT MC"),
     Wod(103, "Temp RF Board Cryst"),
@@ -150,5 +152,17 @@ std::string_view FieldCatalogue::Unit(int index) {
 }
 
 std::span<const int> FieldCatalogue::InitialisationOrder() { return kInitialisationOrder; }
+
+std::string FieldCatalogue::QualifiedName(const FieldEntry& entry) {
+  if (entry.log == LogKind::Realtime) return std::string(entry.caption);
+  return std::string(LogName(entry.log)) + ":" + std::string(entry.caption);
+}
+
+const FieldEntry* FieldCatalogue::FindByName(std::string_view name) {
+  for (const FieldEntry& entry : kEntries) {
+    if (QualifiedName(entry) == name) return &entry;
+  }
+  return nullptr;
+}
 
 }  // namespace telemetry

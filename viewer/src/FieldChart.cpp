@@ -72,7 +72,7 @@ std::optional<std::string> UpdateFieldChart(int index, bool bars, const Telemetr
     const int32_t count = log == ChartedLog::Realtime ? store.RealtimeCount
                           : log == ChartedLog::Wod    ? store.WodCount
                                                       : store.HrdCount;
-    const int rows = TelemetryStore::Stored(count);
+    const int rows = store.StoredOf(count);
     charts.field.SetRowCount(rows);
     charts.field.SetCategoryScale(FieldCategoryScale(rows));
     switch (log) {

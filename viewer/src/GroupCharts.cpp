@@ -91,7 +91,7 @@ const GroupChart* GroupChartFor(int index) {
 
 void DrawGroupChart(const GroupChart& group, const TelemetryStore& store, ChartSurface& surface) {
   const int32_t count = group.log == GroupLog::Wod ? store.WodCount : store.HrdCount;
-  const int rows = TelemetryStore::Stored(count);
+  const int rows = store.StoredOf(count);
   surface.SetSeriesCount(group.seriesCount);
   surface.SetRowCount(rows);
   surface.SetSeriesType(ChartType::Line);

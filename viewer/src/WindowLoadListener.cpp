@@ -44,7 +44,7 @@ void WindowLoadListener::ApplyPendingTexts() {
     // The navigator reaches every stored record; moving its maximum must not show a record
     // in the middle of a load, so its change signal is held back.
     const QSignalBlocker block(controls_.navigator);
-    controls_.navigator->setMaximum(telemetry::TelemetryStore::Stored(pendingCount_));
+    controls_.navigator->setMaximum(store_.StoredOf(pendingCount_));
     controls_.navigatorText->setText(
         FromUtf8(NavigatorText(controls_.navigator->value(), pendingCount_)));
     pendingCount_ = 0;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace telemetry {
+#include "telemetry/LogKind.h"
 
-enum class LogKind { Realtime, Wod, Hrd };
+namespace telemetry {
 
 // What the readers tell whoever shows a load. Every method has an empty default so a listener
 // overrides only what it shows.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "telemetry/FitterMessage.h"
+#include "telemetry/LogKind.h"
 #include "telemetry/Records.h"
 
 namespace telemetry {
@@ -37,6 +38,7 @@ class TelemetryStore {
 
   template <typename Record>
   Record& Orbit(int slot) {
+    static_assert(std::is_same_v<Record, WodRecord> || std::is_same_v<Record, HrdRecord>);
     if constexpr (std::is_same_v<Record, WodRecord>)
       return wod_.at(slot);
     else
@@ -44,17 +46,20 @@ class TelemetryStore {
   }
   template <typename Record>
   const Record& Orbit(int slot) const {
-    if constexpr (std::is_same_v<Record, WodRecord>)
-      return wod_.at(slot);
-    else
-      return hrd_.at(slot);
+    return const_cast<TelemetryStore*>(this)->Orbit<Record>(slot);
   }
 
-  // Counts may pass the capacity; Stored* says how many slots hold records of the latest loads.
+  // Counts may pass the capacity; StoredCount says how many slots hold records of the latest
+  // loads.
   int32_t RealtimeCount = 0;
   int32_t WodCount = 0;
   int32_t HrdCount = 0;
-  static int32_t Stored(int32_t count) { return count < kTableSlots ? count : kTableSlots; }
+  int32_t Capacity() const { return kTableSlots; }
+  int32_t Count(LogKind kind) const {
+    return kind == LogKind::Wod ? WodCount : kind == LogKind::Hrd ? HrdCount : RealtimeCount;
+  }
+  int32_t StoredCount(LogKind kind) const { return StoredOf(Count(kind)); }
+  int32_t StoredOf(int32_t count) const { return count < Capacity() ? count : Capacity(); }
 
   std::string CurrentLogPath;
   std::string CurrentTimeLabel;
