@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -7,7 +6,6 @@
 
 #include "CommandLine.h"
 #include "JsonDump.h"
-#include "viewer/FieldSelection.h"
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/Startup.h"
@@ -29,13 +27,10 @@ QStringList Arguments(int argc, char* argv[]) {
 int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
   window.show();
   window.OpenChosenFiles(ToPaths(options.logs));
-  if (options.field) {
-    window.Selection().SelectField(*options.field);
-    window.Selection().SetSelectorOn(*options.field);
-  }
-  window.Controls().tabs->setCurrentIndex(options.tab - 1);
+  if (options.field) window.SelectField(*options.field);
+  window.ShowPage(options.tab - 1);
   QApplication::processEvents();
-  if (!viewer::GrabClientArea(window).save(options.screenshotPath, "PNG")) {
+  if (!window.GrabClientArea().save(options.screenshotPath, "PNG")) {
     std::fprintf(stderr, "quolar-viewer: cannot write %s\n",
                  qUtf8Printable(options.screenshotPath));
     return 1;

@@ -90,9 +90,10 @@ void OpenLogSetInWindow(benchmark::State& state) {
   viewer::MainWindow window(*store, prompts);
   window.show();
   QApplication::processEvents();
+  auto* fieldChart = window.findChild<QCustomPlot*>("MSChart1");
   for (auto _ : state) {
     window.OpenChosenFiles({bench::BenchLog()});
-    window.FieldChartSurface().Plot()->replot();
+    fieldChart->replot();
     QApplication::processEvents();
   }
 }

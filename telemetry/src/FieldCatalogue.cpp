@@ -121,16 +121,6 @@ constexpr std::array kEntries{
     Wod(120, "System Current"),
 };
 
-constexpr std::array<int, 99> MakeInitialisationOrder() {
-  std::array<int, 99> order{};
-  int n = 0;
-  for (int i = 0; i <= 68; ++i) order[n++] = i;
-  for (int i = 100; i <= 120; ++i) order[n++] = i;
-  for (int i : {85, 86, 87, 88, 89, 90, 91, 94, 97}) order[n++] = i;
-  return order;
-}
-constexpr std::array<int, 99> kInitialisationOrder = MakeInitialisationOrder();
-
 }  // namespace
 
 std::span<const FieldEntry> FieldCatalogue::Entries() { return kEntries; }
@@ -150,8 +140,6 @@ std::string_view FieldCatalogue::Unit(int index) {
   const FieldEntry* entry = Find(index);
   return entry ? entry->unit : std::string_view{};
 }
-
-std::span<const int> FieldCatalogue::InitialisationOrder() { return kInitialisationOrder; }
 
 std::string FieldCatalogue::QualifiedName(const FieldEntry& entry) {
   if (entry.log == LogKind::Realtime) return std::string(entry.caption);

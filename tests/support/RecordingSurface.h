@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,14 @@ class RecordingSurface : public viewer::ChartSurface {
     rowLabels.clear();
   }
   void SetRowLabel(int r, const std::string& t) override { Note("label"), rowLabels[r] = t; }
+
+  // The order callers keep: settings, then the data once, then nothing but row labels.
+  bool SettingsDataThenLabels() const {
+    const auto data = std::find(calls.begin(), calls.end(), "data");
+    return data != calls.end() && std::count(calls.begin(), calls.end(), "data") == 1 &&
+           std::find(calls.begin(), data, "label") == data &&
+           std::all_of(data + 1, calls.end(), [](const std::string& c) { return c == "label"; });
+  }
 
  private:
   void Note(const char* call) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,17 +14,23 @@
 
 #include "ScriptedPrompts.h"
 #include "telemetry/TelemetryStore.h"
+#include "viewer/ChartInteraction.h"
 #include "viewer/MainWindow.h"
-#include "viewer/QcpChartSurface.h"
-#include "viewer/WindowLoadListener.h"
 
-// A main window over a fresh store, with scripted prompts; controls are found by their names.
+// A main window over a fresh store, with scripted prompts. Tests reach its controls the way a
+// reader of the window does: by their object names.
 class WindowFixture : public ::testing::Test {
  protected:
   std::unique_ptr<telemetry::TelemetryStore> store = std::make_unique<telemetry::TelemetryStore>();
   ScriptedPrompts prompts;
   std::unique_ptr<viewer::MainWindow> window =
       std::make_unique<viewer::MainWindow>(*store, prompts);
+
+  // A new window with other options in place of the fixture's.
+  void MakeWindow(viewer::WindowOptions options) {
+    window.reset();
+    window = std::make_unique<viewer::MainWindow>(*store, prompts, options);
+  }
 
   template <typename Widget = QWidget>
   Widget* Find(const QString& name) const {
@@ -35,7 +42,15 @@ class WindowFixture : public ::testing::Test {
   QRadioButton* Selector(int index) const {
     return Find<QRadioButton>(QString("Option1_%1").arg(index));
   }
+  QScrollBar* Navigator() const { return Find<QScrollBar>("HScroll1"); }
+  QCustomPlot* Chart(const char* name = "MSChart1") const { return Find<QCustomPlot>(name); }
+  // The readout and export of a chart, which lives beside its plot.
+  viewer::ChartInteraction& Interaction(const char* chart = "MSChart1") const {
+    return *Chart(chart)->findChild<viewer::ChartInteraction*>();
+  }
   QString NavigatorText() const { return Find<QLineEdit>("Text2")->text(); }
+  QString StatusLine() const { return Find<QLineEdit>("Text4")->text(); }
+  QString RecordTime() const { return Find<QLabel>("Label8")->text(); }
   QString FrameCaption() const { return Find<QGroupBox>("Frame1")->title(); }
   QColor Background(int index) const { return ValueBox(index)->palette().color(QPalette::Base); }
 };

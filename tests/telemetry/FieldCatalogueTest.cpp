@@ -9,10 +9,9 @@ using telemetry::LogKind;
 
 TEST(FieldCatalogue, HoldsNinetyNineFieldsWithTheirSources) {
   EXPECT_EQ(FieldCatalogue::Entries().size(), 99u);
-  std::set<int> order(FieldCatalogue::InitialisationOrder().begin(),
-                      FieldCatalogue::InitialisationOrder().end());
-  EXPECT_EQ(order.size(), 99u);
-  for (const auto& entry : FieldCatalogue::Entries()) EXPECT_TRUE(order.count(entry.index));
+  std::set<int> indices;
+  for (const auto& entry : FieldCatalogue::Entries()) indices.insert(entry.index);
+  EXPECT_EQ(indices.size(), 99u);
 
   for (int absent : {69, 84, 92, 93, 95, 96, 98, 99, 121}) {
     EXPECT_EQ(FieldCatalogue::Find(absent), nullptr) << absent;

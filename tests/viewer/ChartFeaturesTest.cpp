@@ -5,17 +5,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
 #include <fstream>
 
+#include "ChartProbe.h"
 #include "LogLines.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
-#include "viewer/ChartInteraction.h"
-#include "viewer/LogSetOpener.h"
 
 namespace {
 
@@ -43,8 +43,16 @@ class ChartFeatures : public WindowFixture {
     folder.Write("pass_hr.log", "H1,1\r\n");
     window->show();
     window->OpenChosenFiles({log});
-    chart = window->Controls().fieldChart;
+    chart = Chart();
     chart->replot();
+  }
+  // Lets the window handle events until the condition holds, for at most two seconds.
+  template <typename Condition>
+  bool WaitUntil(Condition condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 2000) QTest::qWait(5);
+    return condition();
   }
   QPoint PixelOfRow(int row) const {
     return QPoint(static_cast<int>(chart->xAxis->coordToPixel(row)),
@@ -60,15 +68,15 @@ class ChartFeatures : public WindowFixture {
 
 TEST_F(ChartFeatures, ReadoutNamesRecordLabelTimeAndValues) {
   Load(3);
-  viewer::ChartInteraction& field = window->Interaction(0);
+  viewer::ChartInteraction& field = Interaction();
   EXPECT_EQ(field.RowAt(PixelOfRow(2)), 2);
   EXPECT_EQ(field.Readout(2), "Record 2   (12:00)\n2017-03-02 12:00:02 UTC\nPanelVoltX (mV): 12");
   EXPECT_EQ(field.RowAt(QPoint(2, 2)), 0);  // outside the plot: the static tool tip stays
   EXPECT_EQ(chart->toolTip(), "graphical value");
 
   Selector(105)->click();  // a WOD group: every series of the row
-  window->Controls().wodChart->resize(553, 345);
-  EXPECT_EQ(window->Interaction(1).Readout(1),
+  Chart("MSChart2")->resize(553, 345);
+  EXPECT_EQ(Interaction("MSChart2").Readout(1),
             "Record 1   (-1)\nW1 UTC\nPanel Temp +X: 0\nPanel Temp -X: 0\nPanel Temp +Y: 0\n"
             "Panel Temp -Y: 0\nPanel Temp +Z: 0\nPanel Temp -Z: 0");
 }
@@ -76,7 +84,7 @@ TEST_F(ChartFeatures, ReadoutNamesRecordLabelTimeAndValues) {
 TEST_F(ChartFeatures, AClickOnARealtimeRecordShowsItInTheFieldPanel) {
   Load(3);
   QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, PixelOfRow(3));
-  EXPECT_EQ(window->Controls().navigator->value(), 3);
+  EXPECT_EQ(Navigator()->value(), 3);
   EXPECT_EQ(ValueBox(5)->text(), "13");
   EXPECT_EQ(NavigatorText(), "#3 / 3");
 }
@@ -93,7 +101,7 @@ TEST_F(ChartFeatures, WheelZoomsRowsCtrlWheelValuesDoubleClickResets) {
   EXPECT_EQ(chart->yAxis->range(), values);
   EXPECT_NE(qobject_cast<QCPBars*>(chart->plottable(0)), nullptr);  // few rows in view: bars
   // labels still every d-th row (d = 40 for 2000 rows), only those in view
-  EXPECT_EQ(window->FieldChartSurface().LabelStep() % 40, 0);
+  EXPECT_EQ(static_cast<int>(LabelStep(chart)) % 40, 0);
   for (double tick : chart->xAxis->tickVector()) EXPECT_TRUE(zoomed.contains(tick));
 
   Wheel(PixelOfRow(1000), 120, Qt::ControlModifier);
@@ -106,7 +114,7 @@ TEST_F(ChartFeatures, WheelZoomsRowsCtrlWheelValuesDoubleClickResets) {
 
 TEST_F(ChartFeatures, ExportsTheChartedRowsAndThePicture) {
   Load(3);
-  viewer::ChartInteraction& field = window->Interaction(0);
+  viewer::ChartInteraction& field = Interaction();
   const QString csv = field.DataAsCsv();
   EXPECT_EQ(csv, "row,label,PanelVoltX (mV)\r\n1,12:00,11\r\n2,12:00,12\r\n3,12:00,13\r\n");
   field.CopyDataAsCsv();
@@ -127,30 +135,29 @@ TEST_F(ChartFeatures, ExportsTheChartedRowsAndThePicture) {
 
 TEST_F(ChartFeatures, ReloadKeepsTheNavigatorWhereItWas) {
   Load(5);
-  window->Controls().navigator->setValue(4);
+  Navigator()->setValue(4);
   std::ofstream(log, std::ios::app) << MarkerLine({{5, "99"}}) << "\r\n";
   Find<QAction>("MnuReload")->trigger();
   EXPECT_EQ(store->RealtimeCount, 6);
-  EXPECT_EQ(window->Controls().navigator->value(), 4);
+  EXPECT_EQ(Navigator()->value(), 4);
   EXPECT_EQ(NavigatorText(), "#4 / 6");
   EXPECT_EQ(ValueBox(5)->text(), "14");
 }
 
 TEST_F(ChartFeatures, FollowLogsPicksUpAppendedLinesQuietly) {
+  MakeWindow({.followMilliseconds = 10});
   Load(3);
   Selector(13)->click();
   Find<QAction>("MnuFollowLogs")->trigger();
   EXPECT_TRUE(Find<QAction>("MnuFollowLogs")->isChecked());
   std::ofstream(log, std::ios::app) << Frames(4, 5).substr(std::string(kHeaderLine).size() + 2);
-  window->Opener().CheckFollowedFiles();
-  EXPECT_EQ(store->RealtimeCount, 5);
-  EXPECT_EQ(window->State().SelectedField, 13);  // the user's field stays selected
-  EXPECT_TRUE(Selector(13)->isChecked());
-  EXPECT_EQ(window->FieldChartSurface().Rows(), 5);
+  ASSERT_TRUE(WaitUntil([&] { return store->RealtimeCount == 5; }));
+  EXPECT_TRUE(Selector(13)->isChecked());  // the user's field stays selected
+  EXPECT_EQ(FrameCaption(), "SystemCurrentTotal (mA)");
+  EXPECT_EQ(DrawnValues(chart), (std::vector<double>{1, 2, 3, 4, 5}));
 
   QFile::resize(QString::fromStdString(folder.PathOf("pass_wo.log")), 0);
-  window->Opener().CheckFollowedFiles();
-  EXPECT_TRUE(Find<QLineEdit>("Text4")->text().contains("pass_wo.log shrank"));
+  EXPECT_TRUE(WaitUntil([&] { return StatusLine().contains("pass_wo.log shrank"); }));
   EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -169,7 +176,8 @@ TEST_F(ChartFeatures, DroppedRealtimeLogsOpenOtherFilesAreRefused) {
   QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
   EXPECT_EQ(store->RealtimeCount, 5);
-  EXPECT_EQ(window->State().FileList, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(store->Realtime(3).Field(5), "11");  // a's two frames first, then b's
+  EXPECT_EQ(store->CurrentLogPath, folder.PathOf("b_hr.log"));
   ASSERT_FALSE(prompts.messages.empty());
   EXPECT_TRUE(prompts.messages[0].text.contains("notes.txt"));
   EXPECT_TRUE(prompts.messages[0].text.contains("*rt*.log"));

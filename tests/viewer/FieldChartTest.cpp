@@ -49,7 +49,7 @@ TEST_F(FieldChart, ChartsARealtimeFieldWithTimeLabels) {
   EXPECT_EQ(field.rowCount, 3);
   EXPECT_EQ(field.grid.series, (std::vector<std::vector<double>>{{10, 0, 30}}));
   EXPECT_EQ(field.rowLabels.at(1), "12:00");
-  EXPECT_EQ(field.calls, (std::vector<std::string>{"type", "row count", "scale", "data", "label"}));
+  EXPECT_TRUE(field.SettingsDataThenLabels());
   EXPECT_EQ(wod.scale, (CategoryScale{false, 2, 2}));
   EXPECT_EQ(hrd.scale, (CategoryScale{false, 6, 6}));
   EXPECT_TRUE(wod.calls == std::vector<std::string>{"scale"});  // no group chart for real-time

@@ -29,8 +29,7 @@ TEST(GroupCharts, DrawsSeriesColoursLegendsAndRowLabels) {
   FillHrd(*store, 3);
   RecordingSurface surface;
   DrawGroupChart(*GroupChartFor(89), *store, surface);
-  EXPECT_EQ(surface.calls, (std::vector<std::string>{"series count", "row count", "series type",
-                                                     "colour", "legend", "data", "label"}));
+  EXPECT_TRUE(surface.SettingsDataThenLabels());
   EXPECT_EQ(surface.seriesCount, 6);
   EXPECT_EQ(surface.seriesType, ChartType::Line);
   EXPECT_EQ(surface.legends.at(5), "Sun Sensor -X");

@@ -2,10 +2,10 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "ChartProbe.h"
 #include "LogLines.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
-#include "viewer/WindowLoadListener.h"
 
 class LoadInWindow : public WindowFixture {
  protected:
@@ -19,7 +19,7 @@ TEST_F(LoadInWindow, NavigatorCountsUpAndFieldFiveIsSelectedAtTheEnd) {
                  MarkerLine({{5, "12"}}), MarkerLine({{5, "13"}, {2, "2017-03-02 12:00:03"}})}));
   folder.Write("pass_wo.log", "T1,1\r\n");
   folder.Write("pass_hr.log", "H1,1\r\nH2,2\r\n");
-  window->LoadListener().SetFrameInterval(0);
+  MakeWindow({.frameMilliseconds = 0});
   QStringList navigatorTexts;
   QObject::connect(Find<QLineEdit>("Text2"), &QLineEdit::textChanged,
                    [&navigatorTexts](const QString& text) { navigatorTexts << text; });
@@ -27,18 +27,18 @@ TEST_F(LoadInWindow, NavigatorCountsUpAndFieldFiveIsSelectedAtTheEnd) {
   window->OpenChosenFiles({log});
   EXPECT_EQ(navigatorTexts.mid(0, 3), (QStringList{"#1 / 1", "#1 / 2", "#1 / 3"}));
   EXPECT_EQ(NavigatorText(), "#1 / 3");
-  EXPECT_EQ(window->Controls().navigator->maximum(), 3);
+  EXPECT_EQ(Navigator()->maximum(), 3);
   EXPECT_EQ(FrameCaption(), "PanelVoltX (mV)");
   EXPECT_TRUE(Selector(5)->isChecked());
   EXPECT_EQ(Background(5), QColor(255, 255, 192));
   EXPECT_EQ(ValueBox(5)->text(), "11");  // the record at the navigator position
-  EXPECT_EQ(Find<QLabel>("Label8")->text(), "2017-03-02 12:00:01 UTC");
-  EXPECT_EQ(Find<QLineEdit>("Text4")->text().toStdString(), log);
+  EXPECT_EQ(RecordTime(), "2017-03-02 12:00:01 UTC");
+  EXPECT_EQ(StatusLine().toStdString(), log);
   EXPECT_EQ(Find<QLabel>("Label4")->text().toStdString(),
             "1 WOD records in " + folder.PathOf("pass_wo.log") + " found");
   EXPECT_EQ(Find<QLabel>("Label5")->text().toStdString(),
             "2 HRD records in " + folder.PathOf("pass_hr.log") + " found");
-  EXPECT_EQ(window->FieldChartSurface().Grid().series[0], (std::vector<double>{11, 12, 13}));
+  EXPECT_EQ(DrawnValues(Chart()), (std::vector<double>{11, 12, 13}));
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(store->CurrentLogPath, folder.PathOf("pass_hr.log"));
   EXPECT_FALSE(QApplication::overrideCursor());
@@ -89,7 +89,7 @@ TEST_F(LoadInWindow, SelectionsDuringALoadSeeTheRecordsSoFar) {
   std::string text = std::string(kHeaderLine) + "\r\n";
   for (int i = 0; i < 200; ++i) text += MarkerLine({{6, std::to_string(i)}}) + "\r\n";
   const std::string log = folder.Write("long_rt.log", text);
-  window->LoadListener().SetFrameInterval(0);
+  MakeWindow({.frameMilliseconds = 0});
   int clicks = 0;
   bool openEnabledDuringLoad = true;
   QObject::connect(Find<QLineEdit>("Text2"), &QLineEdit::textChanged, [&](const QString& t) {
@@ -103,7 +103,8 @@ TEST_F(LoadInWindow, SelectionsDuringALoadSeeTheRecordsSoFar) {
   EXPECT_FALSE(openEnabledDuringLoad);
   EXPECT_TRUE(Find<QAction>("MnuOpenLogFile")->isEnabled());
   EXPECT_EQ(store->RealtimeCount, 200);
-  EXPECT_EQ(window->State().SelectedField, 5);  // the load selected field 5 at its end
+  EXPECT_TRUE(Selector(5)->isChecked());  // the load selected field 5 at its end
+  EXPECT_EQ(FrameCaption(), "PanelVoltX (mV)");
 }
 
 namespace {
@@ -118,12 +119,12 @@ std::string ManyMarkerLines(int count) {
 
 TEST_F(LoadInWindow, EveryStoredRecordOfAHugeLogIsReachable) {
   window->OpenChosenFiles({folder.Write("many_rt.log", ManyMarkerLines(200000))});
-  auto* navigator = window->Controls().navigator;
+  auto* navigator = Navigator();
   EXPECT_EQ(navigator->maximum(), 50000);
   navigator->setValue(50000);
   EXPECT_EQ(NavigatorText(), "#50000 / 200000");
   EXPECT_EQ(ValueBox(0)->text(), "50000");
-  EXPECT_EQ(window->FieldChartSurface().Rows(), 50000);
+  EXPECT_EQ(DrawnRows(Chart()), 50000);
 }
 
 TEST_F(LoadInWindow, ExitDuringALoadStopsItAndEndsTheEventLoopCleanly) {
@@ -137,7 +138,7 @@ TEST_F(LoadInWindow, ExitDuringALoadStopsItAndEndsTheEventLoopCleanly) {
   QTimer::singleShot(5, window.get(), [&] {
     // inside the running load: a second Open is refused, then the user chooses Exit
     openRefused = !Find<QAction>("MnuOpenLogFile")->isEnabled();
-    window->OpenLogSet();
+    Find<QAction>("MnuOpenLogFile")->trigger();
     Find<QAction>("MenuFileExit")->trigger();
   });
   window->show();
@@ -155,7 +156,7 @@ TEST_F(LoadInWindow, ClosingTheWindowDuringALoadStopsIt) {
   window->show();
   QTimer::singleShot(5, window.get(), [&] {
     Selector(7)->click();  // fields and the navigator still work during the load
-    window->Controls().navigator->setValue(1);
+    Navigator()->setValue(1);
     window->close();
   });
   window->OpenChosenFiles({log});

@@ -4,46 +4,70 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "ChartProbe.h"
 #include "StoreFilling.h"
 #include "WindowFixture.h"
-#include "viewer/FieldSelection.h"
-#include "viewer/QcpChartSurface.h"
-#include "viewer/WindowLayout.h"
-
-using viewer::Twips;
+#include "telemetry/FieldCatalogue.h"
 
 class MainWindowTest : public WindowFixture {};
 
-TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
+TEST_F(MainWindowTest, EveryFieldHasItsSelectorAndTheVisibleOnesStandApart) {
   EXPECT_EQ(window->windowTitle(), "Quolar-1 Telemetry Parser (QX0QX)");
   EXPECT_EQ(window->centralWidget()->size(), QSize(727, 771));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());  // fixed size
-  EXPECT_EQ(Find("SSTab1")->geometry(), QRect(8, 8, 713, 401));
-  EXPECT_EQ(Find("HScroll1")->geometry(), QRect(632, 744, 89, 21));
-  EXPECT_EQ(Find("MSChart1")->geometry(), QRect(8, 16, 697, 281));
   const auto* tabs = Find<QTabWidget>("SSTab1");
   ASSERT_EQ(tabs->count(), 4);
+  EXPECT_EQ(tabs->tabText(0), "Realtime Telemetry");
   EXPECT_EQ(tabs->tabText(1), "Fitter Messages");
+  EXPECT_EQ(tabs->tabText(2), "WOD");
+  EXPECT_EQ(tabs->tabText(3), "HRD");
   EXPECT_EQ(tabs->currentIndex(), 0);
 
-  // every catalogued field has its selector; real-time fields their value box and unit label
-  EXPECT_EQ(window->Controls().selectors.size(), 99u);
-  EXPECT_EQ(window->Controls().valueBoxes.size(), 69u);
-  EXPECT_EQ(window->Controls().unitLabels.size(), 71u);
+  // Every catalogued field can be selected; those with a place lie inside their page and
+  // overlap no other selector (rows 16 pixels apart share the edge pixel of 17-pixel buttons);
+  // the four without one are out of sight.
+  std::vector<QRadioButton*> placed;
+  auto* pages = Find<QTabWidget>("SSTab1");
+  for (const auto& field : telemetry::FieldCatalogue::Entries()) {
+    QRadioButton* selector = Selector(field.index);
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->text().toStdString(), field.caption);
+    for (int page = 0; page < pages->count(); ++page) {
+      if (pages->widget(page)->isAncestorOf(selector)) pages->setCurrentIndex(page);
+    }
+    const bool hidden =
+        field.index == 2 || field.index == 3 || field.index == 68 || field.index == 100;
+    EXPECT_EQ(selector->isVisibleTo(window.get()), !hidden) << field.index;
+    if (hidden) continue;
+    const QWidget* page = selector->parentWidget();
+    EXPECT_TRUE(page->rect().contains(selector->geometry())) << field.index;
+    for (QRadioButton* other : placed) {
+      if (other->parentWidget() == page) {
+        const QRect edgeless = other->geometry().adjusted(0, 0, 0, -1);
+        EXPECT_FALSE(edgeless.intersects(selector->geometry().adjusted(0, 0, 0, -1)))
+            << field.index;
+      }
+    }
+    placed.push_back(selector);
+  }
+  EXPECT_EQ(placed.size(), 95u);
+
+  // A real-time field's value box and unit label stand in its row, right of its selector.
+  for (int index : {0, 1, 4, 5, 23, 24, 31, 45, 46, 67}) {
+    const QWidget* unit = Find(QString("Label2_%1").arg(index));
+    EXPECT_EQ(unit->y(), ValueBox(index)->y()) << index;
+    EXPECT_EQ(Selector(index)->y(), ValueBox(index)->y()) << index;
+    EXPECT_LT(Selector(index)->geometry().right(), ValueBox(index)->x()) << index;
+    EXPECT_LT(ValueBox(index)->geometry().right(), unit->x()) << index;
+  }
   EXPECT_EQ(Find<QLabel>("Label2_31")->text(), "kux");
   EXPECT_EQ(Find<QLabel>("Label2_14")->text(), "");
-  EXPECT_EQ(Selector(89)->text(), "Sun Sensor -X");
-  for (int index : {0, 1, 4, 5, 23, 24, 45, 46, 67}) {  // unit label in its field's row
-    EXPECT_EQ(Find(QString("Label2_%1").arg(index))->y(), ValueBox(index)->y()) << index;
-  }
-  EXPECT_EQ(ValueBox(24)->x() - ValueBox(0)->x(), Twips(5520) - Twips(2040));
-  for (const char* hidden : {"Option1_2", "Option1_100", "Text1_68", "Label2_70"}) {
+  pages->setCurrentIndex(0);
+  for (const char* hidden : {"Text1_2", "Text1_68", "Label2_69", "Label2_70"}) {
     EXPECT_FALSE(Find(hidden)->isVisibleTo(window.get())) << hidden;
   }
-  EXPECT_EQ(Find<QTextEdit>("Text3_17")->size(), QSize(649, 41));
   EXPECT_EQ(Find<QLabel>("Label14")->text(), "FM7");
   EXPECT_TRUE(Find<QCheckBox>("Check1")->isChecked());
-  EXPECT_EQ(Find("Command1")->geometry(), QRect(8, 744, 33, 21));
 }
 
 TEST_F(MainWindowTest, MenusAndTheGreyedTlmMenu) {
@@ -61,48 +85,61 @@ TEST_F(MainWindowTest, MenusAndTheGreyedTlmMenu) {
 
 TEST_F(MainWindowTest, SelectingFieldsSetsCaptionNavigatorAndHighlight) {
   FillRealtime(*store, 240, 7, [](int r) { return std::to_string(r); });
+  FillWod(*store, 3);
   FillHrd(*store, 712);
-  window->Controls().navigator->setMaximum(240);
-  window->Controls().navigator->setValue(17);
+  Navigator()->setMaximum(240);
+  Navigator()->setValue(17);
 
   Selector(7)->click();
   EXPECT_EQ(FrameCaption(), "PanelVoltZ (mV)");
+  EXPECT_EQ(DrawnValues(Chart())[16], 17);
   Selector(40)->click();
   EXPECT_EQ(FrameCaption(), "RfTXCurrent3_3 (mA)");
   EXPECT_EQ(NavigatorText(), "#17 / 240");
   EXPECT_EQ(Background(7), QColor(255, 255, 255));
   EXPECT_EQ(Background(40), QColor(255, 255, 192));
   EXPECT_FALSE(Selector(7)->isChecked());
-  EXPECT_EQ(window->State().SelectedField, 40);
 
-  Selector(89)->click();
-  EXPECT_EQ(FrameCaption(), "HRD -> Sun Sensor -X");
-  EXPECT_EQ(NavigatorText(), "712");
-  for (int index = 0; index <= 68; ++index) EXPECT_EQ(Background(index), QColor(255, 255, 255));
-  int on = 0;
-  for (const auto& [index, selector] : window->Controls().selectors) on += selector->isChecked();
-  EXPECT_EQ(on, 1);
-  EXPECT_EQ(Find<QLabel>("Label8")->text(), "time span: H1 UTC -> H712 UTC");
+  const struct {
+    int index;
+    const char* caption;
+    const char* navigator;
+    const char* time;
+  } orbit[] = {{89, "HRD -> Sun Sensor -X", "712", "time span: H1 UTC -> H712 UTC"},
+               {105, "WOD -> Panel Temp +X", "3", "time span: T1 UTC -> T3 UTC"}};
+  for (const auto& c : orbit) {
+    Selector(c.index)->click();
+    EXPECT_EQ(FrameCaption(), c.caption);
+    EXPECT_EQ(NavigatorText(), c.navigator);
+    EXPECT_EQ(RecordTime(), c.time);
+    for (int index = 0; index <= 68; ++index) EXPECT_EQ(Background(index), QColor(255, 255, 255));
+    int on = 0;
+    for (auto* selector : window->findChildren<QRadioButton*>()) on += selector->isChecked();
+    EXPECT_EQ(on, 1);
+  }
+  EXPECT_EQ(DrawnRows(Chart("MSChart2"), 5), 3);  // the panel temperature group, six lines
 }
 
 TEST_F(MainWindowTest, NavigatorShowsARecordAndBarToggleRedraws) {
   FillRealtime(*store, 3, 9, [](int r) { return "v" + std::to_string(r); });
-  auto* navigator = window->Controls().navigator;
-  navigator->setMaximum(3);
-  navigator->setValue(2);
+  Navigator()->setMaximum(3);
+  Navigator()->setValue(2);
   EXPECT_EQ(NavigatorText(), "#2 / 3");
   EXPECT_EQ(ValueBox(9)->text(), "v2");
   EXPECT_EQ(ValueBox(0)->text(), "c0");
-  EXPECT_EQ(Find<QLabel>("Label8")->text(), "2017-03-02 12:00:02 UTC");
+  EXPECT_EQ(RecordTime(), "2017-03-02 12:00:02 UTC");
 
   // before any selection the bar toggle redraws field 0 as a line
   Find<QCheckBox>("Check1")->click();
-  EXPECT_EQ(window->FieldChartSurface().Type(), viewer::ChartType::Line);
-  EXPECT_EQ(window->FieldChartSurface().Rows(), 3);
+  EXPECT_FALSE(DrawnAsBars(Chart()));
+  EXPECT_EQ(DrawnRows(Chart()), 3);
 }
 
-TEST_F(MainWindowTest, EmptySlotsShowEmptyTexts) {
-  window->Selection().ShowRecord(5);
-  EXPECT_EQ(ValueBox(5)->text(), "");
-  EXPECT_EQ(Find<QLabel>("Label8")->text(), "");
+TEST_F(MainWindowTest, BeforeAnyLoadEveryRecordIsEmpty) {
+  Navigator()->setMaximum(5);
+  Navigator()->setValue(5);
+  EXPECT_EQ(NavigatorText(), "#5 / 0");
+  for (int index : {0, 5, 67}) EXPECT_EQ(ValueBox(index)->text(), "") << index;
+  EXPECT_EQ(RecordTime(), "");
+  EXPECT_EQ(StatusLine(), "");
 }

@@ -23,16 +23,16 @@ TEST_F(OpenLogSetTest, ChosenFilesAreReadInListOrderAndCancelReadsThemAgain) {
   const std::string b = WriteSet("b", 2);
   const std::string a = WriteSet("a", 3);
   prompts.choices.push_back({FileChoice::Outcome::Chosen, {b, a}});
-  window->OpenLogSet();
+  Find<QAction>("MnuOpenLogFile")->trigger();
   EXPECT_EQ(store->RealtimeCount, 5);
   EXPECT_EQ(store->Realtime(1).Field(0), "a");
   EXPECT_EQ(store->Realtime(4).Field(0), "b");
-  EXPECT_EQ(window->State().FileList, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(store->CurrentLogPath, folder.PathOf("b_hr.log"));
 
   // more lines arrive; a cancelled dialog reads the same set again from scratch
   folder.Write("a_rt.log", CrLfLines({kHeaderLine, MarkerLine({{0, "a"}}), MarkerLine({{0, "a"}}),
                                       MarkerLine({{0, "a"}}), MarkerLine({{0, "a"}})}));
-  window->OpenLogSet();
+  Find<QAction>("MnuOpenLogFile")->trigger();
   EXPECT_EQ(store->RealtimeCount, 6);
   EXPECT_TRUE(prompts.messages.empty());
 }
@@ -40,7 +40,7 @@ TEST_F(OpenLogSetTest, ChosenFilesAreReadInListOrderAndCancelReadsThemAgain) {
 TEST_F(OpenLogSetTest, CancelBeforeAnySetOnlyResetsTheCounts) {
   store->RealtimeCount = 9;
   store->WodCount = 9;
-  window->OpenLogSet();
+  Find<QAction>("MnuOpenLogFile")->trigger();
   EXPECT_EQ(store->RealtimeCount, 0);
   EXPECT_EQ(store->WodCount, 0);
   EXPECT_TRUE(prompts.messages.empty());
@@ -49,13 +49,14 @@ TEST_F(OpenLogSetTest, CancelBeforeAnySetOnlyResetsTheCounts) {
 TEST_F(OpenLogSetTest, TooManyFilesAreRefusedAndNothingIsRead) {
   const std::string a = WriteSet("a", 3);
   prompts.choices.push_back({FileChoice::Outcome::Chosen, {a}});
-  window->OpenLogSet();
+  Find<QAction>("MnuOpenLogFile")->trigger();
   prompts.choices.push_back({FileChoice::Outcome::TooMany, {}});
-  window->OpenLogSet();
+  Find<QAction>("MnuOpenLogFile")->trigger();
   EXPECT_EQ(prompts.Texts(), QStringList{"Es wurden zu viele Dateien ausgewählt!"});
   EXPECT_EQ(store->RealtimeCount, 0);
   EXPECT_EQ(store->Realtime(1).Field(0), "a");  // the tables keep the earlier set
-  EXPECT_EQ(window->State().FileList, std::vector<std::string>{a});
+  Find<QAction>("MnuOpenLogFile")->trigger();   // a cancel reads the earlier set again
+  EXPECT_EQ(store->RealtimeCount, 3);
 }
 
 TEST(DialogResult, TwoThousandFortyEightCharactersAtMost) {

@@ -11,9 +11,7 @@
 #include "LogLines.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
-#include "viewer/AboutWindow.h"
 #include "viewer/Snapshot.h"
-#include "viewer/Startup.h"
 
 namespace {
 
@@ -85,7 +83,7 @@ class SnapshotTest : public WindowFixture {
 
 TEST_F(SnapshotTest, SavesTheClientAreaWithoutTheTwoControlsAndStartsTheConverter) {
   FakeConverter converter(folder);
-  const QImage withControls = viewer::GrabClientArea(*window).toImage();
+  const QImage withControls = window->GrabClientArea().toImage();
   Find<QPushButton>("Command1")->click();
 
   const QImage saved(ExpectedName(), "BMP");
@@ -121,7 +119,8 @@ TEST_F(SnapshotTest, AMissingConverterIsReportedAfterTheBmpIsWritten) {
 
 TEST_F(SnapshotTest, ABmpThatCannotBeWrittenIsReportedAndNotConverted) {
   FakeConverter converter(folder);
-  window->State().ImagePath = folder.PathOf("no/such/folder/");
+  folder.Write("conf.ini", "IMAGE_PATH=" + folder.PathOf("no/such/folder/") + "\n");
+  window->ReadConfiguration(QString::fromStdString(folder.Path()));
   Find<QPushButton>("Command1")->click();
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].text.contains("could not be written"));
@@ -137,22 +136,36 @@ class ConfigurationInWindow : public WindowFixture {
 };
 
 TEST_F(ConfigurationInWindow, AppliesConfIniOrReportsItsAbsence) {
+  FakeConverter converter(folder, false);
   window->ReadConfiguration(QString::fromStdString(folder.Path()));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].text.contains("not found"));
   EXPECT_EQ(prompts.messages[0].title, QApplication::applicationName());
-  EXPECT_EQ(window->State().ImagePath, folder.Path() + "/");
   EXPECT_FALSE(Find("Command1")->isHidden());
+  Find<QPushButton>("Command1")->click();  // snapshots go to the program's folder
+  EXPECT_EQ(StatusLine().toStdString(), folder.Path() + "/tavrune_ saved");
 
   prompts.messages.clear();
-  folder.Write("conf.ini", "image_path = /Shots/Pass/\nSCREENSHOT=no\n");
+  folder.Write("conf.ini", "image_path = /Shots/Pass/\nSCREENSHOT=yes\n");
   window->ReadConfiguration(QString::fromStdString(folder.Path()));
   EXPECT_TRUE(prompts.messages.empty());
-  EXPECT_EQ(window->State().ImagePath, "/Shots/Pass/");  // its letter case kept
+  Find<QPushButton>("Command1")->click();
+  EXPECT_EQ(StatusLine(), "/Shots/Pass/tavrune_ could not be saved");  // its letter case kept
+
+  folder.Write("conf.ini", "SCREENSHOT=no\n");
+  window->ReadConfiguration(QString::fromStdString(folder.Path()));
   EXPECT_TRUE(Find("Command1")->isHidden());
 }
 
-class AboutTest : public WindowFixture {};
+class AboutTest : public WindowFixture {
+ protected:
+  static QWidget* OpenAboutWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == "Form2" && top->isVisible()) return top;
+    }
+    return nullptr;
+  }
+};
 
 TEST_F(AboutTest, OneWindowWithItsTextsBroughtBackByInfo) {
   auto* info = Find<QAction>("MnuInfo");
@@ -163,7 +176,7 @@ TEST_F(AboutTest, OneWindowWithItsTextsBroughtBackByInfo) {
     open += qobject_cast<const QWidget*>(top) && top->objectName() == "Form2" && top->isVisible();
   }
   EXPECT_EQ(open, 1);
-  viewer::AboutWindow* about = window->About();
+  QWidget* about = OpenAboutWindow();
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(about->windowTitle(), "Info");
   EXPECT_EQ(about->size(), QSize(547, 312));
@@ -176,9 +189,9 @@ TEST_F(AboutTest, OneWindowWithItsTextsBroughtBackByInfo) {
 
   about->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(window->About(), nullptr);
+  EXPECT_EQ(OpenAboutWindow(), nullptr);
   info->trigger();
-  ASSERT_NE(window->About(), nullptr);
-  EXPECT_EQ(window->About()->findChild<QLabel*>("Label2")->text(),
+  ASSERT_NE(OpenAboutWindow(), nullptr);
+  EXPECT_EQ(OpenAboutWindow()->findChild<QLabel*>("Label2")->text(),
             "Version 0.5.1    (02 Mar 2017)");
 }

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QLabel>
 
-#include "viewer/WindowLayout.h"
+#include "WindowLayout.h"
 
 namespace viewer {
 namespace {

@@ -8,7 +8,6 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QToolTip>
-#include <charconv>
 #include <cmath>
 
 #include "viewer/Prompts.h"
@@ -19,23 +18,17 @@ namespace {
 
 constexpr int kClickSlack = 4;  // pixels a press may move and still be a click
 
-QString Number(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
-}
-
-QString CsvField(const QString& text) {
-  if (!text.contains(QRegularExpression("[\",\r\n]"))) return text;
-  QString quoted = text;
-  quoted.replace('"', "\"\"");
-  return '"' + quoted + '"';
-}
-
 }  // namespace
 
-ChartInteraction::ChartInteraction(QcpChartSurface& surface, Prompts& prompts, ChartContext context)
-    : surface_(surface), plot_(surface.Plot()), prompts_(prompts), context_(std::move(context)) {
+ChartInteraction::ChartInteraction(QcpChartSurface& surface, Prompts& prompts, ChartReadout readout,
+                                   std::function<void(int row)> rowClicked)
+    : QObject(surface.Plot()),
+      surface_(surface),
+      plot_(surface.Plot()),
+      prompts_(prompts),
+      readout_(std::move(readout)),
+      rowClicked_(std::move(rowClicked)) {
+  setObjectName(plot_->objectName() + "Interaction");
   plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
   plot_->axisRect()->setRangeDrag(Qt::Horizontal);
   plot_->axisRect()->setRangeZoom(Qt::Horizontal);
@@ -54,9 +47,9 @@ ChartInteraction::ChartInteraction(QcpChartSurface& surface, Prompts& prompts, C
   connect(plot_, &QCustomPlot::mousePress, this,
           [this](QMouseEvent* event) { pressedAt_ = event->pos(); });
   connect(plot_, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !context_.rowClicked) return;
+    if (event->button() != Qt::LeftButton || !rowClicked_) return;
     if ((event->pos() - pressedAt_).manhattanLength() > kClickSlack) return;  // a drag
-    if (const int row = RowAt(event->pos())) context_.rowClicked(row);
+    if (const int row = RowAt(event->pos())) rowClicked_(row);
   });
   connect(plot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) { MouseMoved(event); });
   connect(plot_, &QWidget::customContextMenuRequested, this,
@@ -71,17 +64,7 @@ int ChartInteraction::RowAt(QPoint position) const {
 }
 
 QString ChartInteraction::Readout(int row) const {
-  QString text = QString("Record %1").arg(row);
-  const QString label = surface_.RowLabel(row);
-  if (!label.isEmpty()) text += QString("   (%1)").arg(label);
-  const QString time = context_.timeOfRow ? context_.timeOfRow(row) : QString();
-  if (!time.isEmpty()) text += '\n' + time;
-  const auto& series = surface_.Grid().series;
-  for (size_t k = 0; k < series.size(); ++k) {
-    const QString name = context_.seriesName(static_cast<int>(k) + 1);
-    text += '\n' + (name.isEmpty() ? QString("value") : name) + ": " + Number(series[k][row - 1]);
-  }
-  return text;
+  return readout_.Text(row, surface_.RowLabel(row), surface_.Grid());
 }
 
 void ChartInteraction::MouseMoved(QMouseEvent* event) {
@@ -106,19 +89,7 @@ bool ChartInteraction::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString ChartInteraction::DataAsCsv() const {
-  const auto& series = surface_.Grid().series;
-  QStringList header{"row", "label"};
-  for (size_t k = 0; k < series.size(); ++k) {
-    const QString name = context_.seriesName(static_cast<int>(k) + 1);
-    header << CsvField(name.isEmpty() ? QString("series %1").arg(k + 1) : name);
-  }
-  QString csv = header.join(',') + "\r\n";
-  for (int row = 1; row <= surface_.Rows(); ++row) {
-    QStringList cells{QString::number(row), CsvField(surface_.RowLabel(row))};
-    for (const auto& values : series) cells << Number(values[row - 1]);
-    csv += cells.join(',') + "\r\n";
-  }
-  return csv;
+  return readout_.Csv(surface_.Grid(), [this](int row) { return surface_.RowLabel(row); });
 }
 
 bool ChartInteraction::SavePicture(const QString& path, int scale) const {

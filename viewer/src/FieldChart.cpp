@@ -1,6 +1,7 @@
 #include "viewer/FieldChart.h"
 
 #include "telemetry/CodePage.h"
+#include "telemetry/FieldCatalogue.h"
 #include "telemetry/NumericValue.h"
 #include "viewer/GroupCharts.h"
 
@@ -9,12 +10,12 @@ namespace {
 
 using telemetry::TelemetryStore;
 
-void ChartRealtimeField(int index, const TelemetryStore& store, ChartSurface& chart, int rows) {
+void ChartRealtimeField(int element, const TelemetryStore& store, ChartSurface& chart, int rows) {
   ChartGrid grid;
   grid.series.resize(1);
   grid.series[0].reserve(rows);
   for (int r = 1; r <= rows; ++r) {
-    grid.series[0].push_back(telemetry::NumericValue(store.Realtime(r).Field(index)));
+    grid.series[0].push_back(telemetry::NumericValue(store.Realtime(r).Field(element)));
   }
   chart.SetData(std::move(grid));
   for (int r = 1; r <= rows; ++r) {
@@ -41,13 +42,6 @@ std::string ChartOrbitField(int element, const TelemetryStore& store, ChartSurfa
 
 }  // namespace
 
-ChartedLog ChartedLogOf(int index) {
-  if (index >= 0 && index <= 67) return ChartedLog::Realtime;
-  if (index >= 85 && index <= 97) return ChartedLog::Hrd;
-  if (index >= 101 && index <= 120) return ChartedLog::Wod;
-  return ChartedLog::None;
-}
-
 CategoryScale FieldCategoryScale(int rows) {
   if (rows <= 50) return CategoryScale{};
   const int every = static_cast<int>(telemetry::RoundHalfEven(rows / 50.0));
@@ -66,37 +60,26 @@ std::optional<std::string> UpdateFieldChart(int index, bool bars, const Telemetr
   charts.hrd.SetCategoryScale(CategoryScale{false, 6, 6});
   charts.field.SetChartType(bars ? ChartType::Bar : ChartType::Line);
 
-  const ChartedLog log = ChartedLogOf(index);
+  const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
   std::optional<std::string> timeSpan;
-  if (log != ChartedLog::None) {
-    const int32_t count = log == ChartedLog::Realtime ? store.RealtimeCount
-                          : log == ChartedLog::Wod    ? store.WodCount
-                                                      : store.HrdCount;
-    const int rows = store.StoredOf(count);
+  if (field != nullptr && field->charted) {
+    const int rows = store.StoredCount(field->log);
     charts.field.SetRowCount(rows);
     charts.field.SetCategoryScale(FieldCategoryScale(rows));
-    switch (log) {
-      case ChartedLog::Realtime:
-        ChartRealtimeField(index, store, charts.field, rows);
-        break;
-      case ChartedLog::Wod:
-      case ChartedLog::Hrd:
-        if (rows == 0) {
-          charts.field.SetData(ChartGrid{{{}}});
-          return std::nullopt;  // no slot N: no time span and no group chart
-        }
-        timeSpan =
-            log == ChartedLog::Wod
-                ? ChartOrbitField<telemetry::WodRecord>(index - 100, store, charts.field, rows)
-                : ChartOrbitField<telemetry::HrdRecord>(index - 83, store, charts.field, rows);
-        break;
-      case ChartedLog::None:
-        break;
+    if (field->log == telemetry::LogKind::Realtime) {
+      ChartRealtimeField(field->element, store, charts.field, rows);
+    } else if (rows == 0) {
+      charts.field.SetData(ChartGrid{{{}}});
+      return std::nullopt;  // no slot N: no time span and no group chart
+    } else if (field->log == telemetry::LogKind::Wod) {
+      timeSpan = ChartOrbitField<telemetry::WodRecord>(field->element, store, charts.field, rows);
+    } else {
+      timeSpan = ChartOrbitField<telemetry::HrdRecord>(field->element, store, charts.field, rows);
     }
   }
 
   if (const GroupChart* group = GroupChartFor(index)) {
-    DrawGroupChart(*group, store, group->log == GroupLog::Wod ? charts.wod : charts.hrd);
+    DrawGroupChart(*group, store, charts.GroupChartOf(group->log));
   }
   return timeSpan;
 }

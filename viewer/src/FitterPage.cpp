@@ -1,9 +1,10 @@
+#include "FitterPage.h"
+
 #include <QLabel>
 #include <QTextEdit>
 
-#include "Controls.h"
-#include "viewer/Pages.h"
-#include "viewer/WindowLayout.h"
+#include "ControlNames.h"
+#include "WindowLayout.h"
 
 namespace viewer {
 namespace {
@@ -22,7 +23,7 @@ QFont SlotFont() {
 
 }  // namespace
 
-FitterPage::FitterPage(WindowControls& controls) {
+FitterPage::FitterPage() {
   setObjectName("FitterPage");
   for (int k = 1; k <= telemetry::kFitterSlotCount; ++k) {
     auto* label = new QLabel(QString("FM%1").arg(k), this);
@@ -39,7 +40,7 @@ FitterPage::FitterPage(WindowControls& controls) {
     option.setAlignment(Qt::AlignRight);
     slotBox->document()->setDefaultTextOption(option);
     PlaceByTwips(slotBox, 720, 720 + 600 * (k - 1), 9735, 615);
-    controls.messageSlots[frame] = slotBox;
+    slots_[frame] = slotBox;
   }
 }
 
@@ -51,7 +52,10 @@ QString WithVisibleControls(const QString& text) {
   return shown;
 }
 
-void ShowFitterSlot(QTextEdit* slotBox, const telemetry::FitterSlot& slot) {
+void FitterPage::ShowSlot(int frame, const telemetry::FitterSlot& slot) {
+  const auto found = slots_.find(frame);
+  if (found == slots_.end()) return;
+  QTextEdit* slotBox = found->second;
   const bool rightToLeft = slot.direction == telemetry::ReadingDirection::RightToLeft;
   QTextOption option = slotBox->document()->defaultTextOption();
   option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);

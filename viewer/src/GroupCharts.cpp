@@ -7,60 +7,74 @@
 namespace viewer {
 namespace {
 
+using telemetry::LogKind;
 using telemetry::TelemetryStore;
 
 constexpr Rgb kPalette[] = {{70, 130, 180}, {0, 206, 209}, {34, 139, 34},
                             {176, 48, 96},  {76, 28, 36},  {148, 0, 211}};
-
-constexpr GroupSeries S(int element, int legendIndex, int colour) {
-  return {element, legendIndex, {}, kPalette[colour]};
-}
+constexpr int kMagnitude = GroupSeries::kMagnitude;
+constexpr char kMagnitudeLegend[] = "Mag Vector";
+// The magnetometer axes whose magnitude the magnetometer group draws.
+constexpr int kMagnetometerX = 91;
+constexpr int kMagnetometerY = 94;
+constexpr int kMagnetometerZ = 97;
 
 constexpr GroupChart kGroups[] = {
     {"WOD temperatures",
-     GroupLog::Wod,
-     102,
-     104,
-     117,
+     LogKind::Wod,
      4,
-     {S(2, 102, 0), S(3, 103, 1), S(4, 104, 2), S(17, 117, 3)}},
+     {{{102, kPalette[0]}, {103, kPalette[1]}, {104, kPalette[2]}, {117, kPalette[3]}}}},
     {"WOD panel temperatures",
-     GroupLog::Wod,
-     105,
-     110,
-     -1,
+     LogKind::Wod,
      6,
-     {S(5, 105, 0), S(6, 106, 1), S(7, 107, 2), S(8, 108, 3), S(9, 109, 4), S(10, 110, 5)}},
+     {{{105, kPalette[0]},
+       {106, kPalette[1]},
+       {107, kPalette[2]},
+       {108, kPalette[3]},
+       {109, kPalette[4]},
+       {110, kPalette[5]}}}},
     {"WOD sun sensors",
-     GroupLog::Wod,
-     111,
-     116,
-     -1,
+     LogKind::Wod,
      6,
-     {S(11, 111, 0), S(12, 112, 1), S(13, 113, 2), S(14, 114, 3), S(15, 115, 4), S(16, 116, 5)}},
+     {{{111, kPalette[0]},
+       {112, kPalette[1]},
+       {113, kPalette[2]},
+       {114, kPalette[3]},
+       {115, kPalette[4]},
+       {116, kPalette[5]}}}},
     {"HRD sun sensors",
-     GroupLog::Hrd,
-     85,
-     90,
-     -1,
+     LogKind::Hrd,
      6,
-     {S(2, 85, 0), S(3, 86, 1), S(4, 87, 2), S(5, 88, 3), S(6, 89, 4), S(7, 90, 5)}},
+     {{{85, kPalette[0]},
+       {86, kPalette[1]},
+       {87, kPalette[2]},
+       {88, kPalette[3]},
+       {89, kPalette[4]},
+       {90, kPalette[5]}}}},
     {"HRD magnetometer",
-     GroupLog::Hrd,
-     91,
-     97,
-     -1,
+     LogKind::Hrd,
      4,
-     {GroupSeries{8, 91, {}, {176, 48, 96}}, GroupSeries{11, 94, {}, {34, 139, 34}},
-      GroupSeries{14, 97, {}, {148, 0, 211}}, GroupSeries{0, -1, "Mag Vector", {255, 0, 0}}}},
+     {{{kMagnetometerX, {176, 48, 96}},
+       {kMagnetometerY, {34, 139, 34}},
+       {kMagnetometerZ, {148, 0, 211}},
+       {kMagnitude, {255, 0, 0}}}}},
+};
+
+int ElementOf(int field) { return telemetry::FieldCatalogue::Find(field)->element; }
+
+// Where each series' values come from: an element of the record's Values, or for the magnitude
+// the elements of the three axes.
+struct SeriesSource {
+  int element = 0;
+  std::array<int, 3> axes{};
 };
 
 template <typename Record>
-double SeriesValue(const Record& record, int element) {
-  if (element > 0) return record.Values[element];
-  const double x = record.Values[8];
-  const double y = record.Values[11];
-  const double z = record.Values[14];
+double SeriesValue(const Record& record, const SeriesSource& source) {
+  if (source.element > 0) return record.Values[source.element];
+  const double x = record.Values[source.axes[0]];
+  const double y = record.Values[source.axes[1]];
+  const double z = record.Values[source.axes[2]];
   return std::sqrt((x * x + y * y) + z * z);
 }
 
@@ -69,43 +83,52 @@ ChartGrid BuildGrid(const GroupChart& group, const TelemetryStore& store, int ro
   ChartGrid grid;
   grid.series.resize(group.seriesCount);
   for (int k = 0; k < group.seriesCount; ++k) {
+    SeriesSource source;
+    if (group.series[k].field == kMagnitude) {
+      source.axes = {ElementOf(kMagnetometerX), ElementOf(kMagnetometerY),
+                     ElementOf(kMagnetometerZ)};
+    } else {
+      source.element = ElementOf(group.series[k].field);
+    }
     std::vector<double>& values = grid.series[k];
     values.reserve(rows);
-    for (int r = 1; r <= rows; ++r) {
-      values.push_back(SeriesValue(store.Orbit<Record>(r), group.series[k].element));
-    }
+    for (int r = 1; r <= rows; ++r) values.push_back(SeriesValue(store.Orbit<Record>(r), source));
   }
   return grid;
 }
 
 }  // namespace
 
+bool GroupChart::Draws(int index) const {
+  for (int k = 0; k < seriesCount; ++k) {
+    if (series[k].field == index && index != kMagnitude) return true;
+  }
+  return false;
+}
+
 const GroupChart* GroupChartFor(int index) {
   for (const GroupChart& group : kGroups) {
-    if ((index >= group.firstIndex && index <= group.lastIndex) || index == group.extraIndex) {
-      return &group;
-    }
+    if (group.Draws(index)) return &group;
   }
   return nullptr;
 }
 
 void DrawGroupChart(const GroupChart& group, const TelemetryStore& store, ChartSurface& surface) {
-  const int32_t count = group.log == GroupLog::Wod ? store.WodCount : store.HrdCount;
-  const int rows = store.StoredOf(count);
+  const int rows = store.StoredCount(group.log);
   surface.SetSeriesCount(group.seriesCount);
   surface.SetRowCount(rows);
   surface.SetSeriesType(ChartType::Line);
-  for (int k = 0; k < group.seriesCount; ++k)
-    surface.SetSeriesColour(k + 1, group.series[k].colour);
   for (int k = 0; k < group.seriesCount; ++k) {
-    const GroupSeries& series = group.series[k];
-    const std::string_view legend = series.legendIndex >= 0
-                                        ? telemetry::FieldCatalogue::Caption(series.legendIndex)
-                                        : series.fixedLegend;
-    surface.SetSeriesLegend(k + 1, std::string(legend));
+    surface.SetSeriesColour(k + 1, group.series[k].colour);
   }
-  surface.SetData(group.log == GroupLog::Wod ? BuildGrid<telemetry::WodRecord>(group, store, rows)
-                                             : BuildGrid<telemetry::HrdRecord>(group, store, rows));
+  for (int k = 0; k < group.seriesCount; ++k) {
+    const int field = group.series[k].field;
+    surface.SetSeriesLegend(k + 1, field == kMagnitude
+                                       ? std::string(kMagnitudeLegend)
+                                       : std::string(telemetry::FieldCatalogue::Caption(field)));
+  }
+  surface.SetData(group.log == LogKind::Wod ? BuildGrid<telemetry::WodRecord>(group, store, rows)
+                                            : BuildGrid<telemetry::HrdRecord>(group, store, rows));
   for (int r = 1; r <= rows; ++r) surface.SetRowLabel(r, std::to_string(r - rows));
 }
 

@@ -1,37 +1,28 @@
-#include "viewer/LogSetOpener.h"
+#include "LogSetOpener.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QFileInfo>
-#include <QLineEdit>
-#include <QScrollBar>
+#include <QCoreApplication>
 
 #include "telemetry/LoadReport.h"
 #include "telemetry/LogSet.h"
 #include "telemetry/TextOrder.h"
-#include "viewer/TextConversion.h"
+#include "viewer/Prompts.h"
 
 namespace viewer {
 
-LogSetOpener::LogSetOpener(QWidget* window, WindowControls& controls, QAction* openAction,
-                           telemetry::TelemetryStore& store, ViewerState& state, Prompts& prompts,
-                           WindowLoadListener& listener, FieldSelection& selection)
-    : window_(window),
-      controls_(controls),
-      openAction_(openAction),
-      store_(store),
+LogSetOpener::LogSetOpener(telemetry::TelemetryStore& store, ViewerState& state, Prompts& prompts,
+                           LoadDisplay display, QAction* openAction, int frameMilliseconds)
+    : store_(store),
       state_(state),
       prompts_(prompts),
-      listener_(listener),
-      selection_(selection) {
-  followTimer_.setInterval(1000);
-  connect(&followTimer_, &QTimer::timeout, this, [this] { CheckFollowedFiles(); });
-}
+      display_(display),
+      openAction_(openAction),
+      frameMilliseconds_(frameMilliseconds) {}
 
-void LogSetOpener::OpenLogSet() {
-  if (loading_) return;
+std::optional<LoadResult> LogSetOpener::OpenLogSet() {
+  if (loading_) return std::nullopt;
   store_.ResetCounts();
-  const FileChoice choice = prompts_.ChooseLogFiles(window_);
+  const FileChoice choice = prompts_.ChooseLogFiles(display_.window);
   switch (choice.outcome) {
     case FileChoice::Outcome::Chosen:
       state_.FileList = choice.paths;
@@ -40,91 +31,43 @@ void LogSetOpener::OpenLogSet() {
     case FileChoice::Outcome::Cancelled:
       break;  // the set chosen last time is read again
     case FileChoice::Outcome::TooMany:
-      prompts_.ShowMessage(window_, QString::fromUtf8(kTooManyFiles),
+      prompts_.ShowMessage(display_.window, QString::fromUtf8(kTooManyFiles),
                            QCoreApplication::applicationName(), MessageIcon::None);
-      return;
+      return std::nullopt;
     case FileChoice::Outcome::Failed:
-      return;
+      return std::nullopt;
   }
-  ReadFileList();
+  return ReadFileList(MessageRoute::Box);
 }
 
-void LogSetOpener::OpenChosenFiles(const std::vector<std::string>& paths) {
-  if (loading_) return;
+std::optional<LoadResult> LogSetOpener::OpenChosenFiles(const std::vector<std::string>& paths) {
+  if (loading_) return std::nullopt;
   store_.ResetCounts();
   state_.FileList = paths;
   telemetry::SortAsFileList(state_.FileList);
-  ReadFileList();
+  return ReadFileList(MessageRoute::Box);
 }
 
-void LogSetOpener::Reload() {
-  if (loading_) return;
-  const int position = controls_.navigator->value();
+std::optional<LoadResult> LogSetOpener::ReadAgain(MessageRoute route) {
+  if (loading_) return std::nullopt;
   store_.ResetCounts();
-  ReadFileList();
-  if (position <= controls_.navigator->maximum()) {
-    controls_.navigator->setValue(position);
-    selection_.HScroll1_Change();
-  }
+  return ReadFileList(route);
 }
 
-void LogSetOpener::ReadFileList() {
+LoadResult LogSetOpener::ReadFileList(MessageRoute route) {
   loading_ = true;
+  stopRequested_ = false;
   openAction_->setEnabled(false);
-  telemetry::ReadLogSet(state_.FileList, store_, listener_);
-  controls_.statusLine->setToolTip(FromUtf8(telemetry::SummariseLoadReport(store_)));
+  WindowLoadListener listener(display_, store_, prompts_, route, frameMilliseconds_,
+                              stopRequested_);
+  LoadResult result;
+  result.outcome = telemetry::ReadLogSet(state_.FileList, store_, listener);
+  result.realtimeFilesRead = listener.RealtimeFilesRead();
+  result.report = telemetry::SummariseLoadReport(store_);
+  result.messages = listener.Messages();
   openAction_->setEnabled(true);
   loading_ = false;
-  RememberFileSizes();
-}
-
-void LogSetOpener::RememberFileSizes() {
-  watched_.clear();
-  for (const std::string& entry : state_.FileList) {
-    for (const std::string& path :
-         {entry, telemetry::WodPathFor(entry), telemetry::HrdPathFor(entry)}) {
-      const QFileInfo info(FromUtf8(path));
-      watched_.push_back({path, info.exists(), info.exists() ? info.size() : 0});
-    }
-  }
-}
-
-void LogSetOpener::SetFollowing(bool following) {
-  if (following) {
-    RememberFileSizes();
-    followTimer_.start();
-  } else {
-    followTimer_.stop();
-  }
-}
-
-void LogSetOpener::CheckFollowedFiles() {
-  // Not in the middle of a load, nor behind a dialog or message box the user is answering.
-  if (loading_ || state_.FileList.empty() || QApplication::activeModalWidget() != nullptr) return;
-  bool grown = false;
-  QStringList lost;
-  for (WatchedFile& file : watched_) {
-    const QFileInfo info(FromUtf8(file.path));
-    const bool exists = info.exists();
-    const qint64 size = exists ? info.size() : 0;
-    if (exists && (!file.exists || size > file.size)) grown = true;
-    if (file.exists && !exists) lost << FromUtf8(file.path) + " disappeared";
-    if (exists && file.exists && size < file.size) lost << FromUtf8(file.path) + " shrank";
-    file.exists = exists;
-    file.size = size;
-  }
-  if (!lost.isEmpty()) {
-    // Told quietly: the user may be busy with another program.
-    controls_.statusLine->setText(lost.join("; "));
-    return;
-  }
-  if (!grown) return;
-  const int field = state_.SelectedField;
-  listener_.SetMessagesToStatusLine(true);
-  Reload();
-  listener_.SetMessagesToStatusLine(false);
-  selection_.SelectField(field);
-  selection_.SetSelectorOn(field);
+  return result;
 }
 
 }  // namespace viewer

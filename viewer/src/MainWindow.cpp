@@ -3,43 +3,39 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "Controls.h"
+#include "BottomRow.h"
+#include "ChartFrame.h"
+#include "FieldSelection.h"
+#include "FieldSelectors.h"
+#include "FitterPage.h"
+#include "FollowedFiles.h"
+#include "LogSetOpener.h"
+#include "OrbitPage.h"
+#include "RealtimePage.h"
+#include "WindowLayout.h"
 #include "config/Configuration.h"
 #include "viewer/AboutWindow.h"
 #include "viewer/ChartInteraction.h"
-#include "viewer/FieldSelection.h"
-#include "viewer/LogSetOpener.h"
-#include "viewer/Pages.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
 #include "viewer/Snapshot.h"
 #include "viewer/TextConversion.h"
-#include "viewer/WindowLayout.h"
-#include "viewer/WindowLoadListener.h"
 
 namespace viewer {
 namespace {
 
-const QColor kWindowGrey(240, 240, 240);
+using telemetry::LogKind;
 
 QAction* AddAction(QMenu* menu, const QString& text, const char* name) {
   QAction* action = menu->addAction(text);
@@ -47,26 +43,10 @@ QAction* AddAction(QMenu* menu, const QString& text, const char* name) {
   return action;
 }
 
-void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(role, colour);
-  widget->setPalette(palette);
-}
-
-// A read-only text line without border on the window grey: the status line and navigator text.
-QLineEdit* MakeFlatTextLine(QWidget* parent, const char* name, const QRect& geometry) {
-  auto* line = new QLineEdit(parent);
-  line->setObjectName(name);
-  line->setFrame(false);
-  line->setReadOnly(true);
-  SetTextColour(line, QPalette::Base, kWindowGrey);
-  line->setGeometry(geometry);
-  return line;
-}
-
 }  // namespace
 
-MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, QWidget* parent)
+MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, WindowOptions options,
+                       QWidget* parent)
     : QMainWindow(parent), store_(store), prompts_(prompts) {
   setObjectName("Form1");
   setWindowTitle("Quolar-1 Telemetry Parser (QX0QX)");
@@ -74,7 +54,7 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, QWidg
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, kWindowGrey);
+  palette.setColor(QPalette::Window, QColor(240, 240, 240));
   setPalette(palette);
 
   auto* client = new QWidget(this);
@@ -83,33 +63,20 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, QWidg
   client->setAutoFillBackground(true);
   setCentralWidget(client);
 
-  controls_.selectorGroup = new QButtonGroup(this);
+  selectors_ = new FieldSelectors(this);
   BuildMenus();
   BuildTabs(client);
-  BuildChartFrame(client);
-  BuildBottomRow(client);
-  BuildHiddenControls(client);
-
-  fieldSurface_ = std::make_unique<QcpChartSurface>(controls_.fieldChart);
-  wodSurface_ = std::make_unique<QcpChartSurface>(controls_.wodChart);
-  hrdSurface_ = std::make_unique<QcpChartSurface>(controls_.hrdChart);
-  selection_ = std::make_unique<FieldSelection>(
-      controls_, store_, state_, ChartTargets{*fieldSurface_, *wodSurface_, *hrdSurface_});
-  loadListener_ =
-      std::make_unique<WindowLoadListener>(this, controls_, store_, *selection_, prompts_);
-  opener_ = std::make_unique<LogSetOpener>(this, controls_, openAction_, store_, state_, prompts_,
-                                           *loadListener_, *selection_);
+  chartFrame_ = new ChartFrame(client);
+  bottom_ = new BottomRow(client);
+  BuildChartPanels();
+  opener_ = std::make_unique<LogSetOpener>(
+      store_, state_, prompts_,
+      LoadDisplay{this, *bottom_, *chartFrame_, *fitterPage_, *wodPage_, *hrdPage_}, openAction_,
+      options.frameMilliseconds);
+  followed_ = std::make_unique<FollowedFiles>();
+  followTimer_.setInterval(options.followMilliseconds);
   setAcceptDrops(true);
-  BuildChartInteractions();
-
-  connect(controls_.selectorGroup, &QButtonGroup::idClicked, this,
-          [this](int index) { selection_->SelectField(index); });
-  connect(controls_.navigator, &QScrollBar::valueChanged, this,
-          [this] { selection_->HScroll1_Change(); });
-  connect(controls_.barToggle, &QCheckBox::clicked, this,
-          [this] { selection_->BarToggleClicked(); });
-  connect(controls_.snapshotButton, &QPushButton::clicked, this,
-          [this] { SaveSnapshot(*this, prompts_); });
+  ConnectControls();
 
   setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   if (const QScreen* screen = QApplication::primaryScreen()) {
@@ -119,78 +86,23 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, QWidg
 
 MainWindow::~MainWindow() { delete about_; }
 
-void MainWindow::ReadConfiguration(const QString& programFolder) {
-  state_.ImagePath = (programFolder + "/").toStdString();
-  const config::ConfigurationResult result = config::ReadConfigurationFile(
-      (programFolder + "/conf.ini").toStdString(), {state_.ImagePath, true});
-  state_.ImagePath = result.settings.imagePath;
-  controls_.snapshotButton->setVisible(result.settings.snapshotButtonShown);
-  if (!result.error.empty()) {
-    prompts_.ShowMessage(nullptr, QString::fromStdString(result.error),
-                         QApplication::applicationName(), MessageIcon::None);
-  }
-}
-
-void MainWindow::ShowAbout() {
-  if (!about_) {
-    about_ = new AboutWindow;
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-      about_->move(screen->availableGeometry().center() - about_->rect().center());
-    }
-  }
-  about_->show();
-  about_->raise();
-  about_->activateWindow();
-}
-
-void MainWindow::BuildChartInteractions() {
-  const auto orbitTime = [this](bool wod) {
-    return [this, wod](int row) {
-      // During a load the slots may already hold the next set's records: no time then.
-      if (Loading()) return QString();
-      const std::string& label = wod ? store_.Wod(row).TimeLabel : store_.Hrd(row).TimeLabel;
-      return label.empty() ? QString() : FromLogBytes(label) + " UTC";
-    };
-  };
-  interactions_.push_back(std::make_unique<ChartInteraction>(
-      *fieldSurface_, prompts_,
-      ChartContext{[this, orbitTime](int row) {
-                     if (Loading()) return QString();
-                     switch (selection_->FieldChartLog()) {
-                       case ChartedLog::Realtime:
-                         return FromLogBytes(store_.Realtime(row).TimeLabel());
-                       case ChartedLog::Wod:
-                         return orbitTime(true)(row);
-                       case ChartedLog::Hrd:
-                         return orbitTime(false)(row);
-                       default:
-                         return QString();
-                     }
-                   },
-                   [this](int) { return FromUtf8(selection_->FieldChartName()); },
-                   [this](int row) {
-                     // A click on a real-time record shows it in the field panel.
-                     if (selection_->FieldChartLog() == ChartedLog::Realtime)
-                       controls_.navigator->setValue(row);
-                   }}));
-  interactions_.push_back(std::make_unique<ChartInteraction>(
-      *wodSurface_, prompts_,
-      ChartContext{orbitTime(true), [this](int k) { return wodSurface_->SeriesLegend(k); }, {}}));
-  interactions_.push_back(std::make_unique<ChartInteraction>(
-      *hrdSurface_, prompts_,
-      ChartContext{orbitTime(false), [this](int k) { return hrdSurface_->SeriesLegend(k); }, {}}));
-}
-
 void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("File");
   file->setObjectName("MnuFile");
   openAction_ = AddAction(file, "Open Log File", "MnuOpenLogFile");
   connect(openAction_, &QAction::triggered, this, [this] { OpenLogSet(); });
   QAction* reload = AddAction(file, "Reload", "MnuReload");
-  connect(reload, &QAction::triggered, this, [this] { opener_->Reload(); });
+  connect(reload, &QAction::triggered, this, [this] { Reload(); });
   QAction* follow = AddAction(file, "Follow Logs", "MnuFollowLogs");
   follow->setCheckable(true);
-  connect(follow, &QAction::toggled, this, [this](bool on) { opener_->SetFollowing(on); });
+  connect(follow, &QAction::toggled, this, [this](bool on) {
+    if (on) {
+      followed_->Remember(state_.FileList);
+      followTimer_.start();
+    } else {
+      followTimer_.stop();
+    }
+  });
   file->addSeparator();
   QAction* exit = AddAction(file, "Exit", "MenuFileExit");
   connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
@@ -212,98 +124,161 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::BuildTabs(QWidget* client) {
-  auto* tabs = new QTabWidget(client);
-  tabs->setObjectName("SSTab1");
-  tabs->setGeometry(TwipsRect(120, 120, 10695, 6015));
-  controls_.tabs = tabs;
-  tabs->addTab(new RealtimePage(controls_), "Realtime Telemetry");
-  tabs->addTab(new FitterPage(controls_), "Fitter Messages");
-  tabs->addTab(new OrbitPage(OrbitLog::Wod, controls_), "WOD");
-  tabs->addTab(new OrbitPage(OrbitLog::Hrd, controls_), "HRD");
-  tabs->setCurrentIndex(0);
+  tabs_ = new QTabWidget(client);
+  tabs_->setObjectName("SSTab1");
+  tabs_->setGeometry(TwipsRect(120, 120, 10695, 6015));
+  realtimePage_ = new RealtimePage(*selectors_);
+  fitterPage_ = new FitterPage;
+  wodPage_ = new OrbitPage(LogKind::Wod, *selectors_);
+  hrdPage_ = new OrbitPage(LogKind::Hrd, *selectors_);
+  tabs_->addTab(realtimePage_, "Realtime Telemetry");
+  tabs_->addTab(fitterPage_, "Fitter Messages");
+  tabs_->addTab(wodPage_, "WOD");
+  tabs_->addTab(hrdPage_, "HRD");
+  tabs_->setCurrentIndex(0);
   // Page contents were placed from the tab control's corner; a page starts below the strip.
-  const int frame = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
-  const QPoint origin(frame, tabs->tabBar()->sizeHint().height() + frame);
-  for (int page = 0; page < tabs->count(); ++page) {
-    for (QWidget* child : tabs->widget(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+  const int frame = tabs_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs_);
+  const QPoint origin(frame, tabs_->tabBar()->sizeHint().height() + frame);
+  for (int page = 0; page < tabs_->count(); ++page) {
+    for (QWidget* child : tabs_->widget(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       child->move(child->pos() - origin);
     }
   }
 }
 
-void MainWindow::BuildChartFrame(QWidget* client) {
-  auto* recordTime = new QLabel(client);
-  recordTime->setObjectName("Label8");
-  recordTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QFont bold = recordTime->font();
-  bold.setBold(true);
-  recordTime->setFont(bold);
-  recordTime->setGeometry(TwipsRect(4440, 6240, 6255, 255));
-  controls_.recordTimeLabel = recordTime;
+void MainWindow::BuildChartPanels() {
+  // The group charts show records of their own log; the field chart those of the field it shows.
+  const struct {
+    QCustomPlot* plot;
+    std::optional<LogKind> log;
+  } kPanels[] = {
+      {chartFrame_->Chart(), std::nullopt},
+      {wodPage_->Chart(), LogKind::Wod},
+      {hrdPage_->Chart(), LogKind::Hrd},
+  };
+  for (size_t i = 0; i < panels_.size(); ++i) {
+    panels_[i].surface = std::make_unique<QcpChartSurface>(kPanels[i].plot);
+  }
+  selection_ = std::make_unique<FieldSelection>(
+      store_, state_, *selectors_, *realtimePage_, *chartFrame_, *bottom_,
+      ChartTargets{*panels_[0].surface, *panels_[1].surface, *panels_[2].surface});
 
-  auto* frame = new QGroupBox(client);
-  frame->setObjectName("Frame1");
-  frame->setGeometry(TwipsRect(120, 6480, 10695, 4575));
-  QFont captionFont = frame->font();
-  captionFont.setPointSizeF(9.75);
-  captionFont.setBold(true);
-  frame->setFont(captionFont);
-  controls_.chartFrame = frame;
-
-  auto* chart = new QCustomPlot(frame);
-  chart->setObjectName("MSChart1");
-  chart->setToolTip("graphical value");
-  chart->setFont(QApplication::font());
-  chart->setGeometry(TwipsRect(120, 240, 10455, 4215));
-  controls_.fieldChart = chart;
-
-  auto* barToggle = new QCheckBox("B", frame);
-  barToggle->setObjectName("Check1");
-  barToggle->setFont(QApplication::font());
-  barToggle->setChecked(true);
-  barToggle->setGeometry(TwipsRect(10200, 4200, 375, 255));
-  barToggle->raise();
-  controls_.barToggle = barToggle;
+  const auto loading = [this] { return opener_ && opener_->Loading(); };
+  for (size_t i = 0; i < panels_.size(); ++i) {
+    QcpChartSurface& surface = *panels_[i].surface;
+    ChartReadout::Shown shown;
+    std::function<void(int)> rowClicked;
+    if (const std::optional<LogKind> log = kPanels[i].log) {
+      shown = {[log] { return log; }, [&surface](int k) { return surface.SeriesLegend(k); }};
+    } else {
+      shown = {[this]() -> std::optional<LogKind> {
+                 const auto& charted = selection_->FieldChartShows();
+                 return charted ? std::optional(charted->log) : std::nullopt;
+               },
+               [this](int) {
+                 const auto& charted = selection_->FieldChartShows();
+                 return charted ? FromUtf8(charted->caption) : QString();
+               }};
+      // A click on a real-time record shows it in the field panel.
+      rowClicked = [this](int row) {
+        const auto& charted = selection_->FieldChartShows();
+        if (charted && charted->log == LogKind::Realtime) bottom_->SetPosition(row);
+      };
+    }
+    panels_[i].interaction = std::make_unique<ChartInteraction>(
+        surface, prompts_, ChartReadout(store_, std::move(shown), loading), rowClicked);
+  }
 }
 
-void MainWindow::BuildBottomRow(QWidget* client) {
-  auto* snapshot = new QPushButton("S", client);
-  snapshot->setObjectName("Command1");
-  snapshot->setGeometry(TwipsRect(120, 11160, 495, 315));
-  controls_.snapshotButton = snapshot;
-
-  controls_.statusLine = MakeFlatTextLine(client, "Text4", TwipsRect(720, 11160, 6135, 285));
-  SetTextColour(controls_.statusLine, QPalette::Text, QColor(128, 128, 128));
-  controls_.navigatorText = MakeFlatTextLine(client, "Text2", TwipsRect(8400, 11160, 975, 285));
-  controls_.navigatorText->setAlignment(Qt::AlignRight);
-
-  auto* navigator = new QScrollBar(Qt::Horizontal, client);
-  navigator->setObjectName("HScroll1");
-  navigator->setRange(1, 1);
-  navigator->setValue(1);
-  navigator->setGeometry(TwipsRect(9480, 11160, 1335, 315));
-  controls_.navigator = navigator;
+void MainWindow::ConnectControls() {
+  connect(selectors_, &FieldSelectors::clicked, this,
+          [this](int index) { selection_->SelectField(index); });
+  connect(bottom_, &BottomRow::navigatorMoved, this, [this] { selection_->HScroll1_Change(); });
+  connect(chartFrame_, &ChartFrame::barToggleClicked, this,
+          [this] { selection_->BarToggleClicked(); });
+  connect(bottom_, &BottomRow::snapshotClicked, this, [this] { SaveSnapshot(); });
+  connect(&followTimer_, &QTimer::timeout, this, [this] { CheckFollowedFiles(); });
 }
 
-void MainWindow::BuildHiddenControls(QWidget* client) {
-  // Fields without a visible place still have their controls, as the catalogue names them.
-  auto* hidden = new QWidget(client);
-  hidden->setObjectName("HiddenControls");
-  hidden->hide();
-  for (int index : {2, 3, 68, 100}) MakeSelector(hidden, index, controls_);
-  for (int index : {2, 3, 68}) MakeValueBox(hidden, index, controls_);
-  for (int index : {2, 3, 68, 69, 70}) MakeUnitLabel(hidden, index, controls_);
+void MainWindow::ReadConfiguration(const QString& programFolder) {
+  state_.ImagePath = (programFolder + "/").toStdString();
+  const config::ConfigurationResult result = config::ReadConfigurationFile(
+      (programFolder + "/conf.ini").toStdString(), {state_.ImagePath, true});
+  state_.ImagePath = result.settings.imagePath;
+  bottom_->SetSnapshotButtonShown(result.settings.snapshotButtonShown);
+  if (!result.error.empty()) {
+    prompts_.ShowMessage(nullptr, QString::fromStdString(result.error),
+                         QApplication::applicationName(), MessageIcon::None);
+  }
 }
+
+void MainWindow::OpenLogSet() { ShowLoadedSet(opener_->OpenLogSet(), {}); }
 
 void MainWindow::OpenChosenFiles(const std::vector<std::string>& paths) {
-  opener_->OpenChosenFiles(paths);
+  ShowLoadedSet(opener_->OpenChosenFiles(paths), {});
 }
 
-void MainWindow::OpenLogSet() { opener_->OpenLogSet(); }
+void MainWindow::Reload() {
+  ShowLoadedSet(opener_->ReadAgain(MessageRoute::Box), {bottom_->Position(), {}});
+}
 
-bool MainWindow::Loading() const { return opener_->Loading(); }
+void MainWindow::CheckFollowedFiles() {
+  // Not in the middle of a load, nor behind a dialog or message box the user is answering.
+  if (opener_->Loading() || state_.FileList.empty() || QApplication::activeModalWidget()) return;
+  const FollowedFiles::Change change = followed_->Check();
+  if (!change.lost.isEmpty()) {
+    // Told quietly: the user may be busy with another program.
+    bottom_->ShowStatus(change.lost.join("; "));
+    return;
+  }
+  if (!change.grown) return;
+  ShowLoadedSet(opener_->ReadAgain(MessageRoute::StatusLine),
+                {bottom_->Position(), state_.SelectedField});
+}
 
-LogSetOpener& MainWindow::Opener() { return *opener_; }
+void MainWindow::ShowLoadedSet(const std::optional<LoadResult>& result, Place keep) {
+  if (!result) return;
+  bottom_->ShowStatusDetails(FromUtf8(result->report));
+  followed_->Remember(state_.FileList);
+  // Every real-time file read ends with field 5 charted and the record at the navigator shown.
+  if (result->realtimeFilesRead > 0) {
+    selection_->SelectFieldAsUser(5);
+    selection_->HScroll1_Change();
+  }
+  if (keep.position && *keep.position <= bottom_->Maximum()) {
+    bottom_->SetPosition(*keep.position);
+    selection_->HScroll1_Change();
+  }
+  if (keep.field) selection_->SelectFieldAsUser(*keep.field);
+}
+
+void MainWindow::SelectField(int index) { selection_->SelectFieldAsUser(index); }
+
+void MainWindow::ShowPage(int page) { tabs_->setCurrentIndex(page); }
+
+QPixmap MainWindow::GrabClientArea() const { return centralWidget()->grab(); }
+
+void MainWindow::ShowAbout() {
+  if (!about_) {
+    about_ = new AboutWindow;
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+      about_->move(screen->availableGeometry().center() - about_->rect().center());
+    }
+  }
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
+
+void MainWindow::SaveSnapshot() {
+  const SnapshotScene scene{centralWidget(),
+                            [this](bool shown) {
+                              chartFrame_->SetBarToggleShown(shown);
+                              bottom_->SetSnapshotButtonShown(shown);
+                            },
+                            [this](const QString& text) { bottom_->ShowStatus(text); }};
+  viewer::SaveSnapshot(scene, state_.ImagePath, store_.CurrentLogPath, prompts_);
+}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
@@ -323,8 +298,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
     }
   }
   event->acceptProposedAction();
-  if (Loading()) {
-    controls_.statusLine->setText("A log set is being read; drop the files again when it is done");
+  if (opener_->Loading()) {
+    bottom_->ShowStatus("A log set is being read; drop the files again when it is done");
     return;
   }
   if (!refused.isEmpty()) {
@@ -336,14 +311,14 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::ExitProgram() {
-  loadListener_->RequestStop();
+  opener_->RequestStop();
   QApplication::closeAllWindows();
   QApplication::quit();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Closing the window during a load ends the load; the program ends with its last window.
-  loadListener_->RequestStop();
+  opener_->RequestStop();
   event->accept();
 }
 

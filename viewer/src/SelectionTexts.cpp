@@ -4,24 +4,14 @@
 
 namespace viewer {
 
-FieldLog LogOfIndex(int index) {
-  if (index >= 100 && index <= 120) return FieldLog::Wod;
-  if (index >= 85 && index <= 97) return FieldLog::Hrd;
-  return FieldLog::Realtime;
-}
-
 std::string FrameCaption(int index) {
-  const std::string caption(telemetry::FieldCatalogue::Caption(index));
-  switch (LogOfIndex(index)) {
-    case FieldLog::Wod:
-      return "WOD -> " + caption;
-    case FieldLog::Hrd:
-      return "HRD -> " + caption;
-    default:
-      break;
+  const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
+  if (field == nullptr) return {};
+  const std::string caption(field->caption);
+  if (field->log != telemetry::LogKind::Realtime) {
+    return std::string(telemetry::LogName(field->log)) + " -> " + caption;
   }
-  const std::string_view unit = telemetry::FieldCatalogue::Unit(index);
-  return unit.empty() ? caption : caption + " (" + std::string(unit) + ")";
+  return field->unit.empty() ? caption : caption + " (" + std::string(field->unit) + ")";
 }
 
 std::string NavigatorText(int position, int32_t count) {

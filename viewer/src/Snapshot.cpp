@@ -1,16 +1,12 @@
 #include "viewer/Snapshot.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include "config/SnapshotName.h"
-#include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
-#include "viewer/Startup.h"
 #include "viewer/TextConversion.h"
 
 namespace viewer {
@@ -25,32 +21,30 @@ QStringList ConverterArguments(const QString& snapshotName) {
           "-colors", "256", "-quiet",       "-D",  snapshotName};
 }
 
-void SaveSnapshot(MainWindow& window, Prompts& prompts) {
-  WindowControls& controls = window.Controls();
-  controls.barToggle->hide();
-  controls.snapshotButton->hide();
+void SaveSnapshot(const SnapshotScene& scene, const std::string& imagePath,
+                  const std::string& currentLogPath, Prompts& prompts) {
+  scene.showToggles(false);
   QApplication::processEvents();  // let the window repaint without the two controls
-  const QImage picture = GrabClientArea(window).toImage();
+  const QImage picture = scene.clientArea->grab().toImage();
 
-  const QString name =
-      FromUtf8(config::SnapshotName(window.State().ImagePath, window.Store().CurrentLogPath));
+  const QString name = FromUtf8(config::SnapshotName(imagePath, currentLogPath));
   const bool saved = picture.save(name, "BMP");
-  controls.barToggle->show();
-  controls.snapshotButton->show();
+  scene.showToggles(true);
+  QWidget* window = scene.clientArea->window();
   if (!saved) {
-    controls.statusLine->setText(name + " could not be saved");
-    prompts.ShowMessage(&window, "The snapshot could not be written to " + name,
+    scene.report(name + " could not be saved");
+    prompts.ShowMessage(window, "The snapshot could not be written to " + name,
                         QApplication::applicationName(), MessageIcon::Information);
     return;
   }
-  controls.statusLine->setText(name + " saved");
+  scene.report(name + " saved");
 
   const QString converter = QStandardPaths::findExecutable(kConverter);
   if (converter.isEmpty() || !QProcess::startDetached(converter, ConverterArguments(name))) {
-    prompts.ShowMessage(&window, "nconvert.exe not found", "Error", MessageIcon::Information);
+    prompts.ShowMessage(window, "nconvert.exe not found", "Error", MessageIcon::Information);
     return;
   }
-  controls.statusLine->setText(name + " converted and saved");
+  scene.report(name + " converted and saved");
 }
 
 }  // namespace viewer

@@ -4,8 +4,6 @@
 #include <QFont>
 #include <QPalette>
 
-#include "viewer/MainWindow.h"
-
 namespace viewer {
 
 void ConfigureApplication() {
@@ -22,7 +20,5 @@ void ConfigureApplication() {
   palette.setColor(QPalette::Button, QColor(240, 240, 240));
   QApplication::setPalette(palette);
 }
-
-QPixmap GrabClientArea(MainWindow& window) { return window.centralWidget()->grab(); }
 
 }  // namespace viewer

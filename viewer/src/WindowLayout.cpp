@@ -1,4 +1,4 @@
-#include "viewer/WindowLayout.h"
+#include "WindowLayout.h"
 
 #include <QWidget>
 

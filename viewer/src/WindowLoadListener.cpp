@@ -1,30 +1,31 @@
-#include "viewer/WindowLoadListener.h"
+#include "WindowLoadListener.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QScrollBar>
-#include <QSignalBlocker>
 
-#include "viewer/Pages.h"
+#include "BottomRow.h"
+#include "ChartFrame.h"
+#include "FitterPage.h"
+#include "OrbitPage.h"
+#include "viewer/Prompts.h"
 #include "viewer/SelectionTexts.h"
 #include "viewer/TextConversion.h"
 
 namespace viewer {
 
-WindowLoadListener::WindowLoadListener(QWidget* window, WindowControls& controls,
-                                       const telemetry::TelemetryStore& store,
-                                       FieldSelection& selection, Prompts& prompts)
-    : window_(window),
-      controls_(controls),
+WindowLoadListener::WindowLoadListener(const LoadDisplay& display,
+                                       const telemetry::TelemetryStore& store, Prompts& prompts,
+                                       MessageRoute route, int frameMilliseconds, const bool& stop)
+    : display_(display),
       store_(store),
-      selection_(selection),
-      prompts_(prompts) {
+      prompts_(prompts),
+      route_(route),
+      frameMilliseconds_(frameMilliseconds),
+      stop_(stop) {
   sinceEvents_.start();
 }
 
 void WindowLoadListener::StatusText(const std::string& text) {
-  controls_.statusLine->setText(FromUtf8(text));
+  display_.bottom.ShowStatus(FromUtf8(text));
 }
 
 void WindowLoadListener::BusyChanged(bool busy) {
@@ -42,21 +43,20 @@ void WindowLoadListener::RecordStored(int32_t n) { pendingStored_ = n; }
 void WindowLoadListener::ApplyPendingTexts() {
   if (pendingCount_ > 0) {
     // The navigator reaches every stored record; moving its maximum must not show a record
-    // in the middle of a load, so its change signal is held back.
-    const QSignalBlocker block(controls_.navigator);
-    controls_.navigator->setMaximum(store_.StoredOf(pendingCount_));
-    controls_.navigatorText->setText(
-        FromUtf8(NavigatorText(controls_.navigator->value(), pendingCount_)));
+    // in the middle of a load.
+    display_.bottom.SetMaximumQuietly(store_.StoredOf(pendingCount_));
+    display_.bottom.ShowNavigatorText(
+        FromUtf8(NavigatorText(display_.bottom.Position(), pendingCount_)));
     pendingCount_ = 0;
   }
   if (pendingStored_ > 0) {
-    controls_.recordTimeLabel->setText(FromLogBytes(store_.Realtime(pendingStored_).TimeLabel()));
+    display_.chartFrame.ShowRecordTime(FromLogBytes(store_.Realtime(pendingStored_).TimeLabel()));
     pendingStored_ = 0;
   }
   for (int k = 0; k < telemetry::kFitterSlotCount; ++k) {
     if (!pendingSlots_[k]) continue;
     const int frame = telemetry::kFirstFitterFrame + k;
-    ShowFitterSlot(controls_.messageSlots.at(frame), store_.Fitter.Slot(frame));
+    display_.fitter.ShowSlot(frame, store_.Fitter.Slot(frame));
     pendingSlots_[k] = false;
   }
 }
@@ -76,22 +76,20 @@ void WindowLoadListener::FitterSlotChanged(int frame) {
 
 void WindowLoadListener::RealtimeFileFinished() {
   ApplyPendingTexts();
-  selection_.SelectField(5);
-  selection_.SetSelectorOn(5);
-  selection_.HScroll1_Change();
+  ++realtimeFilesRead_;
 }
 
 void WindowLoadListener::CountLine(telemetry::LogKind kind, const std::string& text) {
-  QLabel* line = kind == telemetry::LogKind::Wod ? controls_.wodCountLine : controls_.hrdCountLine;
-  line->setText(FromUtf8(text));
+  (kind == telemetry::LogKind::Wod ? display_.wod : display_.hrd).ShowCountLine(FromUtf8(text));
 }
 
 void WindowLoadListener::NoTelemetry(telemetry::LogKind /*kind*/, const std::string& message) {
-  if (messagesToStatusLine_) {
-    controls_.statusLine->setText(FromUtf8(message));
+  messages_.push_back(message);
+  if (route_ == MessageRoute::StatusLine) {
+    display_.bottom.ShowStatus(FromUtf8(message));
     return;
   }
-  prompts_.ShowMessage(window_, FromUtf8(message), "Confirm", MessageIcon::Information);
+  prompts_.ShowMessage(display_.window, FromUtf8(message), "Confirm", MessageIcon::Information);
 }
 
 }  // namespace viewer

@@ -25,8 +25,6 @@ class FieldCatalogue {
   static const FieldEntry* Find(int index);
   static std::string_view Caption(int index);  // empty when the index has no entry
   static std::string_view Unit(int index);
-  // Indices in the order their captions are written into the window at start-up.
-  static std::span<const int> InitialisationOrder();
 
   // A field's name for files and command lines: the caption for real-time fields,
   // "WOD:<caption>" and "HRD:<caption>" for the others (their captions repeat across logs).

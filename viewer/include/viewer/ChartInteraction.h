@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "viewer/ChartReadout.h"
+
 class QCustomPlot;
 class QMouseEvent;
 
@@ -13,19 +15,15 @@ namespace viewer {
 class Prompts;
 class QcpChartSurface;
 
-// What a chart needs to know from the window to explain its rows: the time label of a row
-// (empty where its log has none), the names of its series, and what a click on a row does.
-struct ChartContext {
-  std::function<QString(int row)> timeOfRow;
-  std::function<QString(int series)> seriesName;
-  std::function<void(int row)> rowClicked;  // may be empty
-};
-
 // The readout under the cursor, zoom and pan, a double-click to see the whole log again, and the
-// context menu with picture and data export, for one chart.
+// context menu with picture and data export, for one chart. A child of the chart's plot.
 class ChartInteraction : public QObject {
+  Q_OBJECT
+
  public:
-  ChartInteraction(QcpChartSurface& surface, Prompts& prompts, ChartContext context);
+  // rowClicked, when given, runs on a click (not a drag) on a row.
+  ChartInteraction(QcpChartSurface& surface, Prompts& prompts, ChartReadout readout,
+                   std::function<void(int row)> rowClicked = {});
 
   // The row under a position of the plot, or 0 when none is.
   int RowAt(QPoint position) const;
@@ -49,7 +47,8 @@ class ChartInteraction : public QObject {
   QcpChartSurface& surface_;
   QCustomPlot* plot_;
   Prompts& prompts_;
-  ChartContext context_;
+  ChartReadout readout_;
+  std::function<void(int row)> rowClicked_;
   QPoint pressedAt_;
 };
 

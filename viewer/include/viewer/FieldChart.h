@@ -3,15 +3,20 @@
 #include <optional>
 #include <string>
 
+#include "telemetry/LogKind.h"
 #include "telemetry/TelemetryStore.h"
 #include "viewer/ChartSurface.h"
 
 namespace viewer {
 
+// The field chart and the two group charts.
 struct ChartTargets {
   ChartSurface& field;
   ChartSurface& wod;
   ChartSurface& hrd;
+  ChartSurface& GroupChartOf(telemetry::LogKind log) const {
+    return log == telemetry::LogKind::Hrd ? hrd : wod;
+  }
 };
 
 // Charts the field of a selector index over all stored records of its log, and its group chart.
@@ -19,10 +24,6 @@ struct ChartTargets {
 std::optional<std::string> UpdateFieldChart(int index, bool bars,
                                             const telemetry::TelemetryStore& store,
                                             ChartTargets charts);
-
-// The log whose records the field chart shows for a selector index; None where nothing is charted.
-enum class ChartedLog { Realtime, Wod, Hrd, None };
-ChartedLog ChartedLogOf(int index);
 
 // Category axis spacing for N rows: automatic up to 50, else N / 50 rounded half to even.
 CategoryScale FieldCategoryScale(int rows);

@@ -3,30 +3,27 @@
 #include <array>
 #include <string_view>
 
+#include "telemetry/LogKind.h"
 #include "telemetry/TelemetryStore.h"
 #include "viewer/ChartSurface.h"
 
 namespace viewer {
 
-enum class GroupLog { Wod, Hrd };
-
-// Where a series' value comes from: an element of the record's Values, or the magnitude of the
-// three magnetometer axes.
+// One line of a group chart: a field of the group's log (its values, its caption as the
+// legend), or the magnitude of the three magnetometer axes under a fixed legend.
 struct GroupSeries {
-  int element;      // 0 for the magnitude
-  int legendIndex;  // the selector whose caption is the legend; -1 for a fixed text
-  std::string_view fixedLegend;
+  int field;  // selector index; kMagnitude for the magnetometer magnitude
   Rgb colour;
+  static constexpr int kMagnitude = -1;
 };
 
+// A group chart is drawn whenever one of its fields is charted.
 struct GroupChart {
   std::string_view name;
-  GroupLog log;
-  int firstIndex;  // selector indices that draw this group
-  int lastIndex;
-  int extraIndex;  // one more selector outside the range, -1 when none
+  telemetry::LogKind log;
   int seriesCount;
   std::array<GroupSeries, 6> series;
+  bool Draws(int index) const;
 };
 
 // The group a selector index belongs to, or nullptr.

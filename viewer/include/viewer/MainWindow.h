@@ -1,58 +1,63 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
+#include <QTimer>
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "telemetry/TelemetryStore.h"
-#include "viewer/AboutWindow.h"
 #include "viewer/ViewerState.h"
-#include "viewer/WindowControls.h"
 
 class QAction;
+class QTabWidget;
 
 namespace viewer {
 
 class AboutWindow;
+class BottomRow;
+class ChartFrame;
 class ChartInteraction;
 class FieldSelection;
+class FieldSelectors;
+class FitterPage;
+class FollowedFiles;
 class LogSetOpener;
+class OrbitPage;
 class Prompts;
 class QcpChartSurface;
-class WindowLoadListener;
+class RealtimePage;
+struct LoadResult;
+
+struct WindowOptions {
+  int frameMilliseconds = 15;     // how often a load lets the window repaint; 0 after every record
+  int followMilliseconds = 1000;  // how often Follow Logs looks at the set's files
+};
 
 // The viewer's one working window: four tab pages, the chart frame, the bottom row and the menus.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, QWidget* parent = nullptr);
+  MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, WindowOptions options = {},
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Reads real-time logs as if they had been chosen in the open-file dialog.
   void OpenChosenFiles(const std::vector<std::string>& paths);
-  // The File menu's "Open Log File".
-  void OpenLogSet();
-  bool Loading() const;
-  LogSetOpener& Opener();
   // Start-up: ImagePath becomes the program's folder, then conf.ini there may change it and
   // hide the snapshot button. A faulty file is reported before the window is shown.
   void ReadConfiguration(const QString& programFolder);
-  // "Info": opens the About window, or brings the open one to the front.
-  void ShowAbout();
-  AboutWindow* About() const { return about_; }
-
-  const telemetry::TelemetryStore& Store() const { return store_; }
-  WindowControls& Controls() { return controls_; }
-  FieldSelection& Selection() { return *selection_; }
-  ViewerState& State() { return state_; }
-  WindowLoadListener& LoadListener() { return *loadListener_; }
-  // 0 field chart, 1 WOD chart, 2 HRD chart
-  ChartInteraction& Interaction(int chart) { return *interactions_.at(chart); }
-  QcpChartSurface& FieldChartSurface() { return *fieldSurface_; }
-  QcpChartSurface& WodChartSurface() { return *wodSurface_; }
-  QcpChartSurface& HrdChartSurface() { return *hrdSurface_; }
+  // Selects a field as a click on its selector does.
+  void SelectField(int index);
+  // Brings tab page n (from 0) to the front.
+  void ShowPage(int page);
+  // The window's client area as shown: no menu bar, no frame.
+  QPixmap GrabClientArea() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -60,26 +65,46 @@ class MainWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // What the window keeps of the user's place over a read of the set.
+  struct Place {
+    std::optional<int> position;
+    std::optional<int> field;
+  };
   void BuildMenus();
   void BuildTabs(QWidget* client);
-  void BuildChartFrame(QWidget* client);
-  void BuildBottomRow(QWidget* client);
-  void BuildHiddenControls(QWidget* client);
-  void BuildChartInteractions();
+  void BuildChartPanels();
+  void ConnectControls();
+  void OpenLogSet();
+  void Reload();
+  void CheckFollowedFiles();
+  void ShowAbout();
+  void SaveSnapshot();
   void ExitProgram();
+  // What the window does once a read of the set has returned.
+  void ShowLoadedSet(const std::optional<LoadResult>& result, Place keep);
 
   telemetry::TelemetryStore& store_;
   Prompts& prompts_;
   ViewerState state_;
-  WindowControls controls_;
   QAction* openAction_ = nullptr;
-  std::unique_ptr<QcpChartSurface> fieldSurface_;
-  std::unique_ptr<QcpChartSurface> wodSurface_;
-  std::unique_ptr<QcpChartSurface> hrdSurface_;
+  FieldSelectors* selectors_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  RealtimePage* realtimePage_ = nullptr;
+  FitterPage* fitterPage_ = nullptr;
+  OrbitPage* wodPage_ = nullptr;
+  OrbitPage* hrdPage_ = nullptr;
+  ChartFrame* chartFrame_ = nullptr;
+  BottomRow* bottom_ = nullptr;
+  // The field chart, the WOD chart and the HRD chart; the interactions end before the surfaces.
+  struct ChartPanel {
+    std::unique_ptr<QcpChartSurface> surface;
+    std::unique_ptr<ChartInteraction> interaction;
+  };
+  std::array<ChartPanel, 3> panels_;
   std::unique_ptr<FieldSelection> selection_;
-  std::vector<std::unique_ptr<ChartInteraction>> interactions_;  // end before the surfaces
-  std::unique_ptr<WindowLoadListener> loadListener_;
   std::unique_ptr<LogSetOpener> opener_;
+  std::unique_ptr<FollowedFiles> followed_;
+  QTimer followTimer_;
   QPointer<AboutWindow> about_;
 };
 

@@ -12,7 +12,4 @@ std::string FrameCaption(int index);
 // "#17 / 240": the navigator position and the real-time count.
 std::string NavigatorText(int position, int32_t count);
 
-enum class FieldLog { Realtime, Wod, Hrd };
-FieldLog LogOfIndex(int index);
-
 }  // namespace viewer

@@ -45,7 +45,10 @@ inline constexpr std::array<SelectorPlace, 9> kHrdSelectorPlaces{{
     {97, 2640, 1815},
 }};
 
-// The field panel: three columns of 22 rows holding the real-time fields 0, 1 and 4..67.
+// The field panel: three columns of 22 rows holding the real-time fields in index order, but for
+// these, which have no visible place.
+inline constexpr std::array<int, 3> kRealtimeFieldsWithoutPlace{2, 3, 68};
+inline constexpr int kLastUnitLabel = 70;
 struct PanelColumn {
   int selectorX;
   int valueX;

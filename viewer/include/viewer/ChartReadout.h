@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "telemetry/LogKind.h"
+#include "telemetry/TelemetryStore.h"
+#include "viewer/ChartSurface.h"
+
+namespace viewer {
+
+// What a chart's readout and its CSV export say about its rows: the records of the log the
+// chart shows, their times from that log's table, and the series' names and values. It holds
+// no widget, so its rules are tested on their own.
+class ChartReadout {
+ public:
+  struct Shown {
+    // The log whose records the chart's rows are; none before anything is charted.
+    std::function<std::optional<telemetry::LogKind>()> log;
+    // The name of series k (from 1); empty for an unnamed series.
+    std::function<QString(int series)> seriesName;
+  };
+
+  // loading says whether a load is refilling the tables: rows have no time then.
+  ChartReadout(const telemetry::TelemetryStore& store, Shown shown, std::function<bool()> loading);
+
+  // The whole time of a row's record ("2017-03-02 12:00:02 UTC"), or empty.
+  QString TimeOfRow(int row) const;
+  // "Record 2   (12:00)", the time, then a line "name: value" a series.
+  QString Text(int row, const QString& label, const ChartGrid& grid) const;
+  // Row number, category label and one column a series, with a header.
+  QString Csv(const ChartGrid& grid, const std::function<QString(int row)>& labelOfRow) const;
+
+ private:
+  QString SeriesName(int series) const;
+
+  const telemetry::TelemetryStore& store_;
+  Shown shown_;
+  std::function<bool()> loading_;
+};
+
+// A value as the readout and the export write it: the shortest text that reads back the same.
+QString ValueText(double value);
+
+}  // namespace viewer

@@ -1,0 +1,72 @@
+#include "BottomRow.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "WindowLayout.h"
+
+namespace viewer {
+namespace {
+
+const QColor kWindowGrey(240, 240, 240);
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, colour);
+  widget->setPalette(palette);
+}
+
+// A read-only text line without border on the window grey.
+QLineEdit* MakeFlatTextLine(QWidget* parent, const char* name, const QRect& geometry) {
+  auto* line = new QLineEdit(parent);
+  line->setObjectName(name);
+  line->setFrame(false);
+  line->setReadOnly(true);
+  SetColour(line, QPalette::Base, kWindowGrey);
+  line->setGeometry(geometry);
+  return line;
+}
+
+}  // namespace
+
+BottomRow::BottomRow(QWidget* client) : QObject(client) {
+  snapshotButton_ = new QPushButton("S", client);
+  snapshotButton_->setObjectName("Command1");
+  snapshotButton_->setGeometry(TwipsRect(120, 11160, 495, 315));
+  connect(snapshotButton_, &QPushButton::clicked, this, &BottomRow::snapshotClicked);
+
+  statusLine_ = MakeFlatTextLine(client, "Text4", TwipsRect(720, 11160, 6135, 285));
+  SetColour(statusLine_, QPalette::Text, QColor(128, 128, 128));
+  navigatorText_ = MakeFlatTextLine(client, "Text2", TwipsRect(8400, 11160, 975, 285));
+  navigatorText_->setAlignment(Qt::AlignRight);
+
+  navigator_ = new QScrollBar(Qt::Horizontal, client);
+  navigator_->setObjectName("HScroll1");
+  navigator_->setRange(1, 1);
+  navigator_->setValue(1);
+  navigator_->setGeometry(TwipsRect(9480, 11160, 1335, 315));
+  connect(navigator_, &QScrollBar::valueChanged, this, &BottomRow::navigatorMoved);
+}
+
+void BottomRow::ShowStatus(const QString& text) { statusLine_->setText(text); }
+
+void BottomRow::ShowStatusDetails(const QString& text) { statusLine_->setToolTip(text); }
+
+void BottomRow::ShowNavigatorText(const QString& text) { navigatorText_->setText(text); }
+
+int BottomRow::Position() const { return navigator_->value(); }
+
+int BottomRow::Maximum() const { return navigator_->maximum(); }
+
+void BottomRow::SetPosition(int position) { navigator_->setValue(position); }
+
+void BottomRow::SetMaximumQuietly(int maximum) {
+  const QSignalBlocker block(navigator_);
+  navigator_->setMaximum(maximum);
+}
+
+void BottomRow::SetSnapshotButtonShown(bool shown) { snapshotButton_->setVisible(shown); }
+
+}  // namespace viewer

@@ -1,0 +1,54 @@
+#include "ChartFrame.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+
+#include "WindowLayout.h"
+
+namespace viewer {
+
+ChartFrame::ChartFrame(QWidget* client) : QObject(client) {
+  recordTime_ = new QLabel(client);
+  recordTime_->setObjectName("Label8");
+  recordTime_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont bold = recordTime_->font();
+  bold.setBold(true);
+  recordTime_->setFont(bold);
+  recordTime_->setGeometry(TwipsRect(4440, 6240, 6255, 255));
+
+  frame_ = new QGroupBox(client);
+  frame_->setObjectName("Frame1");
+  frame_->setGeometry(TwipsRect(120, 6480, 10695, 4575));
+  QFont captionFont = frame_->font();
+  captionFont.setPointSizeF(9.75);
+  captionFont.setBold(true);
+  frame_->setFont(captionFont);
+
+  chart_ = new QCustomPlot(frame_);
+  chart_->setObjectName("MSChart1");
+  chart_->setToolTip("graphical value");
+  chart_->setFont(QApplication::font());
+  chart_->setGeometry(TwipsRect(120, 240, 10455, 4215));
+
+  barToggle_ = new QCheckBox("B", frame_);
+  barToggle_->setObjectName("Check1");
+  barToggle_->setFont(QApplication::font());
+  barToggle_->setChecked(true);
+  barToggle_->setGeometry(TwipsRect(10200, 4200, 375, 255));
+  barToggle_->raise();
+  connect(barToggle_, &QCheckBox::clicked, this, &ChartFrame::barToggleClicked);
+}
+
+bool ChartFrame::Bars() const { return barToggle_->isChecked(); }
+
+void ChartFrame::ShowCaption(const QString& caption) { frame_->setTitle(caption); }
+
+void ChartFrame::ShowRecordTime(const QString& text) { recordTime_->setText(text); }
+
+void ChartFrame::SetBarToggleShown(bool shown) { barToggle_->setVisible(shown); }
+
+}  // namespace viewer

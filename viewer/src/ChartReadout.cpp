@@ -1,0 +1,76 @@
+#include "viewer/ChartReadout.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <charconv>
+
+#include "viewer/TextConversion.h"
+
+namespace viewer {
+namespace {
+
+QString CsvField(const QString& text) {
+  static const QRegularExpression needsQuotes("[\",\r\n]");
+  if (!text.contains(needsQuotes)) return text;
+  QString quoted = text;
+  quoted.replace('"', "\"\"");
+  return '"' + quoted + '"';
+}
+
+}  // namespace
+
+QString ValueText(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
+}
+
+ChartReadout::ChartReadout(const telemetry::TelemetryStore& store, Shown shown,
+                           std::function<bool()> loading)
+    : store_(store), shown_(std::move(shown)), loading_(std::move(loading)) {}
+
+QString ChartReadout::TimeOfRow(int row) const {
+  // During a load the slots may already hold the next set's records.
+  if (loading_() || row < 1) return {};
+  const std::optional<telemetry::LogKind> log = shown_.log();
+  if (!log) return {};
+  if (*log == telemetry::LogKind::Realtime) return FromLogBytes(store_.Realtime(row).TimeLabel());
+  const std::string& label =
+      *log == telemetry::LogKind::Wod ? store_.Wod(row).TimeLabel : store_.Hrd(row).TimeLabel;
+  return label.empty() ? QString() : FromLogBytes(label) + " UTC";
+}
+
+QString ChartReadout::SeriesName(int series) const {
+  const QString name = shown_.seriesName(series);
+  return name.isEmpty() ? QString("value") : name;
+}
+
+QString ChartReadout::Text(int row, const QString& label, const ChartGrid& grid) const {
+  QString text = QString("Record %1").arg(row);
+  if (!label.isEmpty()) text += QString("   (%1)").arg(label);
+  const QString time = TimeOfRow(row);
+  if (!time.isEmpty()) text += '\n' + time;
+  if (row < 1 || row > grid.Rows()) return text;
+  for (size_t k = 0; k < grid.series.size(); ++k) {
+    text += '\n' + SeriesName(static_cast<int>(k) + 1) + ": " + ValueText(grid.series[k][row - 1]);
+  }
+  return text;
+}
+
+QString ChartReadout::Csv(const ChartGrid& grid,
+                          const std::function<QString(int row)>& labelOfRow) const {
+  QStringList header{"row", "label"};
+  for (size_t k = 0; k < grid.series.size(); ++k) {
+    const QString name = shown_.seriesName(static_cast<int>(k) + 1);
+    header << CsvField(name.isEmpty() ? QString("series %1").arg(k + 1) : name);
+  }
+  QString csv = header.join(',') + "\r\n";
+  for (int row = 1; row <= grid.Rows(); ++row) {
+    QStringList cells{QString::number(row), CsvField(labelOfRow(row))};
+    for (const auto& values : grid.series) cells << ValueText(values[row - 1]);
+    csv += cells.join(',') + "\r\n";
+  }
+  return csv;
+}
+
+}  // namespace viewer

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "telemetry/LogKind.h"
+#include "telemetry/TelemetryStore.h"
+#include "viewer/FieldChart.h"
+#include "viewer/ViewerState.h"
+
+namespace viewer {
+
+class BottomRow;
+class ChartFrame;
+class FieldSelectors;
+class RealtimePage;
+
+// The field the field chart shows: its log and its frame caption.
+struct ChartedField {
+  telemetry::LogKind log;
+  std::string caption;
+};
+
+// The field selectors, the record navigator and the bar toggle: what a click on them does.
+class FieldSelection {
+ public:
+  FieldSelection(const telemetry::TelemetryStore& store, ViewerState& state,
+                 FieldSelectors& selectors, RealtimePage& panel, ChartFrame& chartFrame,
+                 BottomRow& bottom, ChartTargets charts);
+
+  // A click on field selector index: caption, navigator text, highlight and charts.
+  void SelectField(int index);
+  // The same with the selector turned on, as the click itself does.
+  void SelectFieldAsUser(int index);
+  // The navigator's position changed.
+  void HScroll1_Change();
+  // Shows real-time slot n in the field panel and its time label.
+  void ShowRecord(int n);
+  // The bar toggle was clicked: the selected field again, as bars or as a line.
+  void BarToggleClicked();
+  // What the field chart shows now; nothing before the first charted field.
+  const std::optional<ChartedField>& FieldChartShows() const { return charted_; }
+
+ private:
+  void ApplyChart(int index);
+
+  const telemetry::TelemetryStore& store_;
+  ViewerState& state_;
+  FieldSelectors& selectors_;
+  RealtimePage& panel_;
+  ChartFrame& chartFrame_;
+  BottomRow& bottom_;
+  ChartTargets charts_;
+  std::optional<ChartedField> charted_;
+};
+
+}  // namespace viewer

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "WindowLoadListener.h"
+#include "telemetry/LogReaders.h"
+#include "telemetry/TelemetryStore.h"
+#include "viewer/ViewerState.h"
+
+class QAction;
+
+namespace viewer {
+
+class Prompts;
+
+// What one read of the file list did.
+struct LoadResult {
+  telemetry::LoadOutcome outcome = telemetry::LoadOutcome::Completed;
+  int realtimeFilesRead = 0;
+  std::string report;                 // what the load passed over, in one line
+  std::vector<std::string> messages;  // the "no ... telemetry found" messages shown
+};
+
+// "Open Log File": resets the counts, asks for real-time logs, and reads each with its WOD and
+// HRD siblings. A cancelled dialog reads the last chosen set again. One load at a time: Open is
+// disabled while a set is read, and a second load is refused.
+class LogSetOpener {
+ public:
+  LogSetOpener(telemetry::TelemetryStore& store, ViewerState& state, Prompts& prompts,
+               LoadDisplay display, QAction* openAction, int frameMilliseconds);
+
+  // The menu command, with the open-file dialog. Nothing when no set was read (a load runs,
+  // the choice was refused or the dialog failed).
+  std::optional<LoadResult> OpenLogSet();
+  // The same command with files already chosen (command line, dropped files).
+  std::optional<LoadResult> OpenChosenFiles(const std::vector<std::string>& paths);
+  // Reads the last chosen set again from scratch.
+  std::optional<LoadResult> ReadAgain(MessageRoute route);
+
+  bool Loading() const { return loading_; }
+  // Ends the running load at its next record (the program is closing).
+  void RequestStop() { stopRequested_ = true; }
+
+ private:
+  LoadResult ReadFileList(MessageRoute route);
+
+  telemetry::TelemetryStore& store_;
+  ViewerState& state_;
+  Prompts& prompts_;
+  LoadDisplay display_;
+  QAction* openAction_;
+  int frameMilliseconds_;
+  bool loading_ = false;
+  bool stopRequested_ = false;
+};
+
+}  // namespace viewer
