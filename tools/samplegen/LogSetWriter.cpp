@@ -1,5 +1,6 @@
 #include "LogSetWriter.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -45,12 +46,19 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
+// The UTC time a number of seconds after the start of 2017-03-02, on the calendar.
 std::string TimeText(long seconds) {
-  const long day = 2 + seconds / 86400;
-  seconds %= 86400;
+  using namespace std::chrono;
+  const sys_seconds at = sys_days{year{2017} / March / 2} + std::chrono::seconds{seconds};
+  const sys_days day = floor<days>(at);
+  const year_month_day date{day};
+  const hh_mm_ss time{at - day};
   char text[96];
-  std::snprintf(text, sizeof text, "2017-03-%02ld %02ld:%02ld:%02ld", day, seconds / 3600,
-                (seconds / 60) % 60, seconds % 60);
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld:%02ld",
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<long>(time.hours().count()),
+                static_cast<long>(time.minutes().count()),
+                static_cast<long>(time.seconds().count()));
   return text;
 }
 
