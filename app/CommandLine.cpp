@@ -13,7 +13,8 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
                                       "FILE.png");
   const QCommandLineOption tab("tab", "Page shown in the screenshot (1..4).", "N", "1");
   const QCommandLineOption field("field", "Field selected for the screenshot.", "INDEX");
-  parser.addOptions({dumpJson, screenshot, tab, field});
+  const QCommandLineOption about("about", "The screenshot shows the About window.");
+  parser.addOptions({dumpJson, screenshot, tab, field, about});
   parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -33,6 +34,11 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   if (parser.isSet(screenshot)) {
     options.mode = Options::Mode::Screenshot;
     options.screenshotPath = parser.value(screenshot);
+  }
+  options.about = parser.isSet(about);
+  if (options.about && options.mode != Options::Mode::Screenshot) {
+    error = "--about goes with --screenshot";
+    return std::nullopt;
   }
   bool ok = false;
   options.tab = parser.value(tab).toInt(&ok);

@@ -13,6 +13,7 @@ struct Options {
   QString screenshotPath;    // --screenshot FILE.png
   int tab = 1;               // --tab N, 1..4
   std::optional<int> field;  // --field INDEX
+  bool about = false;        // --about: the screenshot shows the About window
 };
 
 // Parses the arguments (the program name first). On a bad argument returns nothing and sets

@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "JsonDump.h"
+#include "viewer/AboutWindow.h"
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/Startup.h"
@@ -24,19 +25,28 @@ QStringList Arguments(int argc, char* argv[]) {
   return arguments;
 }
 
+bool SavePicture(const QPixmap& picture, const QString& path) {
+  if (picture.save(path, "PNG")) {
+    std::printf("%s\n", qUtf8Printable(path));
+    return true;
+  }
+  std::fprintf(stderr, "quolar-viewer: cannot write %s\n", qUtf8Printable(path));
+  return false;
+}
+
 int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
+  if (options.about) {
+    viewer::AboutWindow about;
+    about.show();
+    QApplication::processEvents();
+    return SavePicture(about.grab(), options.screenshotPath) ? 0 : 1;
+  }
   window.show();
   window.OpenChosenFiles(ToPaths(options.logs));
   if (options.field) window.SelectField(*options.field);
   window.ShowPage(options.tab - 1);
   QApplication::processEvents();
-  if (!window.GrabClientArea().save(options.screenshotPath, "PNG")) {
-    std::fprintf(stderr, "quolar-viewer: cannot write %s\n",
-                 qUtf8Printable(options.screenshotPath));
-    return 1;
-  }
-  std::printf("%s\n", qUtf8Printable(options.screenshotPath));
-  return 0;
+  return SavePicture(window.GrabClientArea(), options.screenshotPath) ? 0 : 1;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace telemetry {
 namespace {
@@ -162,10 +163,38 @@ double RoundHalfEven(double value) {
 }
 
 std::string FormatLabelNumber(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value == 0.0 ? 0.0 : value,
-                                    std::chars_format::general, 15);
-  return std::string(buffer, result.ptr);
+  if (value == 0.0 || !std::isfinite(value)) return "0";
+  // Fifteen significant digits as "-d.ddddddddddddddde-dd", then written out in plain decimal.
+  char scientific[40];
+  const auto written = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                     std::chars_format::scientific, 14);
+  const std::string_view text(scientific, static_cast<size_t>(written.ptr - scientific));
+  const bool negative = text.front() == '-';
+  const size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
+    if (c != '.') digits += c;
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+
+  std::string out = negative ? "-" : "";
+  if (exponent < 0) {
+    out += "0.";
+    out.append(static_cast<size_t>(-exponent - 1), '0');
+    out += digits;
+    return out;
+  }
+  const size_t integerDigits = static_cast<size_t>(exponent) + 1;
+  if (digits.size() <= integerDigits) {
+    out += digits;
+    out.append(integerDigits - digits.size(), '0');
+  } else {
+    out += digits.substr(0, integerDigits);
+    out += '.';
+    out += digits.substr(integerDigits);
+  }
+  return out;
 }
 
 }  // namespace telemetry

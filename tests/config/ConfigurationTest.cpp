@@ -56,3 +56,16 @@ TEST(Configuration, AMissingFileIsReportedAndChangesNothing) {
   EXPECT_TRUE(read.error.empty());
   EXPECT_FALSE(read.settings.snapshotButtonShown);
 }
+
+TEST(Configuration, AFaultyLineIsNamedByItsNumber) {
+  const struct {
+    const char* text;
+    const char* line;
+  } cases[] = {{"SCREENSHOT=YES\r\n\r\n# note\r\nno equals sign\r\n", "line 4"},
+               {"   \n", "line 1"},
+               {"IMAGE_PATH=/a/\rSCREENSHOT=no\r #\r", "line 3"}};
+  for (const auto& c : cases) {
+    const auto result = ParseConfiguration(c.text, {"/opt/", true});
+    EXPECT_NE(result.error.find(c.line), std::string::npos) << c.text << " -> " << result.error;
+  }
+}

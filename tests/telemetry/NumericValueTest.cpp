@@ -41,12 +41,23 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c[0]), c[1]) << c[0];
 }
 
-TEST(FormatLabelNumber, WritesFifteenSignificantDigitsWithoutTrailingZeros) {
-  EXPECT_EQ(FormatLabelNumber(4711), "4711");
-  EXPECT_EQ(FormatLabelNumber(-3), "-3");
-  EXPECT_EQ(FormatLabelNumber(12.5), "12.5");
-  EXPECT_EQ(FormatLabelNumber(0.1 + 0.2), "0.3");
-  EXPECT_EQ(FormatLabelNumber(-0.0), "0");
+TEST(FormatLabelNumber, WritesFifteenSignificantDigitsInPlainDecimal) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{4711, "4711"},
+               {-3, "-3"},
+               {12.5, "12.5"},
+               {0.1 + 0.2, "0.3"},
+               {-0.0, "0"},
+               {1e-5, "0.00001"},
+               {-0.000123456, "-0.000123456"},
+               {1.0 / 3.0, "0.333333333333333"},
+               {1.5e20, "150000000000000000000"},
+               {123456789012345678.0, "123456789012346000"},
+               {100000, "100000"},
+               {99999.99999999999, "100000"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatLabelNumber(c.value), c.text) << c.value;
 }
 
 TEST(NumericValue, AgreesWithACorrectlyRoundedConverterOnManyNumbers) {

@@ -116,21 +116,51 @@ TEST_F(ChartFeatures, ExportsTheChartedRowsAndThePicture) {
   Load(3);
   viewer::ChartInteraction& field = Interaction();
   const QString csv = field.DataAsCsv();
-  EXPECT_EQ(csv, "row,label,PanelVoltX (mV)\r\n1,12:00,11\r\n2,12:00,12\r\n3,12:00,13\r\n");
+  EXPECT_EQ(csv,
+            "row,time,label,PanelVoltX (mV)\r\n1,2017-03-02 12:00:01 UTC,12:00,11\r\n"
+            "2,2017-03-02 12:00:02 UTC,12:00,12\r\n3,2017-03-02 12:00:03 UTC,12:00,13\r\n");
   field.CopyDataAsCsv();
   EXPECT_EQ(QApplication::clipboard()->text(), csv);
 
-  prompts.savePath = QString::fromStdString(folder.PathOf("data.csv"));
+  prompts.savePath = QString::fromStdString(folder.PathOf("data"));  // no extension typed
   field.SaveDataAsCsv();
-  QFile saved(prompts.savePath);
+  QFile saved(prompts.savePath + ".csv");
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(saved.readAll()), csv);
 
-  prompts.savePath = QString::fromStdString(folder.PathOf("chart.png"));
+  chart->xAxis->setRange(1.5, 3.5);  // zoomed in on records 2 and 3
+  prompts.saveFilter = 1;            // the records in view
+  prompts.savePath = QString::fromStdString(folder.PathOf("view.csv"));
+  field.SaveDataAsCsv();
+  QFile view(prompts.savePath);
+  ASSERT_TRUE(view.open(QIODevice::ReadOnly));
+  EXPECT_EQ(
+      QString::fromUtf8(view.readAll()).split("\r\n", Qt::SkipEmptyParts).mid(1),
+      (QStringList{"2,2017-03-02 12:00:02 UTC,12:00,12", "3,2017-03-02 12:00:03 UTC,12:00,13"}));
+
+  prompts.savePath = QString::fromStdString(folder.PathOf("chart"));
   prompts.saveFilter = 1;  // twice the size
   field.SaveChartAsPng();
-  EXPECT_EQ(QImage(prompts.savePath).size(), chart->size() * 2);
+  EXPECT_EQ(QImage(prompts.savePath + ".png").size(), chart->size() * 2);
   EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ChartFeatures, ADragPansTheChartWithoutMovingTheNavigator) {
+  Load(200);
+  const QCPRange before = chart->xAxis->range();
+  for (int i = 0; i < 5; ++i) Wheel(PixelOfRow(100), 120);  // zoom in so there is room to pan
+  const QCPRange zoomed = chart->xAxis->range();
+  const QPoint from = PixelOfRow(100);
+  QTest::mousePress(chart, Qt::LeftButton, Qt::NoModifier, from);
+  QMouseEvent move(QEvent::MouseMove, from + QPoint(60, 0),
+                   chart->mapToGlobal(from + QPoint(60, 0)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(chart, &move);
+  QTest::mouseRelease(chart, Qt::LeftButton, Qt::NoModifier, from + QPoint(60, 0));
+  EXPECT_LT(chart->xAxis->range().lower, zoomed.lower);  // panned towards earlier records
+  EXPECT_LT(zoomed.size(), before.size());
+  EXPECT_EQ(Navigator()->value(), 1);  // a drag is no click on a record
+  EXPECT_EQ(NavigatorText(), "#1 / 200");
 }
 
 TEST_F(ChartFeatures, ReloadKeepsTheNavigatorWhereItWas) {
@@ -159,6 +189,16 @@ TEST_F(ChartFeatures, FollowLogsPicksUpAppendedLinesQuietly) {
   QFile::resize(QString::fromStdString(folder.PathOf("pass_wo.log")), 0);
   EXPECT_TRUE(WaitUntil([&] { return StatusLine().contains("pass_wo.log shrank"); }));
   EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ChartFeatures, FollowLogsLeavesAnUnchangedSetAlone) {
+  MakeWindow({.followMilliseconds = 5});
+  Load(300);
+  Find<QAction>("MnuFollowLogs")->trigger();
+  for (int i = 0; i < 10; ++i) Wheel(PixelOfRow(150), 120);
+  const QCPRange zoomed = chart->xAxis->range();
+  QTest::qWait(100);                         // many looks at the files, none of which changed
+  EXPECT_EQ(chart->xAxis->range(), zoomed);  // a re-read would have shown the whole log
 }
 
 TEST_F(ChartFeatures, DroppedRealtimeLogsOpenOtherFilesAreRefused) {

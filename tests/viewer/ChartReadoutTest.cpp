@@ -54,12 +54,16 @@ TEST_F(ChartReadoutTest, TextNamesRecordLabelTimeAndEverySeries) {
   EXPECT_EQ(readout.Text(3, "", grid), "Record 3");  // beyond the rows: nothing to read out
 }
 
-TEST_F(ChartReadoutTest, CsvHasAHeaderAndQuotesWhatNeedsIt) {
+TEST_F(ChartReadoutTest, CsvHasAHeaderTheWholeTimeAndQuotesWhatNeedsIt) {
+  FillRealtime(*store, 2, 5, [](int r) { return std::to_string(r); });
+  log = LogKind::Realtime;
   names = {"PanelVoltX (mV)"};
   const ChartGrid grid{{{11, 435.0119}}};
-  const QString csv = readout.Csv(grid, [](int row) { return row == 1 ? "12:00" : "a,\"b\""; });
-  EXPECT_EQ(csv, "row,label,PanelVoltX (mV)\r\n1,12:00,11\r\n2,\"a,\"\"b\"\"\",435.0119\r\n");
+  const auto labels = [](int row) { return QString(row == 1 ? "12:00" : "a,\"b\""); };
+  EXPECT_EQ(readout.Csv(grid, labels, 1, 2),
+            "row,time,label,PanelVoltX (mV)\r\n1,2017-03-02 12:00:01 UTC,12:00,11\r\n"
+            "2,2017-03-02 12:00:02 UTC,\"a,\"\"b\"\"\",435.0119\r\n");
+  EXPECT_EQ(readout.Csv(grid, labels, 2, 9).count("\r\n"), 2);  // a range: header and row 2
   names = {};
-  EXPECT_TRUE(
-      readout.Csv(grid, [](int) { return QString(); }).startsWith("row,label,series 1\r\n"));
+  EXPECT_TRUE(readout.Csv(grid, labels, 1, 2).startsWith("row,time,label,series 1\r\n"));
 }

@@ -118,6 +118,11 @@ TEST_F(MainWindowTest, SelectingFieldsSetsCaptionNavigatorAndHighlight) {
     EXPECT_EQ(on, 1);
   }
   EXPECT_EQ(DrawnRows(Chart("MSChart2"), 5), 3);  // the panel temperature group, six lines
+
+  // a real-time field counts every record read, also those beyond the table
+  store->RealtimeCount = 60000;
+  Selector(13)->click();
+  EXPECT_EQ(NavigatorText(), "#17 / 60000");
 }
 
 TEST_F(MainWindowTest, NavigatorShowsARecordAndBarToggleRedraws) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 
 #include "LogLines.h"
@@ -194,4 +195,23 @@ TEST_F(AboutTest, OneWindowWithItsTextsBroughtBackByInfo) {
   ASSERT_NE(OpenAboutWindow(), nullptr);
   EXPECT_EQ(OpenAboutWindow()->findChild<QLabel*>("Label2")->text(),
             "Version 0.5.1    (02 Mar 2017)");
+}
+
+TEST_F(AboutTest, EscapeClosesItAndItsContentsReachItsLowerEdge) {
+  Find<QAction>("MnuInfo")->trigger();
+  QWidget* about = OpenAboutWindow();
+  ASSERT_NE(about, nullptr);
+  QApplication::processEvents();
+  // no blank white band below the contents: the lowest rows carry the footer
+  const QImage picture = about->grab().toImage();
+  const int bottom = picture.height() - 2;
+  int white = 0;
+  for (int x = 0; x < picture.width(); ++x) white += picture.pixelColor(x, bottom) == Qt::white;
+  EXPECT_LT(white, picture.width() / 10);
+
+  about->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+  QTest::keyClick(about, Qt::Key_Escape);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(OpenAboutWindow(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <QShortcut>
 
 #include "WindowLayout.h"
 
@@ -59,7 +60,26 @@ AboutWindow::AboutWindow() {
       "provided as it is, without warranty of any kind.");
   disclaimer->setWordWrap(true);
   disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  disclaimer->setGeometry(TwipsRect(120, 2400, 3375, 1200));
+  disclaimer->setGeometry(TwipsRect(120, 2280, 3375, 1020));
+
+  // A footer from the picture down to the window's edge: how the program may be shared and what
+  // it is made of.
+  QLabel* licence = MakeLabel(
+      this, "Licence",
+      "Free software under the GNU General Public License, version 3 or later. Built with Qt; "
+      "charts drawn with QCustomPlot. Esc closes this window.");
+  licence->setWordWrap(true);
+  licence->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  licence->setContentsMargins(8, 0, 8, 0);
+  licence->setAutoFillBackground(true);
+  QPalette footer = licence->palette();
+  footer.setColor(QPalette::Window, QColor(240, 240, 240));
+  footer.setColor(QPalette::WindowText, QColor(96, 96, 96));
+  licence->setPalette(footer);
+  licence->setGeometry(TwipsRect(0, 3300, 8205, 1380));
+
+  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 }  // namespace viewer

@@ -1,9 +1,11 @@
 #include "BottomRow.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <map>
 
 #include "WindowLayout.h"
 
@@ -39,7 +41,10 @@ BottomRow::BottomRow(QWidget* client) : QObject(client) {
 
   statusLine_ = MakeFlatTextLine(client, "Text4", TwipsRect(720, 11160, 6135, 285));
   SetColour(statusLine_, QPalette::Text, QColor(128, 128, 128));
-  navigatorText_ = MakeFlatTextLine(client, "Text2", TwipsRect(8400, 11160, 975, 285));
+  // The navigator text is right-aligned against the scroll bar; it reaches further left than the
+  // classic layout's 975 twips, into the empty gap after the status line, so that counts of
+  // seven digits ("#50000 / 1500000") are shown whole. Shorter texts stand where they always did.
+  navigatorText_ = MakeFlatTextLine(client, "Text2", TwipsRect(7575, 11160, 1800, 285));
   navigatorText_->setAlignment(Qt::AlignRight);
 
   navigator_ = new QScrollBar(Qt::Horizontal, client);
@@ -47,7 +52,28 @@ BottomRow::BottomRow(QWidget* client) : QObject(client) {
   navigator_->setRange(1, 1);
   navigator_->setValue(1);
   navigator_->setGeometry(TwipsRect(9480, 11160, 1335, 315));
+  // Steps from the keyboard too: Left and Right a record, PgUp and PgDn ten, Home and End.
+  navigator_->setFocusPolicy(Qt::StrongFocus);
+  navigator_->installEventFilter(this);
   connect(navigator_, &QScrollBar::valueChanged, this, &BottomRow::navigatorMoved);
+}
+
+bool BottomRow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != navigator_ || event->type() != QEvent::KeyPress) {
+    return QObject::eventFilter(watched, event);
+  }
+  // A scroll bar inverts its keys along with the wheel; records run left to right whatever.
+  static const std::map<int, QAbstractSlider::SliderAction> kSteps{
+      {Qt::Key_Left, QAbstractSlider::SliderSingleStepSub},
+      {Qt::Key_Right, QAbstractSlider::SliderSingleStepAdd},
+      {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+      {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+      {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+      {Qt::Key_End, QAbstractSlider::SliderToMaximum}};
+  const auto step = kSteps.find(static_cast<QKeyEvent*>(event)->key());
+  if (step == kSteps.end()) return QObject::eventFilter(watched, event);
+  navigator_->triggerAction(step->second);
+  return true;
 }
 
 void BottomRow::ShowStatus(const QString& text) { statusLine_->setText(text); }

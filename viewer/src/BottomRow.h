@@ -32,6 +32,9 @@ class BottomRow : public QObject {
   // The configuration may hide the snapshot button; snapshots leave it out of the picture.
   void SetSnapshotButtonShown(bool shown);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  signals:
   void navigatorMoved();
   void snapshotClicked();

@@ -37,6 +37,8 @@ ChartFrame::ChartFrame(QWidget* client) : QObject(client) {
   barToggle_ = new QCheckBox("B", frame_);
   barToggle_->setObjectName("Check1");
   barToggle_->setFont(QApplication::font());
+  // The box is narrow: less room between the tick and the "B" keeps the caption whole.
+  barToggle_->setStyleSheet("QCheckBox { spacing: 2px; }");
   barToggle_->setChecked(true);
   barToggle_->setGeometry(TwipsRect(10200, 4200, 375, 255));
   barToggle_->raise();
@@ -44,6 +46,10 @@ ChartFrame::ChartFrame(QWidget* client) : QObject(client) {
 }
 
 bool ChartFrame::Bars() const { return barToggle_->isChecked(); }
+
+int ChartFrame::BarToggleOverlap() const {
+  return chart_->geometry().right() - barToggle_->geometry().left() + 1;
+}
 
 void ChartFrame::ShowCaption(const QString& caption) { frame_->setTitle(caption); }
 

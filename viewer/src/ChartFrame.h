@@ -21,6 +21,8 @@ class ChartFrame : public QObject {
   // The field chart, for the chart surface that draws on it.
   QCustomPlot* Chart() const { return chart_; }
   bool Bars() const;
+  // How far the bar toggle reaches into the field chart from its right edge, in pixels.
+  int BarToggleOverlap() const;
   // The frame caption naming the selected field.
   void ShowCaption(const QString& caption);
   // A record's time label, or the time span of a WOD or HRD log.

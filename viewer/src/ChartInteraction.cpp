@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 #include "viewer/Prompts.h"
@@ -17,6 +19,12 @@ namespace viewer {
 namespace {
 
 constexpr int kClickSlack = 4;  // pixels a press may move and still be a click
+
+// A chosen file name with the filter's extension where the user typed none.
+QString WithSuffix(const QString& path, const char* suffix) {
+  if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  return path + '.' + suffix;
+}
 
 }  // namespace
 
@@ -88,22 +96,37 @@ bool ChartInteraction::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-QString ChartInteraction::DataAsCsv() const {
-  return readout_.Csv(surface_.Grid(), [this](int row) { return surface_.RowLabel(row); });
+QString ChartInteraction::DataAsCsv(CsvRows rows) const {
+  int first = 1;
+  int last = surface_.Rows();
+  if (rows == CsvRows::InView) {
+    const QCPRange range = plot_->xAxis->range();
+    first = std::max(first, static_cast<int>(std::ceil(range.lower)));
+    last = std::min(last, static_cast<int>(std::floor(range.upper)));
+  }
+  return readout_.Csv(
+      surface_.Grid(), [this](int row) { return surface_.RowLabel(row); }, first, last);
 }
 
 bool ChartInteraction::SavePicture(const QString& path, int scale) const {
   return plot_->savePng(path, plot_->width(), plot_->height(), scale);
 }
 
-void ChartInteraction::CopyDataAsCsv() const { QApplication::clipboard()->setText(DataAsCsv()); }
+void ChartInteraction::CopyDataAsCsv(CsvRows rows) const {
+  QApplication::clipboard()->setText(DataAsCsv(rows));
+}
 
 void ChartInteraction::SaveDataAsCsv() {
+  int filter = 0;
   const QString path =
-      prompts_.ChooseSaveFile(plot_, "Save Data as CSV", {"CSV files (*.csv)"}, nullptr);
+      WithSuffix(prompts_.ChooseSaveFile(
+                     plot_, "Save Data as CSV",
+                     {"CSV, every record (*.csv)", "CSV, the records in view (*.csv)"}, &filter),
+                 "csv");
   if (path.isEmpty()) return;
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(DataAsCsv().toUtf8()) < 0) {
+  const QByteArray csv = DataAsCsv(filter == 1 ? CsvRows::InView : CsvRows::All).toUtf8();
+  if (!file.open(QIODevice::WriteOnly) || file.write(csv) < 0) {
     prompts_.ShowMessage(plot_, "The data could not be written to " + path,
                          QApplication::applicationName(), MessageIcon::Information);
   }
@@ -111,10 +134,12 @@ void ChartInteraction::SaveDataAsCsv() {
 
 void ChartInteraction::SaveChartAsPng() {
   int filter = 0;
-  const QString path = prompts_.ChooseSaveFile(
-      plot_, "Save Chart as PNG",
-      {"PNG picture at the chart's size (*.png)", "PNG picture at twice the size (*.png)"},
-      &filter);
+  const QString path = WithSuffix(
+      prompts_.ChooseSaveFile(
+          plot_, "Save Chart as PNG",
+          {"PNG picture at the chart's size (*.png)", "PNG picture at twice the size (*.png)"},
+          &filter),
+      "png");
   if (path.isEmpty()) return;
   if (!SavePicture(path, filter == 1 ? 2 : 1)) {
     prompts_.ShowMessage(plot_, "The picture could not be written to " + path,
@@ -126,7 +151,8 @@ void ChartInteraction::ShowContextMenu(QPoint position) {
   QMenu menu(plot_);
   menu.addAction("Save Chart as PNG...", this, [this] { SaveChartAsPng(); });
   menu.addSeparator();
-  menu.addAction("Copy Data as CSV", this, [this] { CopyDataAsCsv(); });
+  menu.addAction("Copy Data as CSV", this, [this] { CopyDataAsCsv(CsvRows::All); });
+  menu.addAction("Copy Data in View as CSV", this, [this] { CopyDataAsCsv(CsvRows::InView); });
   menu.addAction("Save Data as CSV...", this, [this] { SaveDataAsCsv(); });
   menu.exec(plot_->mapToGlobal(position));
 }

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 
 #include "viewer/TextConversion.h"
@@ -57,16 +58,16 @@ QString ChartReadout::Text(int row, const QString& label, const ChartGrid& grid)
   return text;
 }
 
-QString ChartReadout::Csv(const ChartGrid& grid,
-                          const std::function<QString(int row)>& labelOfRow) const {
-  QStringList header{"row", "label"};
+QString ChartReadout::Csv(const ChartGrid& grid, const std::function<QString(int row)>& labelOfRow,
+                          int first, int last) const {
+  QStringList header{"row", "time", "label"};
   for (size_t k = 0; k < grid.series.size(); ++k) {
     const QString name = shown_.seriesName(static_cast<int>(k) + 1);
     header << CsvField(name.isEmpty() ? QString("series %1").arg(k + 1) : name);
   }
   QString csv = header.join(',') + "\r\n";
-  for (int row = 1; row <= grid.Rows(); ++row) {
-    QStringList cells{QString::number(row), CsvField(labelOfRow(row))};
+  for (int row = std::max(1, first); row <= std::min(last, grid.Rows()); ++row) {
+    QStringList cells{QString::number(row), CsvField(TimeOfRow(row)), CsvField(labelOfRow(row))};
     for (const auto& values : grid.series) cells << ValueText(values[row - 1]);
     csv += cells.join(',') + "\r\n";
   }

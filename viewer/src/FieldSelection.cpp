@@ -56,8 +56,11 @@ void FieldSelection::HScroll1_Change() {
 }
 
 void FieldSelection::ShowRecord(int n) {
-  if (n < 1 || n > store_.Capacity()) return;
-  const telemetry::RealtimeRecord& record = store_.Realtime(n);
+  // A slot beyond the records of the latest load may still hold an earlier load's record:
+  // shown as empty, never as if it belonged to the logs just read.
+  static const telemetry::RealtimeRecord kEmpty;
+  const bool loaded = n >= 1 && n <= store_.StoredCount(telemetry::LogKind::Realtime);
+  const telemetry::RealtimeRecord& record = loaded ? store_.Realtime(n) : kEmpty;
   panel_.ShowRecord(record);
   chartFrame_.ShowRecordTime(FromLogBytes(record.TimeLabel()));
 }

@@ -37,7 +37,7 @@ FitterPage::FitterPage() {
     slotBox->setAcceptRichText(false);
     slotBox->setFont(SlotFont());
     QTextOption option = slotBox->document()->defaultTextOption();
-    option.setAlignment(Qt::AlignRight);
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     slotBox->document()->setDefaultTextOption(option);
     PlaceByTwips(slotBox, 720, 720 + 600 * (k - 1), 9735, 615);
     slots_[frame] = slotBox;
@@ -59,7 +59,7 @@ void FitterPage::ShowSlot(int frame, const telemetry::FitterSlot& slot) {
   const bool rightToLeft = slot.direction == telemetry::ReadingDirection::RightToLeft;
   QTextOption option = slotBox->document()->defaultTextOption();
   option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-  option.setAlignment(Qt::AlignRight);
+  option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
   slotBox->document()->setDefaultTextOption(option);
   slotBox->setProperty("charset", static_cast<int>(slot.charset));
   QPalette palette = slotBox->palette();

@@ -89,9 +89,12 @@ MainWindow::~MainWindow() { delete about_; }
 void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("File");
   file->setObjectName("MnuFile");
+  // Shortcut keys beside the captions, which keep no access letters.
   openAction_ = AddAction(file, "Open Log File", "MnuOpenLogFile");
+  openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   connect(openAction_, &QAction::triggered, this, [this] { OpenLogSet(); });
   QAction* reload = AddAction(file, "Reload", "MnuReload");
+  reload->setShortcut(QKeySequence(Qt::Key_F5));
   connect(reload, &QAction::triggered, this, [this] { Reload(); });
   QAction* follow = AddAction(file, "Follow Logs", "MnuFollowLogs");
   follow->setCheckable(true);
@@ -105,6 +108,7 @@ void MainWindow::BuildMenus() {
   });
   file->addSeparator();
   QAction* exit = AddAction(file, "Exit", "MenuFileExit");
+  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
 
   QMenu* tlm = menuBar()->addMenu("TLM File");
@@ -159,6 +163,8 @@ void MainWindow::BuildChartPanels() {
   for (size_t i = 0; i < panels_.size(); ++i) {
     panels_[i].surface = std::make_unique<QcpChartSurface>(kPanels[i].plot);
   }
+  // The bar toggle lies over the field chart's lower right corner: nothing is drawn under it.
+  panels_[0].surface->ReserveRightEdge(chartFrame_->BarToggleOverlap() + 2);
   selection_ = std::make_unique<FieldSelection>(
       store_, state_, *selectors_, *realtimePage_, *chartFrame_, *bottom_,
       ChartTargets{*panels_[0].surface, *panels_[1].surface, *panels_[2].surface});

@@ -59,13 +59,16 @@ QcpChartSurface::QcpChartSurface(QCustomPlot* plot)
   plot_->legend->setWrap(3);
   plot_->legend->setBorderPen(Qt::NoPen);
   Rebuild();
-  QObject::connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot_,
-                   [this] { MatchBarsToZoom(); });
+  connections_[0] =
+      QObject::connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot_,
+                       [this] { MatchBarsToZoom(); });
+  connections_[1] =
+      QObject::connect(plot_, &QCustomPlot::beforeReplot, plot_, [this] { KeepRightMargin(); });
 }
 
 QcpChartSurface::~QcpChartSurface() {
   // The plot may outlive this surface; give it a plain ticker that knows nothing of us.
-  QObject::disconnect(plot_->xAxis, nullptr, plot_, nullptr);
+  for (const QMetaObject::Connection& connection : connections_) QObject::disconnect(connection);
   plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
 }
 
@@ -125,6 +128,22 @@ int QcpChartSurface::LabelStep() const { return ticker_->step; }
 QString QcpChartSurface::SeriesLegend(int series) const {
   return series >= 1 && static_cast<size_t>(series) <= legends_.size() ? legends_[series - 1]
                                                                        : QString();
+}
+
+void QcpChartSurface::ReserveRightEdge(int pixels) {
+  reservedRight_ = pixels;
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void QcpChartSurface::KeepRightMargin() {
+  const auto& labels = ticker_->labels;
+  const int halfLabel =
+      labels.empty()
+          ? 0
+          : QFontMetrics(plot_->xAxis->tickLabelFont()).horizontalAdvance(labels.back()) / 2 + 2;
+  const int right = std::max(reservedRight_, halfLabel);
+  QCPAxisRect* rect = plot_->axisRect();
+  if (rect->minimumMargins().right() != right) rect->setMinimumMargins(QMargins(0, 0, right, 0));
 }
 
 int QcpChartSurface::BarPixels() const {

@@ -1,8 +1,10 @@
 #include "RealtimePage.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <algorithm>
 
 #include "ControlNames.h"
@@ -14,27 +16,30 @@
 namespace viewer {
 namespace {
 
-const QColor kHighlight(255, 255, 192);  // &HC0FFFF
-const QColor kPlain(255, 255, 255);
-const QColor kBeforeSelection(240, 240, 240);
+// A thin border and no padding, so that values like 435.0119 fit the box; the background by the
+// box's tone: light grey before the first selection, then white, light yellow (&HC0FFFF) for the
+// selected field. A style sheet decides the background, so the tone must be in it too.
+constexpr char kValueBoxStyle[] =
+    "QLineEdit { border: 1px solid #a0a0a0; padding: 0px 1px; background: rgb(240, 240, 240); }"
+    "QLineEdit[tone=\"plain\"] { background: rgb(255, 255, 255); }"
+    "QLineEdit[tone=\"selected\"] { background: rgb(255, 255, 192); }";
 
-void SetBackground(QLineEdit* box, const QColor& colour) {
-  if (box->palette().color(QPalette::Base) == colour) return;
-  QPalette palette = box->palette();
-  palette.setColor(QPalette::Base, colour);
-  box->setPalette(palette);
+void SetTone(QLineEdit* box, const char* tone) {
+  if (box->property("tone").toString() == tone) return;
+  box->setProperty("tone", tone);
+  box->style()->unpolish(box);
+  box->style()->polish(box);
+  box->update();
 }
 
 QLineEdit* MakeValueBox(QWidget* parent, int index) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(ControlName("Text1", index));
   box->setReadOnly(true);
-  // A thin border, no padding and a narrow face, so that values like 435.0119 fit the box.
-  box->setStyleSheet("QLineEdit { border: 1px solid #a0a0a0; padding: 0px 1px; }");
+  box->setStyleSheet(kValueBoxStyle);
   QFont narrow = box->font();
   narrow.setFamilies({"Liberation Sans Narrow", "Liberation Sans", "DejaVu Sans"});
   box->setFont(narrow);
-  SetBackground(box, kBeforeSelection);
   return box;
 }
 
@@ -42,6 +47,23 @@ QLabel* MakeUnitLabel(QWidget* parent, int index) {
   auto* label = new QLabel(FromUtf8(telemetry::FieldCatalogue::Unit(index)), parent);
   label->setObjectName(ControlName("Label2", index));
   return label;
+}
+
+// A value in its box, in a smaller face where the usual one would cut it; what even the
+// smallest cannot hold whole is in the tool tip.
+void ShowWhole(QLineEdit* box, const QString& text) {
+  static constexpr double kSizes[] = {8.25, 7.5, 6.75, 6.0};
+  // The box less its border, padding and the line edit's own margins.
+  const int room = box->width() - 2 * (1 + 1 + 2) - 1;
+  QFont font = box->font();
+  for (double size : kSizes) {
+    font.setPointSizeF(size);
+    if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
+  }
+  if (font != box->font()) box->setFont(font);
+  box->setText(text);
+  box->setCursorPosition(0);  // a value too long even so shows from its start
+  box->setToolTip(QFontMetrics(font).horizontalAdvance(text) > room ? text : QString());
 }
 
 bool HasPlace(int index) {
@@ -80,14 +102,11 @@ RealtimePage::RealtimePage(FieldSelectors& selectors) {
 }
 
 void RealtimePage::ShowRecord(const telemetry::RealtimeRecord& record) {
-  for (const auto& [c, box] : valueBoxes_) {
-    box->setText(FromLogBytes(record.Field(c)));
-    box->setCursorPosition(0);  // show a long value from its start
-  }
+  for (const auto& [c, box] : valueBoxes_) ShowWhole(box, FromLogBytes(record.Field(c)));
 }
 
 void RealtimePage::HighlightField(int index) {
-  for (const auto& [i, box] : valueBoxes_) SetBackground(box, i == index ? kHighlight : kPlain);
+  for (const auto& [i, box] : valueBoxes_) SetTone(box, i == index ? "selected" : "plain");
 }
 
 }  // namespace viewer

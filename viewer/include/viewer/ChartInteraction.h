@@ -29,11 +29,12 @@ class ChartInteraction : public QObject {
   int RowAt(QPoint position) const;
   // What the readout says about a row.
   QString Readout(int row) const;
-  // The charted rows as CSV: row number, category label, one column a series, with a header.
-  QString DataAsCsv() const;
+  enum class CsvRows { All, InView };
+  // The charted rows as CSV: row number, time, category label, one column a series.
+  QString DataAsCsv(CsvRows rows = CsvRows::All) const;
   bool SavePicture(const QString& path, int scale) const;
 
-  void CopyDataAsCsv() const;
+  void CopyDataAsCsv(CsvRows rows = CsvRows::All) const;
   void SaveDataAsCsv();
   void SaveChartAsPng();
 

@@ -29,8 +29,10 @@ class ChartReadout {
   QString TimeOfRow(int row) const;
   // "Record 2   (12:00)", the time, then a line "name: value" a series.
   QString Text(int row, const QString& label, const ChartGrid& grid) const;
-  // Row number, category label and one column a series, with a header.
-  QString Csv(const ChartGrid& grid, const std::function<QString(int row)>& labelOfRow) const;
+  // Rows first..last: row number, the whole time, category label and one column a series, with
+  // a header.
+  QString Csv(const ChartGrid& grid, const std::function<QString(int row)>& labelOfRow, int first,
+              int last) const;
 
  private:
   QString SeriesName(int series) const;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -47,6 +49,9 @@ class QcpChartSurface : public ChartSurface {
   void ResetView();
   // Series names as the legend shows them (empty for the field chart).
   QString SeriesLegend(int series) const;
+  // Keeps the plotting area this many pixels clear of the chart's right edge (a control lies
+  // over it there).
+  void ReserveRightEdge(int pixels);
 
  private:
   void Rebuild();
@@ -57,6 +62,9 @@ class QcpChartSurface : public ChartSurface {
   friend class CategoryTicker;
   // Chooses the label step (a multiple of d) and the label rotation for the visible range.
   void PrepareCategoryAxis();
+  // Room on the right for what lies over the chart and for half the right-most label, so that
+  // label is never cut.
+  void KeepRightMargin();
   Rgb ColourOf(int seriesIndex) const;
   // Width of the plotting area in pixels: the axis rectangle of the last layout, or before the
   // first layout the widget less typical margins.
@@ -66,6 +74,8 @@ class QcpChartSurface : public ChartSurface {
   QSharedPointer<CategoryTicker> ticker_;
   ChartType type_ = ChartType::Bar;
   bool rebuilding_ = false;
+  int reservedRight_ = 0;
+  std::array<QMetaObject::Connection, 2> connections_;  // to the plot, which may outlive us
   CategoryScale scale_;
   ChartGrid grid_;
   std::vector<std::optional<Rgb>> colours_;

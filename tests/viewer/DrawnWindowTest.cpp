@@ -1,0 +1,149 @@
+// What the window draws, read from grabs of its widgets.
+#include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+
+#include "LogLines.h"
+#include "PixelProbe.h"
+#include "StoreFilling.h"
+#include "TempFolder.h"
+#include "WindowFixture.h"
+
+class DrawnWindow : public WindowFixture {
+ protected:
+  TempFolder folder;
+
+  void SetUp() override {
+    window->show();
+    QApplication::processEvents();
+  }
+  // The colour inside a value box, clear of its border and its text.
+  QColor BoxColour(int index) {
+    const QImage picture = Picture(ValueBox(index));
+    return picture.pixelColor(2, picture.height() - 3);
+  }
+  std::string WriteSet(const std::string& name, std::initializer_list<std::string> lines) {
+    folder.Write(name + "_wo.log", "T1,1\r\n");
+    folder.Write(name + "_hr.log", "H1,1\r\n");
+    return folder.Write(name + "_rt.log", CrLfLines(lines));
+  }
+};
+
+TEST_F(DrawnWindow, ValueBoxesAreGreyUntilTheFirstSelectionThenWhiteAndYellow) {
+  FillRealtime(*store, 3, 13, [](int r) { return std::to_string(r); });
+  for (int index : {0, 13, 67}) EXPECT_EQ(BoxColour(index), QColor(240, 240, 240)) << index;
+  Selector(13)->click();
+  EXPECT_EQ(BoxColour(13), QColor(255, 255, 192));
+  for (int index : {0, 12, 14, 67}) EXPECT_EQ(BoxColour(index), QColor(255, 255, 255)) << index;
+  Selector(105)->click();  // a WOD field: every box white
+  EXPECT_EQ(BoxColour(13), QColor(255, 255, 255));
+}
+
+TEST_F(DrawnWindow, ArabicAndEnglishMessagesBothStandFlushRight) {
+  window->OpenChosenFiles(
+      {WriteSet("msg", {kHeaderLine, MarkerLine({{4, "18"}, {68, "61722D534120C7E1C7E1"}}),
+                        MarkerLine({{4, "17"}, {68, "656E2D47422048692121"}})})});
+  Find<QTabWidget>("SSTab1")->setCurrentIndex(1);
+  QApplication::processEvents();
+  for (const char* name : {"Text3_18", "Text3_17"}) {
+    QWidget* slot = Find(name);
+    const QRect ink = InkBounds(Picture(slot));
+    ASSERT_FALSE(ink.isEmpty()) << name;
+    EXPECT_GT(ink.right(), slot->width() - 20) << name;  // at the right edge
+    EXPECT_GT(ink.left(), slot->width() / 2) << name;    // nothing near the left one
+  }
+}
+
+TEST_F(DrawnWindow, CaptionsCountsAndValuesAreNotCut) {
+  // the "B" of the bar toggle stays inside its box
+  const QImage toggle = Picture(Find("Check1"));
+  const QRect toggleInk = InkBounds(toggle);
+  EXPECT_LT(toggleInk.right(), toggle.width() - 1);
+  EXPECT_GT(toggleInk.width(), 18);  // the tick box and the letter
+
+  // a seven-digit count beside the navigator
+  FillRealtime(*store, 3, 5, [](int r) { return r == 2 ? "-12345.6789" : "1"; });
+  store->RealtimeCount = 1500000;
+  Navigator()->setMaximum(3);
+  Navigator()->setValue(2);
+  ASSERT_EQ(NavigatorText(), "#2 / 1500000");
+  Find<QLineEdit>("Text2")->setText("#50000 / 1500000");
+  const QImage count = Picture(Find("Text2"));
+  EXPECT_GT(InkBounds(count).left(), 0);
+  EXPECT_LT(InkBounds(count).right(), count.width() - 1);
+
+  // a long value in its narrow box
+  const QImage value = Picture(ValueBox(5));
+  const QRect inside = value.rect().adjusted(2, 2, -2, -2);
+  const QRect valueInk = InkBounds(value, inside);
+  ASSERT_FALSE(valueInk.isEmpty());
+  EXPECT_GT(valueInk.left(), inside.left());
+  EXPECT_LT(valueInk.right(), inside.right());
+}
+
+TEST_F(DrawnWindow, NothingOfTheFieldChartLiesUnderTheBarToggle) {
+  // 45 records: the right-most label stands at the chart's right edge
+  FillRealtime(*store, 45, 5, [](int r) { return std::to_string(r); });
+  Selector(5)->click();
+  QWidget* toggle = Find("Check1");
+  toggle->hide();
+  QCustomPlot* chart = Chart();
+  chart->replot();
+  const QImage picture = Picture(chart);
+  const QRect under(chart->mapFrom(toggle->parentWidget(), toggle->pos()), toggle->size());
+  EXPECT_TRUE(InkBounds(picture, under.intersected(picture.rect())).isEmpty());
+  const QRect labels(0, chart->axisRect()->bottom() + 2, picture.width(),
+                     picture.height() - chart->axisRect()->bottom() - 2);
+  EXPECT_LT(InkBounds(picture, labels).right(), picture.width() - 2);
+  toggle->show();
+}
+
+TEST_F(DrawnWindow, ARecordBeyondTheLatestLoadShowsEmpty) {
+  window->OpenChosenFiles({WriteSet("good", {kHeaderLine, MarkerLine({{5, "4711"}})})});
+  ASSERT_EQ(ValueBox(5)->text(), "4711");
+  window->OpenChosenFiles({WriteSet("none", {kHeaderLine})});
+  EXPECT_EQ(NavigatorText(), "#1 / 0");
+  EXPECT_EQ(ValueBox(5)->text(), "");  // not the earlier log's record under the new name
+  EXPECT_EQ(RecordTime(), "");
+  EXPECT_TRUE(
+      InkBounds(Picture(ValueBox(5)), ValueBox(5)->rect().adjusted(2, 2, -2, -2)).isEmpty());
+}
+
+TEST_F(DrawnWindow, TheNavigatorStepsFromTheKeyboard) {
+  FillRealtime(*store, 40, 5, [](int r) { return std::to_string(r); });
+  Navigator()->setMaximum(40);
+  Navigator()->setFocus();
+  const struct {
+    Qt::Key key;
+    int position;
+  } steps[] = {{Qt::Key_Right, 2}, {Qt::Key_PageDown, 12}, {Qt::Key_Left, 11},
+               {Qt::Key_End, 40},  {Qt::Key_PageUp, 30},   {Qt::Key_Home, 1}};
+  for (const auto& step : steps) {
+    QTest::keyClick(Navigator(), step.key);
+    EXPECT_EQ(Navigator()->value(), step.position) << step.key;
+  }
+  EXPECT_EQ(NavigatorText(), "#1 / 40");
+  EXPECT_EQ(ValueBox(5)->text(), "1");
+  EXPECT_NE(Navigator()->focusPolicy() & Qt::TabFocus, 0);
+}
+
+TEST_F(DrawnWindow, MenuCommandsHaveShortcutKeysButNoAccessLetters) {
+  const struct {
+    const char* action;
+    QKeySequence keys;
+  } commands[] = {{"MnuOpenLogFile", QKeySequence("Ctrl+O")},
+                  {"MnuReload", QKeySequence("F5")},
+                  {"MenuFileExit", QKeySequence("Ctrl+Q")}};
+  for (const auto& command : commands) {
+    auto* action = Find<QAction>(command.action);
+    EXPECT_EQ(action->shortcut(), command.keys) << command.action;
+    EXPECT_FALSE(action->text().contains('&')) << command.action;
+  }
+  // Ctrl+O asks for files as the menu entry does
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  prompts.choices.push_back({viewer::FileChoice::Outcome::Cancelled, {}});
+  QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(prompts.choices.empty());
+}
