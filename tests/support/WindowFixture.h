@@ -52,5 +52,9 @@ class WindowFixture : public ::testing::Test {
   QString StatusLine() const { return Find<QLineEdit>("Text4")->text(); }
   QString RecordTime() const { return Find<QLabel>("Label8")->text(); }
   QString FrameCaption() const { return Find<QGroupBox>("Frame1")->title(); }
-  QColor Background(int index) const { return ValueBox(index)->palette().color(QPalette::Base); }
+  // The colour a value box is drawn in, inside its border and clear of its text.
+  QColor Background(int index) const {
+    const QImage picture = ValueBox(index)->grab().toImage();
+    return picture.pixelColor(2, picture.height() - 3);
+  }
 };

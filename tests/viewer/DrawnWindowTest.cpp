@@ -18,11 +18,6 @@ class DrawnWindow : public WindowFixture {
     window->show();
     QApplication::processEvents();
   }
-  // The colour inside a value box, clear of its border and its text.
-  QColor BoxColour(int index) {
-    const QImage picture = Picture(ValueBox(index));
-    return picture.pixelColor(2, picture.height() - 3);
-  }
   std::string WriteSet(const std::string& name, std::initializer_list<std::string> lines) {
     folder.Write(name + "_wo.log", "T1,1\r\n");
     folder.Write(name + "_hr.log", "H1,1\r\n");
@@ -32,12 +27,12 @@ class DrawnWindow : public WindowFixture {
 
 TEST_F(DrawnWindow, ValueBoxesAreGreyUntilTheFirstSelectionThenWhiteAndYellow) {
   FillRealtime(*store, 3, 13, [](int r) { return std::to_string(r); });
-  for (int index : {0, 13, 67}) EXPECT_EQ(BoxColour(index), QColor(240, 240, 240)) << index;
+  for (int index : {0, 13, 67}) EXPECT_EQ(Background(index), QColor(240, 240, 240)) << index;
   Selector(13)->click();
-  EXPECT_EQ(BoxColour(13), QColor(255, 255, 192));
-  for (int index : {0, 12, 14, 67}) EXPECT_EQ(BoxColour(index), QColor(255, 255, 255)) << index;
+  EXPECT_EQ(Background(13), QColor(255, 255, 192));
+  for (int index : {0, 12, 14, 67}) EXPECT_EQ(Background(index), QColor(255, 255, 255)) << index;
   Selector(105)->click();  // a WOD field: every box white
-  EXPECT_EQ(BoxColour(13), QColor(255, 255, 255));
+  EXPECT_EQ(Background(13), QColor(255, 255, 255));
 }
 
 TEST_F(DrawnWindow, ArabicAndEnglishMessagesBothStandFlushRight) {

@@ -4,6 +4,7 @@
 
 #include "ChartProbe.h"
 #include "LogLines.h"
+#include "PixelProbe.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
 
@@ -67,7 +68,9 @@ TEST_F(LoadInWindow, MessageSlotsShowLanguageDirectionAndDebugGrey) {
   EXPECT_EQ(english->property("charset").toInt(), 0);
   auto* debug = Find<QTextEdit>("Text3_20");
   EXPECT_EQ(debug->toPlainText(), "debug fitter message ...");
-  EXPECT_EQ(debug->palette().color(QPalette::Text), QColor(192, 192, 192));
+  const QImage grey = Picture(debug);  // light grey text, nothing darker
+  EXPECT_FALSE(InkBounds(grey, {}, 200).isEmpty());
+  EXPECT_TRUE(InkBounds(grey, {}, 150).isEmpty());
   // the siblings are missing: one message each, with the title "Confirm"
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_EQ(prompts.messages[0].text, "no Quolar-1 WOD telemetry found");
