@@ -1,63 +1,43 @@
 #include "telemetry/LineReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "FileAccess.h"
 
 namespace telemetry {
 namespace {
 
 constexpr size_t kChunk = 1 << 16;
 
-int OpenRegularFile(const std::string& path) {
-  // O_NONBLOCK so that opening a FIFO never waits for a writer; only regular files are kept.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return fd;
-}
-
 }  // namespace
 
-LineReader::LineReader(const std::string& path) : fd_(OpenRegularFile(path)) {
-  if (fd_ >= 0) buffer_.resize(kChunk);
+LineReader::LineReader(const std::string& path) : file_(std::make_unique<RegularFile>(path)) {
+  if (file_->IsOpen()) buffer_.resize(kChunk);
 }
 
-LineReader::~LineReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+LineReader::~LineReader() = default;
+
+bool LineReader::IsOpen() const { return file_->IsOpen(); }
 
 bool LineReader::Fill() {
-  if (eof_ || fd_ < 0) return false;
+  if (eof_ || !file_->IsOpen()) return false;
   if (begin_ > 0) {  // move the unread tail to the front before reading more
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
   if (buffer_.size() - end_ < kChunk / 2) buffer_.resize(buffer_.size() * 2);
-  for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-    if (got > 0) {
-      end_ += static_cast<size_t>(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
+  const size_t got = file_->Read(buffer_.data() + end_, buffer_.size() - end_);
+  if (got == 0) {
     eof_ = true;  // end of file or a read error: either way nothing more comes
     return false;
   }
+  end_ += got;
+  return true;
 }
 
 bool LineReader::Next(std::string_view& line) {
-  if (fd_ < 0) return false;
+  if (!file_->IsOpen()) return false;
   size_t scan = begin_;
   for (;;) {
     const char* data = buffer_.data();
