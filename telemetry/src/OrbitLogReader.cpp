@@ -88,7 +88,7 @@ void LoadOrbitLog(const std::string& path, int32_t& count, OrbitReport& report,
   while (reader.Next(line)) {
     ++count;
     const size_t comma = line.find(',');
-    if (count <= kTableSlots) {
+    if (count <= store.Capacity()) {
       // A line without a comma has no time label: the slot's label is emptied, not kept.
       store.Orbit<Record>(count).TimeLabel.assign(
           comma == std::string_view::npos ? std::string_view{} : line.substr(0, comma));
@@ -97,13 +97,13 @@ void LoadOrbitLog(const std::string& path, int32_t& count, OrbitReport& report,
   }
 
   const std::vector<size_t> order = remainders.SortedOrder();
-  const size_t stored = std::min(order.size(), static_cast<size_t>(kTableSlots));
+  const size_t stored = std::min(order.size(), static_cast<size_t>(store.Capacity()));
   for (size_t k = 0; k < stored; ++k) {
     const int columns =
         StoreValues(remainders.At(order[k]), store.Orbit<Record>(static_cast<int>(k + 1)));
     if (columns < Record::kValueCount) ++report.shortEntries;
   }
-  report.beyondCapacity = count > kTableSlots ? count - kTableSlots : 0;
+  report.beyondCapacity = count > store.Capacity() ? count - store.Capacity() : 0;
 
   listener.CountLine(texts.kind, std::to_string(count) + texts.countMiddle + path + " found");
   if (count == 0) listener.NoTelemetry(texts.kind, texts.noTelemetry);

@@ -47,12 +47,12 @@ LoadOutcome LoadRealtimeLog(const std::string& path, TelemetryStore& store,
       }
       // A line beyond the table is counted but not stored: its own columns still give the
       // time, the frame number and the message.
-      RealtimeRecord& record = n <= kTableSlots ? store.Realtime(n) : beyondTable;
+      RealtimeRecord& record = n <= store.Capacity() ? store.Realtime(n) : beyondTable;
       record.Assign(line);
       if (record.FieldCount() < kRealtimeFieldCount) ++store.RealtimeLoadReport.shortLines;
-      if (n > kTableSlots) ++store.RealtimeLoadReport.beyondCapacity;
+      if (n > store.Capacity()) ++store.RealtimeLoadReport.beyondCapacity;
       record.TimeLabelInto(store.CurrentTimeLabel);
-      if (n <= kTableSlots) listener.RecordStored(n);
+      if (n <= store.Capacity()) listener.RecordStored(n);
       const std::string_view frameId = record.Field(4);
       const std::string_view payload = record.Field(kPayloadField);
       store.CurrentFrameNumber = FrameNumber(frameId);

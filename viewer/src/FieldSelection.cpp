@@ -74,7 +74,7 @@ void FieldSelection::HScroll1_Change() {
 }
 
 void FieldSelection::ShowRecord(int n) {
-  if (n < 1 || n > telemetry::kTableSlots) return;
+  if (n < 1 || n > store_.Capacity()) return;
   const telemetry::RealtimeRecord& record = store_.Realtime(n);
   for (const auto& [c, box] : controls_.valueBoxes) {
     box->setText(FromLogBytes(record.Field(c)));
