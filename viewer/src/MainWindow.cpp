@@ -124,6 +124,7 @@ void MainWindow::ReadConfiguration(const QString& programFolder) {
   const config::ConfigurationResult result = config::ReadConfigurationFile(
       (programFolder + "/conf.ini").toStdString(), {state_.ImagePath, true});
   state_.ImagePath = result.settings.imagePath;
+  store_.SetCapacity(result.settings.records);
   controls_.snapshotButton->setVisible(result.settings.snapshotButtonShown);
   if (!result.error.empty()) {
     prompts_.ShowMessage(nullptr, QString::fromStdString(result.error),
