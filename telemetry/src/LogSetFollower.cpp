@@ -165,20 +165,20 @@ LoadOutcome LogSetFollower::Open(std::vector<std::string> fileList, UnfinishedLi
     if (listener_.StopRequested()) return LoadOutcome::Stopped;
     // Only the last entry's siblings stay in the tables, so only theirs are followed.
     const bool followed = i + 1 == fileList_.size();
-    store_.CurrentLogPath = WodPathFor(file.path);
-    if (followed) {
-      wod_->Load(unfinished, listener_);
-    } else {
-      LoadWodLog(store_.CurrentLogPath, store_, listener_);
+    const struct {
+      std::string (*pathFor)(const std::string&);
+      FollowedOrbitLog* log;
+      void (*readOnce)(const std::string&, TelemetryStore&, LoadListener&);
+    } siblings[] = {{WodPathFor, wod_.get(), LoadWodLog}, {HrdPathFor, hrd_.get(), LoadHrdLog}};
+    for (const auto& sibling : siblings) {
+      store_.CurrentLogPath = sibling.pathFor(file.path);
+      if (followed) {
+        sibling.log->Load(unfinished, listener_);
+      } else {
+        sibling.readOnce(store_.CurrentLogPath, store_, listener_);
+      }
+      if (listener_.StopRequested()) return LoadOutcome::Stopped;
     }
-    if (listener_.StopRequested()) return LoadOutcome::Stopped;
-    store_.CurrentLogPath = HrdPathFor(file.path);
-    if (followed) {
-      hrd_->Load(unfinished, listener_);
-    } else {
-      LoadHrdLog(store_.CurrentLogPath, store_, listener_);
-    }
-    if (listener_.StopRequested()) return LoadOutcome::Stopped;
   }
   return LoadOutcome::Completed;
 }

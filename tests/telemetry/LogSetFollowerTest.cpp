@@ -136,6 +136,15 @@ std::pair<int, int> ChangedSlots(int stored, Differs differs) {
 
 }  // namespace
 
+// A follower over a fresh store, and a folder for the set.
+class Following : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::unique_ptr<TelemetryStore> store = std::make_unique<TelemetryStore>();
+  RecordingListener listener;
+  LogSetFollower follower{*store, listener};
+};
+
 // Three real-time logs and the last one's siblings grow by random pieces cut anywhere, the
 // first logs too; after every poll the tables equal a fresh read of what the files hold up to
 // their last line ending, and each update's slot ranges cover every slot that changed.
@@ -214,14 +223,10 @@ TEST(LogSetFollower, RandomPiecesGiveWhatAWholeReadGives) {
   }
 }
 
-TEST(LogSetFollower, AnUnchangedSetReadsNothingAndTellsNothing) {
-  TempFolder folder;
+TEST_F(Following, AnUnchangedSetReadsNothingAndTellsNothing) {
   const std::string log =
       folder.Write("pass_rt.log", CrLfLines({kHeaderLine, MarkerLine(), MarkerLine()}));
   folder.Write("pass_wo.log", "T1,1\r\n");
-  auto store = std::make_unique<TelemetryStore>();
-  RecordingListener listener;
-  LogSetFollower follower(*store, listener);
   follower.Open({log});
   listener.events.clear();
   listener.countLines.clear();
@@ -235,13 +240,9 @@ TEST(LogSetFollower, AnUnchangedSetReadsNothingAndTellsNothing) {
                                                                 folder.PathOf("pass_hr.log")}));
 }
 
-TEST(LogSetFollower, NewRecordsAreToldAsDuringALoadWithoutTheLoadsFraming) {
-  TempFolder folder;
+TEST_F(Following, NewRecordsAreToldAsDuringALoadWithoutTheLoadsFraming) {
   const std::string log = folder.Write("pass_rt.log", CrLfLines({kHeaderLine, MarkerLine()}));
   folder.Write("pass_wo.log", "T1,5\r\n");
-  auto store = std::make_unique<TelemetryStore>();
-  RecordingListener listener;
-  LogSetFollower follower(*store, listener);
   follower.Open({log});
   listener.events.clear();
 
@@ -269,16 +270,12 @@ TEST(LogSetFollower, NewRecordsAreToldAsDuringALoadWithoutTheLoadsFraming) {
   EXPECT_FALSE(update.hrd.Changed());
 }
 
-TEST(LogSetFollower, ALogThatShrankOrWasReplacedIsReadAgain) {
-  TempFolder folder;
+TEST_F(Following, ALogThatShrankOrWasReplacedIsReadAgain) {
   const std::string first = folder.Write(
       "a_rt.log", CrLfLines({kHeaderLine, MarkerLine({{0, "a1"}}), MarkerLine({{0, "a2"}})}));
   const std::string last =
       folder.Write("b_rt.log", CrLfLines({kHeaderLine, MarkerLine({{0, "b1"}})}));
   const std::string wod = folder.Write("b_wo.log", "T1,1\r\nT2,2\r\nT3,3\r\n");
-  auto store = std::make_unique<TelemetryStore>();
-  RecordingListener listener;
-  LogSetFollower follower(*store, listener);
   follower.Open({first, last});
   ASSERT_EQ(store->RealtimeCount, 3);
 
@@ -305,14 +302,10 @@ TEST(LogSetFollower, ALogThatShrankOrWasReplacedIsReadAgain) {
   EXPECT_TRUE(follower.Poll().messages.empty());  // told once
 }
 
-TEST(LogSetFollower, ReloadGivesTheSameStateAsFollowing) {
-  TempFolder folder;
+TEST_F(Following, ReloadGivesTheSameStateAsFollowing) {
   std::mt19937 random(11);
   const std::string log = folder.Write("pass_rt.log", RandomRealtimeLog(random, 30));
   folder.Write("pass_wo.log", RandomOrbitLog(random, 30));
-  auto store = std::make_unique<TelemetryStore>();
-  RecordingListener listener;
-  LogSetFollower follower(*store, listener);
   follower.Open({log});
   for (int i = 0; i < 5; ++i) {
     Append(log, RandomRealtimeLog(random, 5).substr(sizeof kHeaderLine + 1));
@@ -327,14 +320,10 @@ TEST(LogSetFollower, ReloadGivesTheSameStateAsFollowing) {
   EXPECT_TRUE(SameTables(*store, *reloaded));
 }
 
-TEST(LogSetFollower, TakingTheUnfinishedLineGivesWhatAOnePassReadGives) {
-  TempFolder folder;
+TEST_F(Following, TakingTheUnfinishedLineGivesWhatAOnePassReadGives) {
   const std::string log = folder.Write(
       "pass_rt.log", CrLfLines({kHeaderLine, MarkerLine()}) + MarkerLine({{0, "unfinished"}}));
   folder.Write("pass_wo.log", "T1,1\r\nT2,2");
-  auto store = std::make_unique<TelemetryStore>();
-  RecordingListener listener;
-  LogSetFollower follower(*store, listener);
   follower.Open({log});
   EXPECT_EQ(store->RealtimeCount, 1);
   EXPECT_EQ(store->WodCount, 1);
