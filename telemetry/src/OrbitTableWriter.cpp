@@ -30,12 +30,8 @@ void StoreValues(std::string_view remainder, Record& record) {
 // How many of the n kept columns a remainder has: an empty one has none.
 int Columns(std::string_view remainder, int n) {
   if (remainder.empty()) return 0;
-  int columns = 1;
-  for (size_t comma = remainder.find(','); comma != std::string_view::npos && columns < n;
-       comma = remainder.find(',', comma + 1)) {
-    ++columns;
-  }
-  return columns;
+  const auto commas = std::count(remainder.begin(), remainder.end(), ',');
+  return commas + 1 < n ? static_cast<int>(commas) + 1 : n;
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void TelemetryStore::SetCapacity(int32_t capacity) {
 }
 
 template <typename Record>
-Record& TelemetryStore::Writable(std::vector<Record>& table, int slot) {
+Record& TelemetryStore::Grown(std::vector<Record>& table, int slot) {
   CheckSlot(slot, capacity_);
   const auto needed = static_cast<size_t>(slot) + 1;
   if (table.size() < needed) {
@@ -54,17 +54,16 @@ Record& TelemetryStore::Writable(std::vector<Record>& table, int slot) {
 }
 
 template <typename Record>
-const Record& TelemetryStore::Readable(const std::vector<Record>& table, int slot) const {
+const Record& TelemetryStore::Unfilled(int slot) const {
   CheckSlot(slot, capacity_);
-  return static_cast<size_t>(slot) < table.size() ? table[slot] : EmptyRecord<Record>();
+  return EmptyRecord<Record>();
 }
 
-template RealtimeRecord& TelemetryStore::Writable(std::vector<RealtimeRecord>&, int);
-template WodRecord& TelemetryStore::Writable(std::vector<WodRecord>&, int);
-template HrdRecord& TelemetryStore::Writable(std::vector<HrdRecord>&, int);
-template const RealtimeRecord& TelemetryStore::Readable(const std::vector<RealtimeRecord>&,
-                                                        int) const;
-template const WodRecord& TelemetryStore::Readable(const std::vector<WodRecord>&, int) const;
-template const HrdRecord& TelemetryStore::Readable(const std::vector<HrdRecord>&, int) const;
+template RealtimeRecord& TelemetryStore::Grown(std::vector<RealtimeRecord>&, int);
+template WodRecord& TelemetryStore::Grown(std::vector<WodRecord>&, int);
+template HrdRecord& TelemetryStore::Grown(std::vector<HrdRecord>&, int);
+template const RealtimeRecord& TelemetryStore::Unfilled<RealtimeRecord>(int) const;
+template const WodRecord& TelemetryStore::Unfilled<WodRecord>(int) const;
+template const HrdRecord& TelemetryStore::Unfilled<HrdRecord>(int) const;
 
 }  // namespace telemetry

@@ -74,6 +74,11 @@ TEST(RealtimeRecord, ColumnsOfShortLongAndCopiedRecords) {
       {MarkerLine({{68, "END"}}) + ",x,y", 69, 68, "END"},
       {"a," + wide + ",b", 3, 2, "b"},
       {"a," + wide + ",b", 3, 1, wide},
+      {"0,1,2,3,4,5,6,7,,9", 10, 8, ""},  // an empty column where a mark stands
+      {"0,1,2,3,4,5,6,7,,9", 10, 9, "9"},
+      {MarkerLine({{5, wide}, {66, ""}}), 69, 67, "c67"},  // marks beyond 16 bits
+      {MarkerLine({{5, wide}}), 69, 64, "c64"},
+      {MarkerLine(), 69, 15, "c15"},
   };
   for (const auto& c : cases) {
     RealtimeRecord record;

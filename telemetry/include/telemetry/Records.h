@@ -16,9 +16,10 @@ inline constexpr int kPayloadField = 68;
 inline constexpr int kWodValueCount = 20;
 inline constexpr int kHrdValueCount = 16;
 
-// One real-time frame in one block: where each column ends, then the line's bytes up to the end
-// of column 68. Ends are 16-bit for lines under 64 KiB (nearly all), 32-bit otherwise, so a
-// record costs its line plus about 140 bytes instead of 69 strings.
+// One real-time frame in one block: where every eighth column starts, then the line's bytes up
+// to the end of column 68. A column is found from the mark before it, at most seven commas on.
+// Marks are 16-bit for lines under 64 KiB (nearly all), 32-bit otherwise, so a record costs its
+// line and 16 bytes instead of 69 strings.
 class RealtimeRecord {
  public:
   RealtimeRecord() = default;
@@ -40,14 +41,16 @@ class RealtimeRecord {
   void TimeLabelInto(std::string& label) const;
 
  private:
-  size_t EndsBytes() const;
-  uint32_t EndOf(int c) const;
+  static constexpr int kMarkStride = 8;
+  int MarkCount() const { return fieldCount_ == 0 ? 0 : (fieldCount_ - 1) / kMarkStride; }
+  size_t MarksBytes() const;
+  uint32_t Mark(int k) const;  // where column k * kMarkStride starts, k >= 1
   std::string_view Text() const;
 
   std::unique_ptr<char[]> block_;
   uint32_t size_ = 0;  // bytes of the line kept
   uint8_t fieldCount_ = 0;
-  bool wideEnds_ = false;
+  bool wideMarks_ = false;
 };
 
 // A whole-orbit (N = 20) or high-resolution (N = 16) record. Values[0] is never written.

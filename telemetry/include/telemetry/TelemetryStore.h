@@ -90,10 +90,21 @@ class TelemetryStore {
   }
 
  private:
+  // The slots filled so far are reached at once; the rest checks the slot and grows the table.
   template <typename Record>
-  Record& Writable(std::vector<Record>& table, int slot);
+  Record& Writable(std::vector<Record>& table, int slot) {
+    if (slot >= 1 && static_cast<size_t>(slot) < table.size()) return table[slot];
+    return Grown(table, slot);
+  }
   template <typename Record>
-  const Record& Readable(const std::vector<Record>& table, int slot) const;
+  const Record& Readable(const std::vector<Record>& table, int slot) const {
+    if (slot >= 1 && static_cast<size_t>(slot) < table.size()) return table[slot];
+    return Unfilled<Record>(slot);
+  }
+  template <typename Record>
+  Record& Grown(std::vector<Record>& table, int slot);
+  template <typename Record>
+  const Record& Unfilled(int slot) const;
 
   int32_t capacity_;
   // index 0 exists only so that slot numbers index directly; the vectors hold the slots filled
