@@ -1,5 +1,6 @@
-// Memory while following: counted in bytes the program holds through operator new, so the
-// figures are exact and do not depend on the allocator's pages or on timing.
+// Memory while following: counted in bytes the program holds through operator new (or, under
+// AddressSanitizer, by its allocator), so the figures are exact and do not depend on the
+// allocator's pages or on timing.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -13,9 +14,16 @@
 #include "TempFolder.h"
 #include "telemetry/LogSetFollower.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer its own allocator keeps the count (declared here: GCC ships no header).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+long long LiveBytes() { return static_cast<long long>(__sanitizer_get_current_allocated_bytes()); }
+#else
 namespace {
 std::atomic<long long> liveBytes{0};
 }  // namespace
+
+long long LiveBytes() { return liveBytes; }
 
 void* operator new(std::size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
@@ -31,6 +39,7 @@ void operator delete(void* p) noexcept {
 }
 
 void operator delete(void* p, std::size_t /*size*/) noexcept { operator delete(p); }
+#endif
 
 using namespace telemetry;
 
@@ -56,11 +65,11 @@ std::string OrbitLine(int n) {
 }  // namespace
 
 TEST(FollowMemory, StorageGrowsWithTheRecordsReadNotWithTheTableSize) {
-  const long long before = liveBytes;
+  const long long before = LiveBytes();
   auto store = std::make_unique<TelemetryStore>(kMaxTableSlots);
-  EXPECT_LT(liveBytes - before, 64 << 10);
+  EXPECT_LT(LiveBytes() - before, 64 << 10);
   for (int n = 1; n <= 1000; ++n) store->Realtime(n).Assign(MarkerLine());
-  EXPECT_LT(liveBytes - before, 1000 * 1024);  // a record is its line and its column ends
+  EXPECT_LT(LiveBytes() - before, 1000 * 1024);  // a record is its line and its column ends
 }
 
 // A thousand updates on a log whose frames are past the table and whose fitter messages fill
@@ -99,13 +108,13 @@ TEST(FollowMemory, AThousandUpdatesKeepMemoryFlat) {
     return orbitBytes;
   };
   updates(20, true);  // the containers settle
-  long long held = liveBytes;
+  long long held = LiveBytes();
   updates(480, false);
-  EXPECT_LT(liveBytes - held, 4096) << "frames past the table hold nothing";
-  held = liveBytes;
+  EXPECT_LT(LiveBytes() - held, 4096) << "frames past the table hold nothing";
+  held = LiveBytes();
   const long long orbitBytes = updates(500, true);
   // the remainders with their ends and places in the order, and the containers' growth steps
-  EXPECT_LT(liveBytes - held, 4 * orbitBytes + 64 * 1024) << "for " << orbitBytes << " bytes";
+  EXPECT_LT(LiveBytes() - held, 4 * orbitBytes + 64 * 1024) << "for " << orbitBytes << " bytes";
   EXPECT_EQ(store->Fitter.Diagnostics().size(), kDiagnosticLimit);
   EXPECT_EQ(store->StoredCount(LogKind::Realtime), 100);
 }
