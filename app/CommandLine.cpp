@@ -14,7 +14,11 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   const QCommandLineOption tab("tab", "Page shown in the screenshot (1..4).", "N", "1");
   const QCommandLineOption field("field", "Field selected for the screenshot.", "INDEX");
   const QCommandLineOption about("about", "The screenshot shows the About window.");
-  parser.addOptions({dumpJson, screenshot, tab, field, about});
+  const QCommandLineOption follow(
+      "follow",
+      "Open the logs as --dump-json does, then print a JSON line per change until "
+      "standard input ends; then the whole set as one --dump-json line.");
+  parser.addOptions({dumpJson, screenshot, tab, field, about, follow});
   parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -23,6 +27,14 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
 
   Options options;
   options.logs = parser.positionalArguments();
+  if (parser.isSet(follow)) {
+    if (parser.isSet(dumpJson) || parser.isSet(screenshot)) {
+      error = "--follow cannot be combined with --dump-json or --screenshot";
+      return std::nullopt;
+    }
+    options.mode = Options::Mode::Follow;
+    return options;
+  }
   if (parser.isSet(dumpJson)) {
     if (parser.isSet(screenshot)) {
       error = "--dump-json and --screenshot cannot be combined";

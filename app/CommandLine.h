@@ -7,7 +7,7 @@
 namespace app {
 
 struct Options {
-  enum class Mode { Window, DumpJson, Screenshot };
+  enum class Mode { Window, DumpJson, Screenshot, Follow };
   Mode mode = Mode::Window;
   QStringList logs;          // real-time logs to read as if chosen in the dialog
   QString screenshotPath;    // --screenshot FILE.png

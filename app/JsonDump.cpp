@@ -20,21 +20,10 @@ QString LogText(std::string_view bytes) {
   return QString::fromStdString(DecodeCodePage(CodePage::Windows1252, bytes));
 }
 
-class MessageCollector : public LoadListener {
- public:
-  QJsonArray messages;
-  void NoTelemetry(LogKind /*kind*/, const std::string& message) override {
-    messages.append(QString::fromStdString(message));
-  }
-};
-
 QJsonArray RealtimeRecords(const TelemetryStore& store) {
   QJsonArray records;
   for (int slot = 1; slot <= store.StoredCount(LogKind::Realtime); ++slot) {
-    const RealtimeRecord& record = store.Realtime(slot);
-    QJsonArray fields;
-    for (int c = 0; c < kRealtimeFieldCount; ++c) fields.append(LogText(record.Field(c)));
-    records.append(QJsonObject{{"time_label", LogText(record.TimeLabel())}, {"fields", fields}});
+    records.append(RealtimeRecordJson(store.Realtime(slot)));
   }
   return records;
 }
@@ -54,20 +43,7 @@ QJsonArray OrbitRecords(const TelemetryStore& store, int32_t count) {
 QJsonArray FitterSlots(const FitterMessages& fitter) {
   QJsonArray entries;
   for (int frame = kFirstFitterFrame; frame <= kLastFitterFrame; ++frame) {
-    const FitterSlot& slot = fitter.Slot(frame);
-    const QJsonValue charset = slot.charset == FitterCharset::Unset
-                                   ? QJsonValue(QJsonValue::Null)
-                                   : QJsonValue(static_cast<int>(slot.charset));
-    QJsonValue direction(QJsonValue::Null);
-    if (slot.direction != ReadingDirection::Unset) {
-      direction = slot.direction == ReadingDirection::RightToLeft ? "rtl" : "ltr";
-    }
-    entries.append(QJsonObject{{"slot", QString("FM%1").arg(frame - kFirstFitterFrame + 1)},
-                               {"frame", frame},
-                               {"text", QString::fromStdString(slot.text)},
-                               {"charset", charset},
-                               {"direction", direction},
-                               {"debug_colour", slot.debugColour}});
+    entries.append(FitterSlotJson(fitter, frame));
   }
   return entries;
 }
@@ -88,29 +64,58 @@ QJsonObject Report(const TelemetryStore& store) {
 
 }  // namespace
 
-QByteArray DumpLogSetAsJson(std::vector<std::string> realtimeLogs) {
-  auto store = std::make_unique<TelemetryStore>();
+void MessageCollector::NoTelemetry(LogKind /*kind*/, const std::string& message) {
+  messages.append(QString::fromStdString(message));
+}
+
+QJsonObject RealtimeRecordJson(const RealtimeRecord& record) {
+  QJsonArray fields;
+  for (int c = 0; c < kRealtimeFieldCount; ++c) fields.append(LogText(record.Field(c)));
+  return {{"time_label", LogText(record.TimeLabel())}, {"fields", fields}};
+}
+
+QJsonObject FitterSlotJson(const FitterMessages& fitter, int frame) {
+  const FitterSlot& slot = fitter.Slot(frame);
+  const QJsonValue charset = slot.charset == FitterCharset::Unset
+                                 ? QJsonValue(QJsonValue::Null)
+                                 : QJsonValue(static_cast<int>(slot.charset));
+  QJsonValue direction(QJsonValue::Null);
+  if (slot.direction != ReadingDirection::Unset) {
+    direction = slot.direction == ReadingDirection::RightToLeft ? "rtl" : "ltr";
+  }
+  return {{"slot", QString("FM%1").arg(frame - kFirstFitterFrame + 1)},
+          {"frame", frame},
+          {"text", QString::fromStdString(slot.text)},
+          {"charset", charset},
+          {"direction", direction},
+          {"debug_colour", slot.debugColour}};
+}
+
+QJsonObject LogSetJson(const TelemetryStore& store, const QJsonArray& messages) {
+  QJsonArray diagnostics;
+  for (const std::string& line : store.Fitter.Diagnostics()) diagnostics.append(LogText(line));
+  return {
+      {"realtime_count", store.RealtimeCount},
+      {"wod_count", store.WodCount},
+      {"hrd_count", store.HrdCount},
+      {"realtime", RealtimeRecords(store)},
+      {"wod", OrbitRecords<WodRecord>(store, store.WodCount)},
+      {"hrd", OrbitRecords<HrdRecord>(store, store.HrdCount)},
+      {"fitter_messages", FitterSlots(store.Fitter)},
+      {"diagnostics", diagnostics},
+      {"current_log_path", QString::fromStdString(store.CurrentLogPath)},
+      {"messages", messages},
+      {"report", Report(store)},
+  };
+}
+
+QByteArray DumpLogSetAsJson(std::vector<std::string> realtimeLogs, int32_t capacity) {
+  auto store = std::make_unique<TelemetryStore>(capacity);
   MessageCollector collector;
   store->ResetCounts();
   SortAsFileList(realtimeLogs);
   ReadLogSet(realtimeLogs, *store, collector);
-
-  QJsonArray diagnostics;
-  for (const std::string& line : store->Fitter.Diagnostics()) diagnostics.append(LogText(line));
-  const QJsonObject dump{
-      {"realtime_count", store->RealtimeCount},
-      {"wod_count", store->WodCount},
-      {"hrd_count", store->HrdCount},
-      {"realtime", RealtimeRecords(*store)},
-      {"wod", OrbitRecords<WodRecord>(*store, store->WodCount)},
-      {"hrd", OrbitRecords<HrdRecord>(*store, store->HrdCount)},
-      {"fitter_messages", FitterSlots(store->Fitter)},
-      {"diagnostics", diagnostics},
-      {"current_log_path", QString::fromStdString(store->CurrentLogPath)},
-      {"messages", collector.messages},
-      {"report", Report(*store)},
-  };
-  return QJsonDocument(dump).toJson(QJsonDocument::Indented);
+  return QJsonDocument(LogSetJson(*store, collector.messages)).toJson(QJsonDocument::Indented);
 }
 
 }  // namespace app

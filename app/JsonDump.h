@@ -1,13 +1,36 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <string>
 #include <vector>
 
+#include "telemetry/LoadListener.h"
+#include "telemetry/Records.h"
+#include "telemetry/TelemetryStore.h"
+
 namespace app {
 
+// Collects the "no Quolar-1 ... telemetry found" messages a load would show in boxes.
+class MessageCollector : public telemetry::LoadListener {
+ public:
+  QJsonArray messages;
+  void NoTelemetry(telemetry::LogKind kind, const std::string& message) override;
+};
+
+// One real-time record: {"time_label", "fields"}.
+QJsonObject RealtimeRecordJson(const telemetry::RealtimeRecord& record);
+// One message slot: {"slot", "frame", "text", "charset", "direction", "debug_colour"}.
+QJsonObject FitterSlotJson(const telemetry::FitterMessages& fitter, int frame);
+// The loaded telemetry as one object: counts, every stored record, the message slots, the
+// diagnostic list, the current log path, the messages the load showed and its report.
+QJsonObject LogSetJson(const telemetry::TelemetryStore& store, const QJsonArray& messages);
+
 // Runs the Open Log File flow headless on the given real-time logs (sorted as the file list
-// sorts them, counts reset once) and returns the loaded telemetry as one JSON object.
-QByteArray DumpLogSetAsJson(std::vector<std::string> realtimeLogs);
+// sorts them, counts reset once) into tables of the given size, and returns the loaded
+// telemetry as one indented JSON object.
+QByteArray DumpLogSetAsJson(std::vector<std::string> realtimeLogs,
+                            int32_t capacity = telemetry::kDefaultTableSlots);
 
 }  // namespace app

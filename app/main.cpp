@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "CommandLine.h"
+#include "FollowMode.h"
+#include "HeadlessConfiguration.h"
 #include "JsonDump.h"
 #include "viewer/AboutWindow.h"
 #include "viewer/MainWindow.h"
@@ -61,9 +63,15 @@ int main(int argc, char* argv[]) {
 
   if (options->mode == app::Options::Mode::DumpJson) {
     QCoreApplication core(argc, argv);
-    const QByteArray json = app::DumpLogSetAsJson(ToPaths(options->logs));
+    const QByteArray json = app::DumpLogSetAsJson(
+        ToPaths(options->logs), app::ConfiguredRecords(QCoreApplication::applicationDirPath()));
     std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
     return 0;
+  }
+  if (options->mode == app::Options::Mode::Follow) {
+    QCoreApplication core(argc, argv);
+    return app::RunFollowMode(ToPaths(options->logs),
+                              app::ConfiguredRecords(QCoreApplication::applicationDirPath()));
   }
 
   QApplication application(argc, argv);

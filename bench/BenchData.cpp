@@ -6,21 +6,51 @@
 #include <fstream>
 
 #include "LogSetWriter.h"
+#include "telemetry/LineReader.h"
 
 namespace bench {
 
+namespace {
+
+std::string GivenOrWritten(const char* variable, const char* folder, int records) {
+  if (const char* given = std::getenv(variable); given != nullptr && *given != '\0') {
+    return std::string(given);
+  }
+  samplegen::LogSetOptions options;
+  options.folder = (std::filesystem::temp_directory_path() / folder).string();
+  std::filesystem::create_directories(options.folder);
+  options.frames = options.wodLines = options.hrdLines = records;
+  return samplegen::WriteLogSet(options);
+}
+
+}  // namespace
+
 const std::string& BenchLog() {
-  static const std::string log = [] {
-    if (const char* given = std::getenv("QUOLAR_BENCH_LOG"); given != nullptr && *given != '\0') {
-      return std::string(given);
-    }
-    samplegen::LogSetOptions options;
-    options.folder = (std::filesystem::temp_directory_path() / "quolar-bench-set").string();
-    std::filesystem::create_directories(options.folder);
-    options.frames = options.wodLines = options.hrdLines = kRecords;
-    return samplegen::WriteLogSet(options);
-  }();
+  static const std::string log = GivenOrWritten("QUOLAR_BENCH_LOG", "quolar-bench-set", kRecords);
   return log;
+}
+
+const std::string& MillionLog() {
+  static const std::string log =
+      GivenOrWritten("QUOLAR_BENCH_MILLION_LOG", "quolar-bench-million", kMillion);
+  return log;
+}
+
+size_t ReadAndSplit(const std::string& path) {
+  telemetry::LineReader reader(path);
+  std::string_view line;
+  size_t touched = 0;
+  while (reader.Next(line)) {
+    size_t start = 0;
+    for (;;) {
+      const size_t comma = line.find(',', start);
+      const size_t end = comma == std::string_view::npos ? line.size() : comma;
+      touched += end - start + (end > start ? static_cast<unsigned char>(line[start]) : 0);
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+  }
+  return touched;
 }
 
 long ResidentBytes() {

@@ -5,10 +5,19 @@
 namespace bench {
 
 inline constexpr int kRecords = 50000;
+inline constexpr int kMillion = 1000000;
 
 // The real-time log of the benchmark set: $QUOLAR_BENCH_LOG when set, else a 50,000 x 3 set
 // written once into a temporary folder by the sample generator.
 const std::string& BenchLog();
+
+// The real-time log of a 1,000,000 x 3 set: $QUOLAR_BENCH_MILLION_LOG when set, else written
+// once into a temporary folder (about 500 MB).
+const std::string& MillionLog();
+
+// Reads a file and splits every line at commas, touching every field, storing nothing: what
+// any reader must do, the baseline of the reading figures. Returns a checksum.
+size_t ReadAndSplit(const std::string& path);
 
 // Resident memory of this process in bytes, from the kernel's accounting.
 long ResidentBytes();

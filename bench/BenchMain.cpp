@@ -11,15 +11,22 @@
 
 namespace {
 
-// Keeps every result's mean wall time per iteration, in milliseconds, by benchmark name.
+struct Timing {
+  double wall = 0;  // milliseconds per iteration
+  double cpu = 0;
+};
+
+// Keeps every result's mean wall and CPU time per iteration by benchmark name. The CPU time's
+// ratio is the steadier one on a machine that others share.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> milliseconds;
+  std::map<std::string, Timing> milliseconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.iterations > 0) {
-        milliseconds[run.benchmark_name()] =
-            run.real_accumulated_time * 1000.0 / static_cast<double>(run.iterations);
+        const auto iterations = static_cast<double>(run.iterations);
+        milliseconds[run.benchmark_name()] = {run.real_accumulated_time * 1000.0 / iterations,
+                                              run.cpu_accumulated_time * 1000.0 / iterations};
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -43,28 +50,34 @@ const Figure kFigures[] = {
     {"UpdateFieldChart + replot, line", "UpdateFieldChartReplot/0", nullptr, 16.0},
     {"six-series group chart + replot", "GroupChartSixSeriesReplot", nullptr, 16.0},
     {"zoom or pan + replot, 50,000 bars", "ZoomAndPanReplot", nullptr, 16.0},
+    {"FollowAppend vs full reload", "FollowAppend", "FollowFullReload", 0.05},
+    {"open 1,000,000 frames (x 3)", "OpenMillionFrames/iterations:3",
+     "ReadSplitMillion/iterations:3", 3.0},
 };
 
-int PrintFigures(const std::map<std::string, double>& ms) {
+int PrintFigures(const std::map<std::string, Timing>& ms) {
   int missed = 0;
-  std::printf("\n%-36s %12s %12s %10s  %s\n", "figure", "measured", "baseline", "ratio", "target");
+  std::printf("\n%-36s %12s %12s %10s %10s  %s\n", "figure", "measured", "baseline", "ratio",
+              "CPU ratio", "target");
   for (const Figure& f : kFigures) {
     const auto measured = ms.find(f.measured);
     if (measured == ms.end()) continue;  // filtered out
     if (f.baseline == nullptr) {
-      const bool met = measured->second < f.limit;
+      const bool met = measured->second.wall < f.limit;
       missed += met ? 0 : 1;
-      std::printf("%-36s %9.2f ms %12s %10s  < %.0f ms %s\n", f.what, measured->second, "", "",
-                  f.limit, met ? "met" : "MISSED");
+      std::printf("%-36s %9.2f ms %12s %10s %10s  < %.0f ms %s\n", f.what, measured->second.wall,
+                  "", "", "", f.limit, met ? "met" : "MISSED");
       continue;
     }
     const auto baseline = ms.find(f.baseline);
     if (baseline == ms.end()) continue;
-    const double ratio = measured->second / baseline->second;
+    const double ratio = measured->second.wall / baseline->second.wall;
+    const double cpuRatio = measured->second.cpu / baseline->second.cpu;
     const bool met = ratio <= f.limit;
     missed += met ? 0 : 1;
-    std::printf("%-36s %9.2f ms %9.2f ms %10.2f  <= %.2f %s\n", f.what, measured->second,
-                baseline->second, ratio, f.limit, met ? "met" : "MISSED");
+    std::printf("%-36s %9.2f ms %9.2f ms %10.3f %10.3f  <= %.2f %s\n", f.what,
+                measured->second.wall, baseline->second.wall, ratio, cpuRatio, f.limit,
+                met ? "met" : "MISSED");
   }
   return missed;
 }

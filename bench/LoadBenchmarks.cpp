@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "BenchData.h"
-#include "telemetry/LineReader.h"
 #include "telemetry/LogSet.h"
 #include "viewer/FieldChart.h"
 #include "viewer/MainWindow.h"
@@ -19,24 +18,6 @@ namespace {
 using telemetry::LoadListener;
 using telemetry::TelemetryStore;
 
-// Reads a file and splits every line at commas, touching every field: what any reader must do.
-size_t ReadAndSplit(const std::string& path) {
-  telemetry::LineReader reader(path);
-  std::string_view line;
-  size_t touched = 0;
-  while (reader.Next(line)) {
-    size_t start = 0;
-    for (;;) {
-      const size_t comma = line.find(',', start);
-      const size_t end = comma == std::string_view::npos ? line.size() : comma;
-      touched += end - start + (end > start ? static_cast<unsigned char>(line[start]) : 0);
-      if (comma == std::string_view::npos) break;
-      start = comma + 1;
-    }
-  }
-  return touched;
-}
-
 const std::string& Path(int kind) {
   static const std::string paths[] = {bench::BenchLog(), telemetry::WodPathFor(bench::BenchLog()),
                                       telemetry::HrdPathFor(bench::BenchLog())};
@@ -45,14 +26,14 @@ const std::string& Path(int kind) {
 
 void ReadSplitBaseline(benchmark::State& state) {
   for (auto _ : state) {
-    for (int kind = 0; kind < 3; ++kind) benchmark::DoNotOptimize(ReadAndSplit(Path(kind)));
+    for (int kind = 0; kind < 3; ++kind) benchmark::DoNotOptimize(bench::ReadAndSplit(Path(kind)));
   }
 }
 BENCHMARK(ReadSplitBaseline)->Unit(benchmark::kMillisecond);
 
 void ReadSplitBaselineOne(benchmark::State& state) {
   for (auto _ : state)
-    benchmark::DoNotOptimize(ReadAndSplit(Path(static_cast<int>(state.range(0)))));
+    benchmark::DoNotOptimize(bench::ReadAndSplit(Path(static_cast<int>(state.range(0)))));
 }
 BENCHMARK(ReadSplitBaselineOne)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -20,8 +20,8 @@ inline void Require(bool holds, const char* property) {
   }
 }
 
-// A file in memory-backed storage holding the input, rewritten for every run.
-inline std::string WriteInput(const uint8_t* data, size_t size, const char* name) {
+// A folder in memory-backed storage for this run's files, removed when the run ends.
+inline const std::string& ScratchFolder() {
   static const std::string folder = [] {
     const std::string path = "/dev/shm/quolar-fuzz-" + std::to_string(getpid());
     std::filesystem::create_directories(path);
@@ -31,10 +31,15 @@ inline std::string WriteInput(const uint8_t* data, size_t size, const char* name
     });
     return path;
   }();
-  const std::string path = folder + "/" + name;
+  return folder;
+}
+
+// A file in the scratch folder holding the input, rewritten for every run.
+inline std::string WriteInput(const uint8_t* data, size_t size, const char* name) {
+  const std::string path = ScratchFolder() + "/" + name;
   FILE* file = std::fopen(path.c_str(), "wb");
   Require(file != nullptr, "the input file can be written");
-  std::fwrite(data, 1, size, file);
+  if (size > 0) std::fwrite(data, 1, size, file);
   std::fclose(file);
   return path;
 }

@@ -2,7 +2,7 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <optional>
 
 namespace config {
 namespace {
@@ -39,6 +39,19 @@ bool ForEachLine(std::string_view text, Visit visit) {
   return true;
 }
 
+// A whole number from 1 to kMaxRecords written with digits only, or nothing.
+std::optional<int32_t> RecordsValue(std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  int32_t records = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    records = records * 10 + (c - '0');
+    if (records > kMaxRecords) return std::nullopt;
+  }
+  if (records < 1) return std::nullopt;
+  return records;
+}
+
 }  // namespace
 
 ConfigurationResult ParseConfiguration(std::string_view text, Settings settings) {
@@ -61,6 +74,15 @@ ConfigurationResult ParseConfiguration(std::string_view text, Settings settings)
       result.settings.imagePath = std::string(value);
     } else if (key == "SCREENSHOT") {
       result.settings.snapshotButtonShown = Upper(value) == "YES";
+    } else if (key == "RECORDS") {
+      const std::optional<int32_t> records = RecordsValue(value);
+      if (!records) {
+        result.error = "conf.ini line " + std::to_string(number) +
+                       ": RECORDS takes a whole number from 1 to " + std::to_string(kMaxRecords) +
+                       ": " + std::string(value);
+        return false;
+      }
+      result.settings.records = *records;
     }
     return true;
   });

@@ -54,6 +54,11 @@ const Language* FindLanguage(std::string_view tag) {
 
 }  // namespace
 
+void FitterMessages::AddDiagnostic(std::string line) {
+  if (diagnostics_.size() == kDiagnosticLimit) diagnostics_.pop_front();
+  diagnostics_.push_back(std::move(line));
+}
+
 bool DecodeFitterMessage(int16_t frame, std::string_view payload, FitterMessages& messages,
                          int* badHexPairs) {
   int badPairs = 0;
@@ -72,7 +77,7 @@ bool DecodeFitterMessage(int16_t frame, std::string_view payload, FitterMessages
   std::string diagnostic = std::to_string(frame);
   diagnostic += ' ';
   diagnostic += tag;
-  messages.Diagnostics().push_back(std::move(diagnostic));
+  messages.AddDiagnostic(std::move(diagnostic));
 
   const Language* language = hasSlot ? FindLanguage(tag) : nullptr;
   if (language == nullptr) {

@@ -1,5 +1,6 @@
 #include "telemetry/LineReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "FileAccess.h"
@@ -11,11 +12,37 @@ constexpr size_t kChunk = 1 << 16;
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path) : file_(std::make_unique<RegularFile>(path)) {
-  if (file_->IsOpen()) buffer_.resize(kChunk);
+LineReader::LineReader(const std::string& path)
+    : LineReader(path, ownCursor_, UnfinishedLine::Take) {}
+
+LineReader::LineReader(const std::string& path, FileCursor& cursor, UnfinishedLine unfinished)
+    : cursor_(&cursor), unfinished_(unfinished), file_(std::make_unique<RegularFile>(path)) {
+  if (!file_->IsOpen()) return;
+  const std::optional<FileStatus> status = file_->Status();
+  if (!status) {
+    file_->Close();
+    return;
+  }
+  if (cursor.identity &&
+      (*cursor.identity != status->identity || status->size < cursor.readOffset)) {
+    cursor = {};
+    restarted_ = true;
+  }
+  cursor.identity = status->identity;
+  if (!file_->Seek(cursor.readOffset)) {
+    file_->Close();
+    return;
+  }
+  buffer_.resize(std::max(kChunk, cursor.pending.size() * 2));
+  std::memcpy(buffer_.data(), cursor.pending.data(), cursor.pending.size());
+  end_ = cursor.pending.size();
+  cursor.pending.clear();
 }
 
-LineReader::~LineReader() = default;
+LineReader::~LineReader() {
+  // What was read but not taken waits in the cursor for the next reader.
+  if (file_->IsOpen()) cursor_->pending.assign(buffer_.data() + begin_, end_ - begin_);
+}
 
 bool LineReader::IsOpen() const { return file_->IsOpen(); }
 
@@ -33,11 +60,14 @@ bool LineReader::Fill() {
     return false;
   }
   end_ += got;
+  bytesRead_ += got;
+  cursor_->readOffset += got;
   return true;
 }
 
 bool LineReader::Next(std::string_view& line) {
   if (!file_->IsOpen()) return false;
+  const bool holdBack = unfinished_ == UnfinishedLine::HoldBack;
   size_t scan = begin_;
   for (;;) {
     const char* data = buffer_.data();
@@ -54,17 +84,20 @@ bool LineReader::Next(std::string_view& line) {
         i = begin_ + offset;
         data = buffer_.data();
       }
+      if (data[i] == '\r' && i + 1 == end_ && holdBack) return false;  // LF may yet come
       line = std::string_view(data + begin_, i - begin_);
       size_t next = i + 1;
       if (data[i] == '\r' && next < end_ && data[next] == '\n') ++next;
       begin_ = next;
+      ++cursor_->linesTaken;
       return true;
     }
     const size_t offset = i - begin_;
     if (!Fill()) {
-      if (end_ == begin_) return false;
+      if (end_ == begin_ || holdBack) return false;
       line = std::string_view(buffer_.data() + begin_, end_ - begin_);  // last line, no ending
       begin_ = end_;
+      ++cursor_->linesTaken;
       return true;
     }
     scan = begin_ + offset;

@@ -23,4 +23,18 @@ std::string SummariseLoadReport(const TelemetryStore& store) {
          Orbit("WOD", store.WodLoadReport) + "; " + Orbit("HRD", store.HrdLoadReport);
 }
 
+std::string CapacityNotice(const TelemetryStore& store) {
+  std::string notice;
+  for (LogKind kind : {LogKind::Realtime, LogKind::Wod, LogKind::Hrd}) {
+    const int32_t count = store.Count(kind);
+    if (count <= store.Capacity()) continue;
+    if (!notice.empty()) notice += ", ";
+    notice +=
+        std::to_string(count) +
+        (kind == LogKind::Realtime ? " frames" : " " + std::string(LogName(kind)) + " records") +
+        ", " + std::to_string(store.StoredOf(count)) + " shown";
+  }
+  return notice.empty() ? notice : notice + ": raise RECORDS in conf.ini";
+}
+
 }  // namespace telemetry

@@ -1,5 +1,7 @@
 #include "telemetry/LogSet.h"
 
+#include "telemetry/LogSetFollower.h"
+
 namespace telemetry {
 namespace {
 
@@ -30,21 +32,8 @@ std::string HrdPathFor(const std::string& realtimePath) {
 
 LoadOutcome ReadLogSet(const std::vector<std::string>& fileList, TelemetryStore& store,
                        LoadListener& listener) {
-  for (const std::string& entry : fileList) {
-    store.CurrentLogPath = entry;
-    listener.StatusText(store.CurrentLogPath);
-    if (LoadRealtimeLog(store.CurrentLogPath, store, listener) == LoadOutcome::Stopped) {
-      return LoadOutcome::Stopped;
-    }
-    if (listener.StopRequested()) return LoadOutcome::Stopped;
-    store.CurrentLogPath = WodPathFor(entry);
-    LoadWodLog(store.CurrentLogPath, store, listener);
-    if (listener.StopRequested()) return LoadOutcome::Stopped;
-    store.CurrentLogPath = HrdPathFor(entry);
-    LoadHrdLog(store.CurrentLogPath, store, listener);
-    if (listener.StopRequested()) return LoadOutcome::Stopped;
-  }
-  return LoadOutcome::Completed;
+  LogSetFollower once(store, listener);
+  return once.Open(fileList, UnfinishedLine::Take);
 }
 
 }  // namespace telemetry

@@ -1,7 +1,6 @@
 #include <string_view>
 
-#include "telemetry/LineReader.h"
-#include "telemetry/LogReaders.h"
+#include "ReaderSteps.h"
 #include "telemetry/NumericValue.h"
 
 namespace telemetry {
@@ -24,50 +23,58 @@ int16_t FrameNumber(std::string_view frameId) {
   return static_cast<int16_t>(value);
 }
 
-LoadOutcome LoadRealtimeLog(const std::string& path, TelemetryStore& store,
-                            LoadListener& listener) {
-  listener.BusyChanged(true);
-  LineReader reader(path);
-  listener.StatusText(path);
-
+LoadOutcome TakeRealtimeLines(LineReader& reader, TelemetryStore& store, RealtimeReport& report,
+                              LoadListener& listener) {
   RealtimeRecord beyondTable;
   std::string_view line;
-  if (reader.Next(line)) {  // line 1 is the header, whatever it holds
-    while (reader.Next(line)) {
-      if (line.find(kMarker) == std::string_view::npos) {
-        ++store.RealtimeLoadReport.skippedLines;
-        continue;
-      }
-      const int32_t n = ++store.RealtimeCount;
-      listener.RecordCounted(n);
-      listener.ProcessPendingEvents();
-      if (listener.StopRequested()) {
-        listener.BusyChanged(false);
-        return LoadOutcome::Stopped;
-      }
-      // A line beyond the table is counted but not stored: its own columns still give the
-      // time, the frame number and the message.
-      RealtimeRecord& record = n <= kTableSlots ? store.Realtime(n) : beyondTable;
-      record.Assign(line);
-      if (record.FieldCount() < kRealtimeFieldCount) ++store.RealtimeLoadReport.shortLines;
-      if (n > kTableSlots) ++store.RealtimeLoadReport.beyondCapacity;
-      record.TimeLabelInto(store.CurrentTimeLabel);
-      if (n <= kTableSlots) listener.RecordStored(n);
-      const std::string_view frameId = record.Field(4);
-      const std::string_view payload = record.Field(kPayloadField);
-      store.CurrentFrameNumber = FrameNumber(frameId);
-      if (DecodeFitterMessage(store.CurrentFrameNumber, payload, store.Fitter,
-                              &store.RealtimeLoadReport.badHexPairs)) {
-        listener.FitterSlotChanged(store.CurrentFrameNumber);
-      }
-      listener.Diagnostic(store.Fitter.Diagnostics().back());
+  while (reader.Next(line)) {
+    if (reader.LineNumber() == 1) continue;  // the header, whatever it holds
+    if (line.find(kMarker) == std::string_view::npos) {
+      ++report.skippedLines;
+      continue;
     }
+    const int32_t n = ++store.RealtimeCount;
+    listener.RecordCounted(n);
+    listener.ProcessPendingEvents();
+    if (listener.StopRequested()) return LoadOutcome::Stopped;
+    // A line beyond the table is counted but not stored: its own columns still give the
+    // time, the frame number and the message.
+    const bool stored = n <= store.Capacity();
+    RealtimeRecord& record = stored ? store.Realtime(n) : beyondTable;
+    record.Assign(line);
+    if (record.FieldCount() < kRealtimeFieldCount) ++report.shortLines;
+    if (!stored) ++report.beyondCapacity;
+    record.TimeLabelInto(store.CurrentTimeLabel);
+    if (stored) listener.RecordStored(n);
+    store.CurrentFrameNumber = FrameNumber(record.Field(4));
+    if (DecodeFitterMessage(store.CurrentFrameNumber, record.Field(kPayloadField), store.Fitter,
+                            &report.badHexPairs)) {
+      listener.FitterSlotChanged(store.CurrentFrameNumber);
+    }
+    listener.Diagnostic(store.Fitter.Diagnostics().back());
   }
+  return LoadOutcome::Completed;
+}
 
+LoadOutcome LoadRealtimeLog(const std::string& path, FileCursor& cursor, UnfinishedLine unfinished,
+                            TelemetryStore& store, RealtimeReport& report, LoadListener& listener) {
+  cursor = {};
+  listener.BusyChanged(true);
+  LineReader reader(path, cursor, unfinished);
+  listener.StatusText(path);
+  const LoadOutcome outcome = TakeRealtimeLines(reader, store, report, listener);
   listener.BusyChanged(false);
+  if (outcome == LoadOutcome::Stopped) return outcome;
   listener.RealtimeFileFinished();
   if (store.RealtimeCount == 0) listener.NoTelemetry(LogKind::Realtime, kNoTelemetry);
   return LoadOutcome::Completed;
+}
+
+LoadOutcome LoadRealtimeLog(const std::string& path, TelemetryStore& store,
+                            LoadListener& listener) {
+  FileCursor cursor;
+  return LoadRealtimeLog(path, cursor, UnfinishedLine::Take, store, store.RealtimeLoadReport,
+                         listener);
 }
 
 }  // namespace telemetry

@@ -24,13 +24,23 @@ TEST(CommandLine, ModesAndTheirArguments) {
   EXPECT_EQ(shot->screenshotPath, "w.png");
   EXPECT_EQ(shot->tab, 3);
   EXPECT_EQ(shot->field, 105);
+
+  auto follow = ParseCommandLine({"quolar-viewer", "--follow", "a_rt.log", "b_rt.log"}, error);
+  ASSERT_TRUE(follow);
+  EXPECT_EQ(follow->mode, Options::Mode::Follow);
+  EXPECT_EQ(follow->logs, (QStringList{"a_rt.log", "b_rt.log"}));
 }
 
 TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
   const QStringList bad[] = {
-      {"quolar-viewer", "--tab", "5"},   {"quolar-viewer", "--field", "70"},
-      {"quolar-viewer", "--field", "x"}, {"quolar-viewer", "--frobnicate"},
-      {"quolar-viewer", "--screenshot"}, {"quolar-viewer", "--dump-json", "--screenshot", "x.png"},
+      {"quolar-viewer", "--tab", "5"},
+      {"quolar-viewer", "--field", "70"},
+      {"quolar-viewer", "--field", "x"},
+      {"quolar-viewer", "--frobnicate"},
+      {"quolar-viewer", "--screenshot"},
+      {"quolar-viewer", "--dump-json", "--screenshot", "x.png"},
+      {"quolar-viewer", "--follow", "--dump-json"},
+      {"quolar-viewer", "--follow", "--screenshot", "x.png"},
   };
   for (const QStringList& arguments : bad) {
     QString error;

@@ -44,6 +44,38 @@ TEST(Configuration, LinesSetTheSnapshotFolderAndButton) {
   }
 }
 
+TEST(Configuration, RecordsSetsTheTableSizeAndABadValueIsAFaultyLine) {
+  const struct {
+    const char* text;
+    int32_t records;
+    const char* error;  // a part of the error text; empty when there is none
+  } cases[] = {
+      {"SCREENSHOT=YES\r\n", config::kDefaultRecords, ""},
+      {"records = 200000 \r\n", 200000, ""},
+      {"RECORDS=1\r\n", 1, ""},
+      {"RECORDS=5000000\r\n", 5000000, ""},
+      {"RECORDS=0000000050\r\n", 50, ""},
+      {"RECORDS=7\r\nRECORDS=9\r\n", 9, ""},
+      {"# size\r\nRECORDS=0\r\n", config::kDefaultRecords, "line 2"},
+      {"RECORDS=5000001\r\n", config::kDefaultRecords, "line 1"},
+      {"RECORDS=99999999999\r\n", config::kDefaultRecords, "line 1"},
+      {"RECORDS=-5\r\n", config::kDefaultRecords, "RECORDS"},
+      {"RECORDS=1e5\r\n", config::kDefaultRecords, "1e5"},
+      {"RECORDS=\r\n", config::kDefaultRecords, "line 1"},
+      {"RECORDS=12\r\nRECORDS=lots\r\nSCREENSHOT=no\r\n", 12, "line 2"},
+  };
+  for (const auto& c : cases) {
+    const auto result = ParseConfiguration(c.text, {"/opt/", true});
+    EXPECT_EQ(result.settings.records, c.records) << c.text;
+    if (*c.error == '\0') {
+      EXPECT_EQ(result.error, "") << c.text;
+    } else {
+      EXPECT_NE(result.error.find(c.error), std::string::npos) << c.text << ": " << result.error;
+      EXPECT_TRUE(result.settings.snapshotButtonShown) << "no line after the faulty one counts";
+    }
+  }
+}
+
 TEST(Configuration, AMissingFileIsReportedAndChangesNothing) {
   TempFolder folder;
   const auto missing = ReadConfigurationFile(folder.PathOf("conf.ini"), {"/opt/", true});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "telemetry/CodePage.h"
 #include "telemetry/FitterMessage.h"
 
@@ -38,7 +40,7 @@ TEST(FitterMessage, DecodesArabicAndEnglishIntoTheFramesSlot) {
   DecodeFitterMessage(21, kEnglishTag + Hex("Caf\xE9"), messages);
   EXPECT_EQ(messages.Slot(21).text, "Café");
   EXPECT_EQ(messages.Diagnostics(),
-            (std::vector<std::string>{"18 ar-SA ", "17 en-GB ", "21 en-GB ", "21 en-GB "}));
+            (std::deque<std::string>{"18 ar-SA ", "17 en-GB ", "21 en-GB ", "21 en-GB "}));
 }
 
 TEST(FitterMessage, PayloadsThatChangeNoSlot) {
@@ -88,4 +90,14 @@ TEST(FitterMessage, BadPairsAreSkippedAndAnOddDigitIgnored) {
   DecodeFitterMessage(23, kEnglishTag + "410D0A00",
                       messages);  // control bytes are kept as they are
   EXPECT_EQ(messages.Slot(23).text, std::string("A\r\n\0", 4));
+}
+
+TEST(FitterMessage, TheDiagnosticListKeepsItsNewestLines) {
+  FitterMessages messages;
+  for (size_t i = 0; i < kDiagnosticLimit + 5; ++i) {
+    DecodeFitterMessage(static_cast<int16_t>(i % 1000), "", messages);
+  }
+  EXPECT_EQ(messages.Diagnostics().size(), kDiagnosticLimit);
+  EXPECT_EQ(messages.Diagnostics().front(), "5 ");
+  EXPECT_EQ(messages.Diagnostics().back(), std::to_string((kDiagnosticLimit + 4) % 1000) + " ");
 }

@@ -26,8 +26,8 @@ TEST_F(HostileLog, TwoHundredThousandMarkerLinesAreCountedAndTheFirstFiftyThousa
   for (int i = 1; i <= 200000; ++i) log += std::to_string(i) + ",f,t,QUOLAR-1,4\n";
   LoadRealtimeLog(folder.Write("many_rt.log", log), *store, listener);
   EXPECT_EQ(store->RealtimeCount, 200000);
-  EXPECT_EQ(store->StoredCount(telemetry::LogKind::Realtime), kTableSlots);
-  EXPECT_EQ(store->Realtime(kTableSlots).Field(0), "50000");
+  EXPECT_EQ(store->StoredCount(telemetry::LogKind::Realtime), kDefaultTableSlots);
+  EXPECT_EQ(store->Realtime(kDefaultTableSlots).Field(0), "50000");
   EXPECT_EQ(store->Realtime(1).Field(0), "1");
 }
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "TempFolder.h"
 #include "telemetry/LineReader.h"
 
+using telemetry::FileCursor;
 using telemetry::LineReader;
+using telemetry::UnfinishedLine;
 
 namespace {
 
@@ -57,4 +62,59 @@ TEST(LineReader, OnlyRegularFilesAreRead) {
   const std::string fifo = folder.PathOf("pipe.log");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(LineReader(fifo).IsOpen());  // and does not block waiting for a writer
+}
+
+// A file written in two pieces, cut at every byte: reading from a cursor after each piece, and
+// taking the unfinished last line only at the end, gives the lines of one read, each byte once.
+TEST(LineReader, ResumingFromACursorGivesTheLinesOfOneRead) {
+  TempFolder folder;
+  const std::string texts[] = {"a\r\nbc\r\n", "a\rb\r\r\n\nc", "x\n\r\ny\r", "\r\r\n\n\r"};
+  for (const std::string& text : texts) {
+    const std::string path = folder.Write("whole.log", text);
+    const auto whole = ReadAll(path);
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      folder.Write("grown.log", text.substr(0, cut));
+      FileCursor cursor;
+      std::vector<std::string> lines;
+      uint64_t bytes = 0;
+      const auto take = [&](UnfinishedLine unfinished) {
+        LineReader reader(folder.PathOf("grown.log"), cursor, unfinished);
+        std::string_view line;
+        while (reader.Next(line)) lines.emplace_back(line);
+        bytes += reader.BytesRead();
+        EXPECT_FALSE(reader.Restarted());
+      };
+      take(UnfinishedLine::HoldBack);
+      std::ofstream(folder.PathOf("grown.log"), std::ios::app | std::ios::binary)
+          << text.substr(cut);
+      take(UnfinishedLine::HoldBack);
+      take(UnfinishedLine::Take);
+      EXPECT_EQ(lines, whole) << "cut " << cut << " of " << text;
+      EXPECT_EQ(bytes, text.size());
+      EXPECT_EQ(cursor.linesTaken, whole.size());
+    }
+  }
+}
+
+TEST(LineReader, AShrunkOrReplacedFileIsReadFromItsStart) {
+  TempFolder folder;
+  const std::string path = folder.Write("log.log", "one\ntwo\n");
+  FileCursor cursor;
+  const auto lines = [&] {
+    LineReader reader(path, cursor, UnfinishedLine::HoldBack);
+    std::vector<std::string> taken;
+    std::string_view line;
+    while (reader.Next(line)) taken.emplace_back(line);
+    taken.push_back(reader.Restarted() ? "(restarted)" : "(went on)");
+    return taken;
+  };
+  EXPECT_EQ(lines(), (std::vector<std::string>{"one", "two", "(went on)"}));
+  folder.Write("log.log", "new\n");
+  EXPECT_EQ(lines(), (std::vector<std::string>{"new", "(restarted)"}));
+  folder.Write("other.log", "nine\n");  // the same size, another file
+  std::filesystem::rename(folder.PathOf("other.log"), path);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"nine", "(restarted)"}));
+  std::filesystem::remove(path);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"(went on)"}));  // nothing to read: no restart
+  EXPECT_EQ(cursor.linesTaken, 1u);
 }

@@ -5,6 +5,7 @@
 #include "LogLines.h"
 #include "RecordingListener.h"
 #include "TempFolder.h"
+#include "telemetry/LoadReport.h"
 #include "telemetry/LogSet.h"
 
 using namespace telemetry;
@@ -37,4 +38,23 @@ TEST(LoadReport, CountsWhatTheReadersPassedOverOrCouldNotTakeWhole) {
 
   store->ResetCounts();
   EXPECT_EQ(store->RealtimeLoadReport.skippedLines, 0);
+}
+
+TEST(LoadReport, SaysInWordsWhenALogHasMoreRecordsThanTheTable) {
+  const struct {
+    int32_t realtime, wod, hrd;
+    const char* notice;
+  } cases[] = {
+      {50000, 50000, 0, ""},
+      {150000, 10, 10, "150000 frames, 50000 shown: raise RECORDS in conf.ini"},
+      {1, 60000, 50001,
+       "60000 WOD records, 50000 shown, 50001 HRD records, 50000 shown: raise RECORDS in conf.ini"},
+  };
+  auto store = std::make_unique<TelemetryStore>();
+  for (const auto& c : cases) {
+    store->RealtimeCount = c.realtime;
+    store->WodCount = c.wod;
+    store->HrdCount = c.hrd;
+    EXPECT_EQ(CapacityNotice(*store), c.notice);
+  }
 }

@@ -85,12 +85,12 @@ TEST_F(OrbitLogReader, MissingOrEmptyLogsReportNoTelemetryAndKeepTheTable) {
 
 TEST_F(OrbitLogReader, LongLogsCountEveryLineAndStoreTheFirstSlots) {
   std::string log;
-  for (int i = 0; i < kTableSlots + 5; ++i)
+  for (int i = 0; i < kDefaultTableSlots + 5; ++i)
     log += "T" + std::to_string(i) + "," + std::to_string(100000 + i) + "\n";
   Wod(log);
-  EXPECT_EQ(store->WodCount, kTableSlots + 5);
-  EXPECT_EQ(store->Wod(kTableSlots).TimeLabel, "T49999");
-  EXPECT_EQ(store->Wod(kTableSlots).Values[1], 100000 + kTableSlots - 1);
+  EXPECT_EQ(store->WodCount, kDefaultTableSlots + 5);
+  EXPECT_EQ(store->Wod(kDefaultTableSlots).TimeLabel, "T49999");
+  EXPECT_EQ(store->Wod(kDefaultTableSlots).Values[1], 100000 + kDefaultTableSlots - 1);
 }
 
 TEST_F(OrbitLogReader, ReadingTheSameLogTwiceGivesTheSameTable) {

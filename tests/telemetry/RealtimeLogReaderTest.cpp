@@ -112,7 +112,7 @@ TEST_F(RealtimeLogReader, DecodesFitterMessagesOfEveryMarkerLine) {
 TEST_F(RealtimeLogReader, BeyondTheTableLinesAreCountedButNotStored) {
   std::string log = std::string(kHeaderLine) + "\r\n";
   const std::string line = MarkerLine({{0, "kept"}}) + "\r\n";
-  for (int i = 0; i < kTableSlots; ++i) log += line;
+  for (int i = 0; i < kDefaultTableSlots; ++i) log += line;
   log += MarkerLine({{0, "lost"},
                      {4, "23"},
                      {68,
@@ -120,8 +120,8 @@ TEST_F(RealtimeLogReader, BeyondTheTableLinesAreCountedButNotStored) {
                       "4F4B"}}) +
          "\r\n";
   Load(log);
-  EXPECT_EQ(store->RealtimeCount, kTableSlots + 1);
-  EXPECT_EQ(store->Realtime(kTableSlots).Field(0), "kept");
+  EXPECT_EQ(store->RealtimeCount, kDefaultTableSlots + 1);
+  EXPECT_EQ(store->Realtime(kDefaultTableSlots).Field(0), "kept");
   EXPECT_EQ(store->Fitter.Slot(23).text, "OK");  // its own message is still decoded
   const auto& events = listener.events;
   EXPECT_NE(std::find(events.begin(), events.end(), "counted 50001"), events.end());

@@ -211,6 +211,7 @@ void MainWindow::ReadConfiguration(const QString& programFolder) {
   const config::ConfigurationResult result = config::ReadConfigurationFile(
       (programFolder + "/conf.ini").toStdString(), {state_.ImagePath, true});
   state_.ImagePath = result.settings.imagePath;
+  store_.SetCapacity(result.settings.records);
   bottom_->SetSnapshotButtonShown(result.settings.snapshotButtonShown);
   if (!result.error.empty()) {
     prompts_.ShowMessage(nullptr, QString::fromStdString(result.error),

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace telemetry {
 
@@ -12,6 +12,9 @@ inline constexpr int kFirstFitterFrame = 17;
 inline constexpr int kLastFitterFrame = 23;
 inline constexpr int kFitterSlotCount = kLastFitterFrame - kFirstFitterFrame + 1;
 inline constexpr char kDebugFitterText[] = "debug fitter message ...";
+// The diagnostic list keeps this many of its newest lines, so following a log for days, or
+// reading it again and again, does not grow it without end.
+inline constexpr size_t kDiagnosticLimit = 10000;
 
 enum class FitterCharset { Unset = -1, Western = 0, Arabic = 178 };
 enum class ReadingDirection { Unset, LeftToRight, RightToLeft };
@@ -31,12 +34,13 @@ class FitterMessages {
   static bool HasSlot(int frame) { return frame >= kFirstFitterFrame && frame <= kLastFitterFrame; }
   const FitterSlot& Slot(int frame) const { return slots_.at(frame - kFirstFitterFrame); }
   FitterSlot& Slot(int frame) { return slots_.at(frame - kFirstFitterFrame); }
-  std::vector<std::string>& Diagnostics() { return diagnostics_; }
-  const std::vector<std::string>& Diagnostics() const { return diagnostics_; }
+  // "<frame> <tag bytes>" for every decoded payload, oldest first; the newest kDiagnosticLimit.
+  const std::deque<std::string>& Diagnostics() const { return diagnostics_; }
+  void AddDiagnostic(std::string line);
 
  private:
   std::array<FitterSlot, kFitterSlotCount> slots_{};
-  std::vector<std::string> diagnostics_;  // "<frame> <tag bytes>", never cleared
+  std::deque<std::string> diagnostics_;
 };
 
 // Decodes one payload into the slot of its frame number. Returns true when the slot changed.

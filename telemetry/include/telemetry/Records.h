@@ -2,21 +2,32 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace telemetry {
 
-inline constexpr int kTableSlots = 50000;
+// The table size unless conf.ini's RECORDS says otherwise, and the most it may say.
+inline constexpr int kDefaultTableSlots = 50000;
+inline constexpr int kMaxTableSlots = 5000000;
 inline constexpr int kRealtimeFieldCount = 69;
 inline constexpr int kPayloadField = 68;
 inline constexpr int kWodValueCount = 20;
 inline constexpr int kHrdValueCount = 16;
 
-// One real-time frame, kept as the line's bytes up to the end of column 68 plus where each column
-// starts: one allocation per record instead of 69 strings.
+// One real-time frame in one block: where every eighth column starts, then the line's bytes up
+// to the end of column 68. A column is found from the mark before it, at most seven commas on.
+// Marks are 16-bit for lines under 64 KiB (nearly all), 32-bit otherwise, so a record costs its
+// line and 16 bytes instead of 69 strings.
 class RealtimeRecord {
  public:
+  RealtimeRecord() = default;
+  RealtimeRecord(const RealtimeRecord& other);
+  RealtimeRecord& operator=(const RealtimeRecord& other);
+  RealtimeRecord(RealtimeRecord&&) noexcept = default;
+  RealtimeRecord& operator=(RealtimeRecord&&) noexcept = default;
+
   // Replaces the whole record: columns the line lacks read as empty, so nothing of an earlier
   // record survives in this slot.
   void Assign(std::string_view line);
@@ -30,10 +41,16 @@ class RealtimeRecord {
   void TimeLabelInto(std::string& label) const;
 
  private:
-  std::string text_;
-  // start of column c in text_; a column ends one byte before the next one starts
-  std::array<uint32_t, kRealtimeFieldCount + 1> start_{};
+  static constexpr int kMarkStride = 8;
+  int MarkCount() const { return fieldCount_ == 0 ? 0 : (fieldCount_ - 1) / kMarkStride; }
+  size_t MarksBytes() const;
+  uint32_t Mark(int k) const;  // where column k * kMarkStride starts, k >= 1
+  std::string_view Text() const;
+
+  std::unique_ptr<char[]> block_;
+  uint32_t size_ = 0;  // bytes of the line kept
   uint8_t fieldCount_ = 0;
+  bool wideMarks_ = false;
 };
 
 // A whole-orbit (N = 20) or high-resolution (N = 16) record. Values[0] is never written.

@@ -15,38 +15,50 @@ namespace telemetry {
 struct RealtimeReport {
   int32_t skippedLines = 0;    // lines after line 1 without the marker
   int32_t shortLines = 0;      // marker lines with fewer than 69 columns
-  int32_t beyondCapacity = 0;  // marker lines counted beyond slot 50000
+  int32_t beyondCapacity = 0;  // marker lines counted beyond the table's last slot
   int32_t badHexPairs = 0;     // payload pairs of a tag or a decoded message that are not hex
 };
 struct OrbitReport {
   int32_t shortEntries = 0;    // entries with fewer columns than the table keeps
-  int32_t beyondCapacity = 0;  // lines counted beyond slot 50000
+  int32_t beyondCapacity = 0;  // lines counted beyond the table's last slot
 };
 
-// The loaded telemetry: three tables allocated once with slots 1..50000, their counts, and the
-// readers' shared state. Tables are never cleared; a load overwrites the slots it fills.
+// The loaded telemetry: three tables with slots 1..Capacity(), their counts, and the readers'
+// shared state. Tables are never cleared; a load overwrites the slots it fills. Storage grows
+// with the slots filled, not with the capacity: a slot never filled reads as an empty record.
 class TelemetryStore {
  public:
-  TelemetryStore();
+  explicit TelemetryStore(int32_t capacity = kDefaultTableSlots);
 
-  RealtimeRecord& Realtime(int slot) { return realtime_.at(slot); }
-  const RealtimeRecord& Realtime(int slot) const { return realtime_.at(slot); }
-  WodRecord& Wod(int slot) { return wod_.at(slot); }
-  const WodRecord& Wod(int slot) const { return wod_.at(slot); }
-  HrdRecord& Hrd(int slot) { return hrd_.at(slot); }
-  const HrdRecord& Hrd(int slot) const { return hrd_.at(slot); }
+  // The number of slots of each table, 1..kMaxTableSlots; slots above a smaller new capacity
+  // are dropped. Meant to be set before loads (from conf.ini's RECORDS).
+  void SetCapacity(int32_t capacity);
+  int32_t Capacity() const { return capacity_; }
+
+  // Slot numbers outside 1..Capacity() throw std::out_of_range. Writing access makes room for
+  // the slot; reading access to a slot never filled gives an empty record.
+  RealtimeRecord& Realtime(int slot) { return Writable(realtime_, slot); }
+  const RealtimeRecord& Realtime(int slot) const { return Readable(realtime_, slot); }
+  WodRecord& Wod(int slot) { return Writable(wod_, slot); }
+  const WodRecord& Wod(int slot) const { return Readable(wod_, slot); }
+  HrdRecord& Hrd(int slot) { return Writable(hrd_, slot); }
+  const HrdRecord& Hrd(int slot) const { return Readable(hrd_, slot); }
 
   template <typename Record>
   Record& Orbit(int slot) {
     static_assert(std::is_same_v<Record, WodRecord> || std::is_same_v<Record, HrdRecord>);
     if constexpr (std::is_same_v<Record, WodRecord>)
-      return wod_.at(slot);
+      return Wod(slot);
     else
-      return hrd_.at(slot);
+      return Hrd(slot);
   }
   template <typename Record>
   const Record& Orbit(int slot) const {
-    return const_cast<TelemetryStore*>(this)->Orbit<Record>(slot);
+    static_assert(std::is_same_v<Record, WodRecord> || std::is_same_v<Record, HrdRecord>);
+    if constexpr (std::is_same_v<Record, WodRecord>)
+      return Wod(slot);
+    else
+      return Hrd(slot);
   }
 
   // Counts may pass the capacity; StoredCount says how many slots hold records of the latest
@@ -54,7 +66,6 @@ class TelemetryStore {
   int32_t RealtimeCount = 0;
   int32_t WodCount = 0;
   int32_t HrdCount = 0;
-  int32_t Capacity() const { return kTableSlots; }
   int32_t Count(LogKind kind) const {
     return kind == LogKind::Wod ? WodCount : kind == LogKind::Hrd ? HrdCount : RealtimeCount;
   }
@@ -79,7 +90,24 @@ class TelemetryStore {
   }
 
  private:
-  // index 0 exists only so that slot numbers index directly
+  // The slots filled so far are reached at once; the rest checks the slot and grows the table.
+  template <typename Record>
+  Record& Writable(std::vector<Record>& table, int slot) {
+    if (slot >= 1 && static_cast<size_t>(slot) < table.size()) return table[slot];
+    return Grown(table, slot);
+  }
+  template <typename Record>
+  const Record& Readable(const std::vector<Record>& table, int slot) const {
+    if (slot >= 1 && static_cast<size_t>(slot) < table.size()) return table[slot];
+    return Unfilled<Record>(slot);
+  }
+  template <typename Record>
+  Record& Grown(std::vector<Record>& table, int slot);
+  template <typename Record>
+  const Record& Unfilled(int slot) const;
+
+  int32_t capacity_;
+  // index 0 exists only so that slot numbers index directly; the vectors hold the slots filled
   std::vector<RealtimeRecord> realtime_;
   std::vector<WodRecord> wod_;
   std::vector<HrdRecord> hrd_;

@@ -1,0 +1,82 @@
+// Following on any bytes: the input is a log set's files written in pieces (the first byte
+// sets the piece lengths); after every poll the tables equal a one-pass read of what the files
+// hold up to their last sure line ending, and each poll reads only the bytes appended.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "FuzzSupport.h"
+#include "telemetry/LogSet.h"
+#include "telemetry/LogSetFollower.h"
+
+namespace {
+
+using namespace telemetry;
+
+std::string_view Finished(std::string_view text) {
+  for (size_t i = text.size(); i-- > 0;) {
+    if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size())) return text.substr(0, i + 1);
+  }
+  return {};
+}
+
+std::string Folder(const char* name) {
+  const std::string folder = fuzz::ScratchFolder() + "/" + name;
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+void Write(const std::string& folder, const std::string& bytes, bool append) {
+  for (const char* name : {"/set_rt.log", "/set_wo.log", "/set_hr.log"}) {
+    std::ofstream out(folder + name, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    out << bytes;
+  }
+}
+
+bool SameTables(const TelemetryStore& a, const TelemetryStore& b) {
+  if (a.RealtimeCount != b.RealtimeCount || a.WodCount != b.WodCount || a.HrdCount != b.HrdCount)
+    return false;
+  for (int n = 1; n <= a.StoredCount(LogKind::Realtime); ++n) {
+    for (int c = 0; c < kRealtimeFieldCount; ++c) {
+      if (a.Realtime(n).Field(c) != b.Realtime(n).Field(c)) return false;
+    }
+  }
+  for (int n = 1; n <= a.StoredCount(LogKind::Wod); ++n) {
+    if (a.Wod(n).TimeLabel != b.Wod(n).TimeLabel || a.Wod(n).Values != b.Wod(n).Values ||
+        a.Hrd(n).Values != b.Hrd(n).Values) {
+      return false;
+    }
+  }
+  return a.WodLoadReport.shortEntries == b.WodLoadReport.shortEntries &&
+         a.RealtimeLoadReport.skippedLines == b.RealtimeLoadReport.skippedLines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const size_t step = std::max<size_t>(1 + data[0] % 64, text.size() / 24);  // 24 polls at most
+  static const std::string live = Folder("live");
+  static const std::string copy = Folder("copy");
+  Write(live, "", false);
+  static auto* store = new TelemetryStore(16);  // small, so that lines pass the table
+  static auto* fresh = new TelemetryStore(16);
+  LoadListener quiet;
+  store->ResetCounts();
+  LogSetFollower follower(*store, quiet);
+  follower.Open({live + "/set_rt.log"});
+
+  for (size_t written = 0; written < text.size();) {
+    const std::string piece(text.substr(written, step));
+    Write(live, piece, true);
+    written += piece.size();
+    const FollowUpdate update = follower.Poll();
+    fuzz::Require(update.bytesRead == 3 * piece.size(), "a poll reads the bytes appended");
+    Write(copy, std::string(Finished(text.substr(0, written))), false);
+    fresh->ResetCounts();
+    ReadLogSet({copy + "/set_rt.log"}, *fresh, quiet);
+    fuzz::Require(SameTables(*store, *fresh), "following gives what one read gives");
+  }
+  return 0;
+}
