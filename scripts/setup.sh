@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs (run as root, or with sudo at hand).
-# Quiet and quick when everything is already there.
+# Installs every Debian package the project needs (run as root, or with sudo at hand), or only
+# the packages named as arguments. Quiet and quick when everything is already there.
 set -euo pipefail
 
-packages=(
+packages=("$@")
+[ $# -gt 0 ] || packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6
   googletest libgtest-dev libbenchmark-dev
