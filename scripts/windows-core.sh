@@ -15,7 +15,8 @@ trap '"$wine/wineserver" -k 2>/dev/null || true' EXIT
 # Its first start reports the 32-bit half that wine64 lacks; the prefix is made all the same.
 "$wine/wine64" wineboot --init >/dev/null 2>&1 || [ -f "$WINEPREFIX/system.reg" ]
 
-cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+cmake -S . -B build/windows -G Ninja --no-warn-unused-cli \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DQUOLAR_CORE_ONLY=ON >/dev/null
 cmake --build build/windows
 ctest --test-dir build/windows --output-on-failure -j2
