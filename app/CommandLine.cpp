@@ -1,13 +1,27 @@
 #include "CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include "telemetry/FieldCatalogue.h"
 
 namespace app {
+namespace {
+
+// The parser names the program only when an application object exists, and none does yet.
+QString HelpText(const QCommandLineParser& parser, const QStringList& arguments) {
+  const QString program =
+      arguments.isEmpty() ? QStringLiteral("quolar-viewer") : QFileInfo(arguments[0]).fileName();
+  return parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+}
+
+}  // namespace
 
 std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& error) {
   QCommandLineParser parser;
+  parser.setApplicationDescription("Viewer for the telemetry logs of the Quolar-1 satellite.");
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption dumpJson("dump-json", "Print the loaded log set as JSON; no window.");
   const QCommandLineOption screenshot("screenshot", "Save the window as a PNG picture and exit.",
                                       "FILE.png");
@@ -26,6 +40,16 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   }
 
   Options options;
+  if (parser.isSet(help) || parser.isSet("help-all")) {
+    options.mode = Options::Mode::Help;
+    options.text = HelpText(parser, arguments);
+    return options;
+  }
+  if (parser.isSet(version)) {
+    options.mode = Options::Mode::Version;
+    options.text = QStringLiteral("quolar-viewer " QUOLAR_VERSION "\n");
+    return options;
+  }
   options.logs = parser.positionalArguments();
   if (parser.isSet(follow)) {
     if (parser.isSet(dumpJson) || parser.isSet(screenshot)) {

@@ -7,8 +7,9 @@
 namespace app {
 
 struct Options {
-  enum class Mode { Window, DumpJson, Screenshot, Follow };
+  enum class Mode { Window, DumpJson, Screenshot, Follow, Help, Version };
   Mode mode = Mode::Window;
+  QString text;              // what --help and --version print
   QStringList logs;          // real-time logs to read as if chosen in the dialog
   QString screenshotPath;    // --screenshot FILE.png
   int tab = 1;               // --tab N, 1..4

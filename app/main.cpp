@@ -60,6 +60,10 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "quolar-viewer: %s\n", qUtf8Printable(error));
     return 2;
   }
+  if (options->mode == app::Options::Mode::Help || options->mode == app::Options::Mode::Version) {
+    std::fputs(qUtf8Printable(options->text), stdout);
+    return 0;
+  }
 
   if (options->mode == app::Options::Mode::DumpJson) {
     QCoreApplication core(argc, argv);

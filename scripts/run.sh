@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the viewer on the bundled sample logs. Without a display the window
-# is rendered offscreen to a PNG whose path is printed.
+# is rendered offscreen to a PNG whose path is printed. Only the viewer is built, not the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build/release -DQUOLAR_BENCHMARKS=OFF
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOLAR_BENCHMARKS=OFF >/dev/null
+cmake --build build/release --target quolar-viewer
 viewer=build/release/bin/quolar-viewer
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$viewer" samples/pass_rt.log

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs (run as root, or with sudo at hand).
-# Quiet and quick when everything is already there.
+# Installs every Debian package the project needs (run as root, or with sudo at hand), or only
+# the packages named as arguments. Quiet and quick when everything is already there.
 set -euo pipefail
 
-packages=(
+packages=("$@")
+[ $# -gt 0 ] || packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()
@@ -22,4 +24,4 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" >/dev/null

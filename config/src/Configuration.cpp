@@ -1,5 +1,6 @@
 #include "config/Configuration.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -90,7 +91,9 @@ ConfigurationResult ParseConfiguration(std::string_view text, Settings settings)
 }
 
 ConfigurationResult ReadConfigurationFile(const std::string& path, Settings settings) {
-  std::ifstream in(path, std::ios::binary);
+  // The path is UTF-8; through a u8 path it names the same file on Windows too.
+  std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                   std::ios::binary);
   if (!in) return {std::move(settings), "conf.ini not found: " + path};
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return {std::move(settings), "conf.ini cannot be read: " + path};

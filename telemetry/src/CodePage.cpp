@@ -1,14 +1,16 @@
 #include "telemetry/CodePage.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <array>
 #include <unordered_map>
 
 namespace telemetry {
 namespace {
-
-const char* IconvName(CodePage page) { return page == CodePage::Windows1256 ? "CP1256" : "CP1252"; }
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -23,31 +25,73 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// The code pages are single-byte, so iconv converts each byte once into a table; bytes it rejects
-// keep the C1 control of their own value, as Windows does for the undefined CP1252 bytes.
+#ifdef _WIN32
+
+// The platform's own converter; glibc's iconv is not there.
+class ByteConverter {
+ public:
+  explicit ByteConverter(CodePage page) : codePage_(page == CodePage::Windows1256 ? 1256 : 1252) {}
+
+  bool Convert(unsigned char b, std::string& utf8) const {
+    const char in = static_cast<char>(b);
+    wchar_t out[2];
+    // A single-byte code page gives one UTF-16 unit of the Basic Multilingual Plane a byte.
+    if (MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, &in, 1, out, 2) != 1) return false;
+    AppendUtf8(utf8, static_cast<char32_t>(out[0]));
+    return true;
+  }
+
+ private:
+  UINT codePage_;
+};
+
+#else
+
+class ByteConverter {
+ public:
+  explicit ByteConverter(CodePage page)
+      : cd_(iconv_open("UTF-8", page == CodePage::Windows1256 ? "CP1256" : "CP1252")) {}
+  ~ByteConverter() {
+    if (Opened()) iconv_close(cd_);
+  }
+  ByteConverter(const ByteConverter&) = delete;
+  ByteConverter& operator=(const ByteConverter&) = delete;
+
+  bool Convert(unsigned char b, std::string& utf8) const {
+    char in = static_cast<char>(b);
+    char out[8];
+    char* inPtr = &in;
+    char* outPtr = out;
+    size_t inLeft = 1;
+    size_t outLeft = sizeof out;
+    if (!Opened() || iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+      return false;
+    }
+    utf8.assign(out, outPtr);
+    return true;
+  }
+
+ private:
+  bool Opened() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t cd_;
+};
+
+#endif
+
+// The code pages are single-byte, so the converter converts each byte once into a table; bytes
+// it rejects keep the C1 control of their own value, as Windows does for the undefined CP1252
+// bytes.
 class ByteTable {
  public:
   explicit ByteTable(CodePage page) {
-    iconv_t cd = iconv_open("UTF-8", IconvName(page));
+    const ByteConverter converter(page);
     for (int b = 0; b < 256; ++b) {
       std::string& utf8 = decode_[b];
-      char in = static_cast<char>(b);
-      char out[8];
-      char* inPtr = &in;
-      char* outPtr = out;
-      size_t inLeft = 1;
-      size_t outLeft = sizeof out;
-      const bool converted =
-          cd != reinterpret_cast<iconv_t>(-1) &&
-          iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
-      if (converted) {
-        utf8.assign(out, outPtr);
-      } else {
+      if (!converter.Convert(static_cast<unsigned char>(b), utf8)) {
         AppendUtf8(utf8, static_cast<char32_t>(b));
       }
       encode_.emplace(utf8, static_cast<char>(b));
     }
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   }
 
   const std::string& Decode(unsigned char b) const { return decode_[b]; }

@@ -48,3 +48,19 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
     EXPECT_FALSE(error.isEmpty());
   }
 }
+
+TEST(CommandLine, HelpAndVersionComeBeforeEverythingElse) {
+  QString error;
+  const auto help = ParseCommandLine({"/usr/bin/quolar-viewer", "--help", "--tab", "9"}, error);
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->mode, Options::Mode::Help);
+  EXPECT_TRUE(help->text.startsWith("Usage: quolar-viewer [options] [RT_LOG ...]"));
+  for (const char* option : {"--dump-json", "--screenshot", "--version", "--help"}) {
+    EXPECT_TRUE(help->text.contains(option)) << option;
+  }
+
+  const auto version = ParseCommandLine({"quolar-viewer", "-v"}, error);
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->mode, Options::Mode::Version);
+  EXPECT_EQ(version->text, "quolar-viewer " QUOLAR_VERSION "\n");
+}

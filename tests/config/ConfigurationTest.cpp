@@ -87,6 +87,9 @@ TEST(Configuration, AMissingFileIsReportedAndChangesNothing) {
       ReadConfigurationFile(folder.Write("conf.ini", "SCREENSHOT=no\n"), {"/opt/", true});
   EXPECT_TRUE(read.error.empty());
   EXPECT_FALSE(read.settings.snapshotButtonShown);
+
+  const std::string arabic = folder.Write("إعدادات.ini", "SCREENSHOT=no\n");  // a UTF-8 path
+  EXPECT_TRUE(ReadConfigurationFile(arabic, {"/opt/", true}).error.empty());
 }
 
 TEST(Configuration, AFaultyLineIsNamedByItsNumber) {

@@ -13,7 +13,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::string& Path() const { return path_; }
-  // Writes bytes exactly as given and returns the file's full path.
+  // Writes bytes exactly as given and returns the file's full path. Names are UTF-8.
   std::string Write(std::string_view name, std::string_view bytes) const;
   std::string PathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
 

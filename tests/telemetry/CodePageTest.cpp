@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "IconvReference.h"
 #include "telemetry/CodePage.h"
 
 using telemetry::CodePage;
@@ -26,4 +27,22 @@ TEST(CodePage, EncodingRoundTrips) {
   EXPECT_EQ(DecodeCodePage(CodePage::Windows1256, EncodeCodePage(CodePage::Windows1256, arabic)),
             arabic);
   EXPECT_EQ(EncodeCodePage(CodePage::Windows1252, "ال"), "??");
+}
+
+// The build machine's iconv decides what each byte is, whichever converter this platform uses;
+// the bytes iconv refuses keep their own C1 control.
+TEST(CodePage, EveryUpperByteDecodesAsIconvDoes) {
+  const struct {
+    CodePage page;
+    const char* const* reference;
+  } pages[] = {{CodePage::Windows1252, kIconvCp1252}, {CodePage::Windows1256, kIconvCp1256}};
+  for (const auto& [page, reference] : pages) {
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      const char* iconv = reference[b - 0x80];
+      const std::string c1 = {static_cast<char>(0xC0 | (b >> 6)),
+                              static_cast<char>(0x80 | (b & 0x3F))};
+      EXPECT_EQ(DecodeCodePage(page, std::string(1, static_cast<char>(b))), iconv ? iconv : c1)
+          << "code page " << (page == CodePage::Windows1256 ? 1256 : 1252) << ", byte " << b;
+    }
+  }
 }

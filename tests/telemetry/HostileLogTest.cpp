@@ -1,6 +1,5 @@
 // Logs as they arrive from a ground station: half-written, damaged, huge, growing, or not logs.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "LogLines.h"
 #include "RecordingListener.h"
+#include "SpecialFiles.h"
 #include "TempFolder.h"
 #include "telemetry/LogReaders.h"
 
@@ -83,10 +83,13 @@ TEST_F(HostileLog, AHalfWrittenLastLine) {
 }
 
 TEST_F(HostileLog, PathsThatAreNoLogs) {
-  const std::string fifo = folder.PathOf("pipe_rt.log");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path :
-       {folder.Path(), fifo, folder.PathOf("missing_rt.log"), std::string("/proc/self/mem")}) {
+  const Pipe pipe(folder, "pipe_rt.log");
+  std::vector<std::string> paths = {folder.Path(), pipe.Path(), folder.PathOf("missing_rt.log"),
+                                    DevicePath()};
+#ifndef _WIN32
+  paths.push_back("/proc/self/mem");  // a regular file to stat, but every read of it fails
+#endif
+  for (const std::string& path : paths) {
     store->ResetCounts();
     listener.messages.clear();
     LoadRealtimeLog(path, *store, listener);  // returns at once, without blocking

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "SpecialFiles.h"
 #include "TempFolder.h"
 #include "telemetry/LineReader.h"
 
@@ -55,13 +55,18 @@ TEST(LineReader, LongLinesAndACrLfSplitAcrossReads) {
   EXPECT_EQ(lines[2], "end");
 }
 
+TEST(LineReader, PathsAreUtf8) {
+  TempFolder folder;
+  EXPECT_EQ(ReadAll(folder.Write("مرور é.log", "a\r\nb")), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(LineReader, OnlyRegularFilesAreRead) {
   TempFolder folder;
   EXPECT_FALSE(LineReader(folder.PathOf("missing.log")).IsOpen());
   EXPECT_FALSE(LineReader(folder.Path()).IsOpen());
-  const std::string fifo = folder.PathOf("pipe.log");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_FALSE(LineReader(fifo).IsOpen());  // and does not block waiting for a writer
+  const Pipe pipe(folder, "pipe.log");
+  EXPECT_FALSE(LineReader(pipe.Path()).IsOpen());  // and does not block waiting for a writer
+  EXPECT_FALSE(LineReader(DevicePath()).IsOpen());
 }
 
 // A file written in two pieces, cut at every byte: reading from a cursor after each piece, and

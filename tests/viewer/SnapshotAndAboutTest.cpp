@@ -158,6 +158,23 @@ TEST_F(ConfigurationInWindow, AppliesConfIniOrReportsItsAbsence) {
   EXPECT_TRUE(Find("Command1")->isHidden());
 }
 
+TEST_F(ConfigurationInWindow, TheProgramsFolderFirstThenTheInstalledDefault) {
+  const QString programFolder = QString::fromStdString(folder.PathOf("bin"));
+  QDir().mkpath(programFolder);
+  QDir().mkpath(QString::fromStdString(folder.PathOf("share/quolar-viewer")));
+  folder.Write("share/quolar-viewer/conf.ini", "SCREENSHOT=no\n");
+  window->ReadConfiguration(programFolder);
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_TRUE(Find("Command1")->isHidden());
+
+  folder.Write("bin/conf.ini", "SCREENSHOT=YES\n");
+  window->ReadConfiguration(programFolder);
+  EXPECT_FALSE(Find("Command1")->isHidden());
+  FakeConverter converter(folder, false);
+  Find<QPushButton>("Command1")->click();  // a writable program folder keeps the snapshots
+  EXPECT_EQ(StatusLine().toStdString(), folder.PathOf("bin/tavrune_ saved"));
+}
+
 class AboutTest : public WindowFixture {
  protected:
   static QWidget* OpenAboutWindow() {

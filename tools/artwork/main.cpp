@@ -1,5 +1,7 @@
 // Draws the program's icon (64 x 64) and the About window's picture (300 x 220): a small cube
-// satellite with solar panels and whip antennas. Run it to regenerate resources/*.png.
+// satellite with solar panels and whip antennas. Run it to regenerate resources/*.png; with
+// --icons FOLDER NAME it draws the icon at every size a desktop's hicolor theme asks for instead.
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -49,13 +51,26 @@ void DrawSatellite(QPainter& p, QPointF centre, double size) {
   }
 }
 
-QImage Icon() {
-  QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+// Drawn anew at each size rather than scaled, so small icons keep sharp edges.
+QImage Icon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  DrawSatellite(p, QPointF(32, 30), 44);
+  const double scale = size / 64.0;
+  DrawSatellite(p, QPointF(32 * scale, 30 * scale), 44 * scale);
   return image;
+}
+
+// FOLDER/hicolor/NxN/apps/NAME.png for each size.
+bool WriteIconTheme(const QString& folder, const QString& name) {
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QString sizeFolder = QString("%1/hicolor/%2x%2/apps").arg(folder).arg(size);
+    if (!QDir().mkpath(sizeFolder) || !Icon(size).save(sizeFolder + "/" + name + ".png")) {
+      return false;
+    }
+  }
+  return true;
 }
 
 QImage Picture() {
@@ -81,9 +96,16 @@ QImage Picture() {
 
 int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
-  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+  const QStringList arguments = QGuiApplication::arguments();
+  if (arguments.size() == 4 && arguments[1] == "--icons") {
+    if (WriteIconTheme(arguments[2], arguments[3])) return 0;
+    std::fprintf(stderr, "quolar-artwork: cannot write icons into %s\n",
+                 qUtf8Printable(arguments[2]));
+    return 1;
+  }
+  const QString folder = arguments.size() > 1 ? arguments[1] : QStringLiteral(".");
   const bool written =
-      Icon().save(folder + "/icon.png") && Picture().save(folder + "/satellite.png");
+      Icon(64).save(folder + "/icon.png") && Picture().save(folder + "/satellite.png");
   if (!written)
     std::fprintf(stderr, "quolar-artwork: cannot write into %s\n", qUtf8Printable(folder));
   return written ? 0 : 1;

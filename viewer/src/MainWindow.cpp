@@ -27,6 +27,7 @@
 #include "config/Configuration.h"
 #include "viewer/AboutWindow.h"
 #include "viewer/ChartInteraction.h"
+#include "viewer/InstalledPaths.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
 #include "viewer/Snapshot.h"
@@ -207,9 +208,10 @@ void MainWindow::ConnectControls() {
 }
 
 void MainWindow::ReadConfiguration(const QString& programFolder) {
-  state_.ImagePath = (programFolder + "/").toStdString();
+  const StartupPaths paths = FindStartupPaths(programFolder);
+  state_.ImagePath = paths.imagePath.toStdString();
   const config::ConfigurationResult result = config::ReadConfigurationFile(
-      (programFolder + "/conf.ini").toStdString(), {state_.ImagePath, true});
+      paths.configurationFile.toStdString(), {state_.ImagePath, true});
   state_.ImagePath = result.settings.imagePath;
   store_.SetCapacity(result.settings.records);
   bottom_->SetSnapshotButtonShown(result.settings.snapshotButtonShown);

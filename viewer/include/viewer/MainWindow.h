@@ -49,8 +49,9 @@ class MainWindow : public QMainWindow {
 
   // Reads real-time logs as if they had been chosen in the open-file dialog.
   void OpenChosenFiles(const std::vector<std::string>& paths);
-  // Start-up: ImagePath becomes the program's folder, then conf.ini there may change it and
-  // hide the snapshot button. A faulty file is reported before the window is shown.
+  // Start-up: ImagePath becomes the program's folder (or the user's pictures folder when that
+  // cannot be written), then the conf.ini found first (FindStartupPaths) may change it and hide
+  // the snapshot button. A faulty file is reported before the window is shown.
   void ReadConfiguration(const QString& programFolder);
   // Selects a field as a click on its selector does.
   void SelectField(int index);
