@@ -4,9 +4,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QJsonDocument>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -17,16 +14,12 @@
 #include "JsonDump.h"
 #include "telemetry/LogSetFollower.h"
 #include "telemetry/TextOrder.h"
+#include "viewer/FileWatch.h"
 
 namespace app {
 namespace {
 
 using namespace telemetry;
-
-// A watcher event starts a poll this soon, so that a burst of writes is taken in one update.
-constexpr int kSettleMilliseconds = 20;
-// The watcher misses a file replaced under it or created later; this slow poll does not.
-constexpr int kFallbackPollMilliseconds = 2000;
 
 void PrintLine(const QJsonObject& object) {
   const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
@@ -76,20 +69,15 @@ QJsonObject UpdateJson(const TelemetryStore& store, const FollowUpdate& update) 
 class FollowSession : public QObject {
  public:
   FollowSession(std::vector<std::string> realtimeLogs, int32_t capacity)
-      : store_(std::make_unique<TelemetryStore>(capacity)), follower_(*store_, collector_) {
+      : store_(std::make_unique<TelemetryStore>(capacity)), follower_(*store_) {
     store_->ResetCounts();
     SortAsFileList(realtimeLogs);
-    follower_.Open(std::move(realtimeLogs));
+    follower_.Open(std::move(realtimeLogs), collector_);
 
-    settle_.setSingleShot(true);
-    settle_.setInterval(kSettleMilliseconds);
-    connect(&settle_, &QTimer::timeout, this, [this] { Poll(UnfinishedLine::HoldBack); });
-    fallback_.setInterval(kFallbackPollMilliseconds);
-    connect(&fallback_, &QTimer::timeout, this, [this] { Poll(UnfinishedLine::HoldBack); });
-    fallback_.start();
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { SoonPoll(); });
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { SoonPoll(); });
-    Watch();
+    connect(&watch_, &viewer::FileWatch::mayHaveChanged, this,
+            [this] { Poll(UnfinishedLine::HoldBack); });
+    watch_.Watch(follower_.FollowedPaths());
+    watch_.Start();
     // Told once the files are watched, so that a script may append from then on.
     QJsonObject opened = Counts(*store_, "opened");
     opened.insert("messages", collector_.messages);
@@ -104,30 +92,9 @@ class FollowSession : public QObject {
   }
 
  private:
-  void SoonPoll() {
-    if (!settle_.isActive()) settle_.start();
-  }
-
-  // Watches every followed file and its folder. A file that was replaced drops out of the
-  // watcher, and one that does not exist yet cannot be watched: the folder's change (or the
-  // slow poll) brings it in.
-  void Watch() {
-    const QStringList watched = watcher_.files() + watcher_.directories();
-    QStringList add;
-    for (const std::string& path : follower_.FollowedPaths()) {
-      const QString file = QString::fromStdString(path);
-      const QString folder = QFileInfo(file).absolutePath();
-      if (QFileInfo::exists(file) && !watched.contains(file) && !add.contains(file)) add << file;
-      if (QFileInfo::exists(folder) && !watched.contains(folder) && !add.contains(folder)) {
-        add << folder;
-      }
-    }
-    if (!add.isEmpty()) watcher_.addPaths(add);
-  }
-
   void Poll(UnfinishedLine unfinished) {
-    Watch();
-    const FollowUpdate update = follower_.Poll(unfinished);
+    watch_.Watch(follower_.FollowedPaths());
+    const FollowUpdate update = follower_.Poll(collector_, unfinished);
     if (update.Changed()) PrintLine(UpdateJson(*store_, update));
   }
 
@@ -149,9 +116,7 @@ class FollowSession : public QObject {
   std::unique_ptr<TelemetryStore> store_;
   MessageCollector collector_;
   LogSetFollower follower_;
-  QFileSystemWatcher watcher_;
-  QTimer settle_;
-  QTimer fallback_;
+  viewer::FileWatch watch_;
   std::unique_ptr<QSocketNotifier> input_;
 };
 

@@ -59,8 +59,8 @@ void FollowAppend(benchmark::State& state) {
   const GrowingSet& set = Set();
   auto store = std::make_unique<TelemetryStore>();
   CountingListener listener;
-  LogSetFollower follower(*store, listener);
-  follower.Open({set.realtime});
+  LogSetFollower follower(*store);
+  follower.Open({set.realtime}, listener);
   const std::string frame = LineOf(set.realtime, 2);
   const std::string wod = LineOf(set.wod, 1);
   const std::string hrd = LineOf(set.hrd, 1);
@@ -74,7 +74,7 @@ void FollowAppend(benchmark::State& state) {
     Append(set.wod, "2017-03-03 00:00:00," + std::to_string(sequence) + wodRest);
     Append(set.hrd, "2017-03-03 00:00:00," + std::to_string(sequence) + hrdRest);
     state.ResumeTiming();
-    const FollowUpdate update = follower.Poll();
+    const FollowUpdate update = follower.Poll(listener);
     benchmark::DoNotOptimize(update.realtime.lastSlot);
   }
   state.counters["stored"] = static_cast<double>(listener.stored);
@@ -85,9 +85,9 @@ void FollowFullReload(benchmark::State& state) {
   const GrowingSet& set = Set();
   auto store = std::make_unique<TelemetryStore>();
   CountingListener listener;
-  LogSetFollower follower(*store, listener);
-  follower.Open({set.realtime});
-  for (auto _ : state) follower.Reload();
+  LogSetFollower follower(*store);
+  follower.Open({set.realtime}, listener);
+  for (auto _ : state) follower.Reload(listener);
 }
 BENCHMARK(FollowFullReload)->Unit(benchmark::kMillisecond);
 

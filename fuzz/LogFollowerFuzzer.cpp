@@ -64,14 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto* fresh = new TelemetryStore(16);
   LoadListener quiet;
   store->ResetCounts();
-  LogSetFollower follower(*store, quiet);
-  follower.Open({live + "/set_rt.log"});
+  LogSetFollower follower(*store);
+  follower.Open({live + "/set_rt.log"}, quiet);
 
   for (size_t written = 0; written < text.size();) {
     const std::string piece(text.substr(written, step));
     Write(live, piece, true);
     written += piece.size();
-    const FollowUpdate update = follower.Poll();
+    const FollowUpdate update = follower.Poll(quiet);
     fuzz::Require(update.bytesRead == 3 * piece.size(), "a poll reads the bytes appended");
     Write(copy, std::string(Finished(text.substr(0, written))), false);
     fresh->ResetCounts();

@@ -32,8 +32,8 @@ std::string HrdPathFor(const std::string& realtimePath) {
 
 LoadOutcome ReadLogSet(const std::vector<std::string>& fileList, TelemetryStore& store,
                        LoadListener& listener) {
-  LogSetFollower once(store, listener);
-  return once.Open(fileList, UnfinishedLine::Take);
+  LogSetFollower once(store);
+  return once.Open(fileList, listener, UnfinishedLine::Take);
 }
 
 }  // namespace telemetry

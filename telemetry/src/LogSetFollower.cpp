@@ -134,12 +134,12 @@ void NoteGone(const std::string& path, const FileCursor& cursor, FileLook look, 
 
 }  // namespace
 
-LogSetFollower::LogSetFollower(TelemetryStore& store, LoadListener& listener)
-    : store_(store), listener_(listener) {}
+LogSetFollower::LogSetFollower(TelemetryStore& store) : store_(store) {}
 
 LogSetFollower::~LogSetFollower() = default;
 
-LoadOutcome LogSetFollower::Open(std::vector<std::string> fileList, UnfinishedLine unfinished) {
+LoadOutcome LogSetFollower::Open(std::vector<std::string> fileList, LoadListener& listener,
+                                 UnfinishedLine unfinished) {
   fileList_ = std::move(fileList);
   unfinished_ = unfinished;
   realtime_.assign(fileList_.size(), {});
@@ -154,15 +154,15 @@ LoadOutcome LogSetFollower::Open(std::vector<std::string> fileList, UnfinishedLi
     FollowedRealtimeLog& file = realtime_[i];
     file.path = fileList_[i];
     store_.CurrentLogPath = file.path;
-    listener_.StatusText(store_.CurrentLogPath);
+    listener.StatusText(store_.CurrentLogPath);
     file.countBefore = store_.RealtimeCount;
     const LoadOutcome outcome =
-        LoadRealtimeLog(file.path, file.cursor, unfinished, store_, file.report, listener_);
+        LoadRealtimeLog(file.path, file.cursor, unfinished, store_, file.report, listener);
     file.countAfter = store_.RealtimeCount;
     SumReports();
     if (outcome == LoadOutcome::Stopped) return outcome;
     unfinishedFrom_ = i + 1;
-    if (listener_.StopRequested()) return LoadOutcome::Stopped;
+    if (listener.StopRequested()) return LoadOutcome::Stopped;
     // Only the last entry's siblings stay in the tables, so only theirs are followed.
     const bool followed = i + 1 == fileList_.size();
     const struct {
@@ -173,19 +173,19 @@ LoadOutcome LogSetFollower::Open(std::vector<std::string> fileList, UnfinishedLi
     for (const auto& sibling : siblings) {
       store_.CurrentLogPath = sibling.pathFor(file.path);
       if (followed) {
-        sibling.log->Load(unfinished, listener_);
+        sibling.log->Load(unfinished, listener);
       } else {
-        sibling.readOnce(store_.CurrentLogPath, store_, listener_);
+        sibling.readOnce(store_.CurrentLogPath, store_, listener);
       }
-      if (listener_.StopRequested()) return LoadOutcome::Stopped;
+      if (listener.StopRequested()) return LoadOutcome::Stopped;
     }
   }
   return LoadOutcome::Completed;
 }
 
-LoadOutcome LogSetFollower::Reload() {
+LoadOutcome LogSetFollower::Reload(LoadListener& listener) {
   store_.ResetCounts();
-  return Open(fileList_, unfinished_);
+  return Open(fileList_, listener, unfinished_);
 }
 
 void LogSetFollower::SumReports() {
@@ -202,13 +202,13 @@ std::vector<std::string> LogSetFollower::FollowedPaths() const {
   return paths;
 }
 
-FollowUpdate LogSetFollower::Poll(UnfinishedLine unfinished) {
+FollowUpdate LogSetFollower::Poll(LoadListener& outer, UnfinishedLine unfinished) {
   FollowUpdate update;
   update.realtime.countBefore = update.realtime.count = store_.RealtimeCount;
   update.wod.countBefore = update.wod.count = store_.WodCount;
   update.hrd.countBefore = update.hrd.count = store_.HrdCount;
   unfinished_ = unfinished;
-  UpdateListener listener(listener_, update);
+  UpdateListener listener(outer, update);
   if (PollRealtime(listener, update) == LoadOutcome::Completed && wod_) {
     PollOrbit(*wod_, update.wod, listener, update);
     PollOrbit(*hrd_, update.hrd, listener, update);

@@ -34,6 +34,18 @@ class RecordingSurface : public viewer::ChartSurface {
     rowLabels.clear();
   }
   void SetRowLabel(int r, const std::string& t) override { Note("label"), rowLabels[r] = t; }
+  void ReplaceRowsFrom(int first, viewer::ChartGrid tail,
+                       std::vector<std::string> labels) override {
+    Note("replace rows");
+    for (size_t k = 0; k < tail.series.size(); ++k) {
+      if (k >= grid.series.size()) grid.series.emplace_back(first - 1, 0.0);
+      grid.series[k].resize(first - 1);
+      grid.series[k].insert(grid.series[k].end(), tail.series[k].begin(), tail.series[k].end());
+    }
+    for (size_t i = 0; i < labels.size(); ++i) rowLabels[first + static_cast<int>(i)] = labels[i];
+  }
+  void LabelRowsFromLast() override { Note("labels from last"), labelsFromLast = true; }
+  bool labelsFromLast = false;
 
   // The order callers keep: settings, then the data once, then nothing but row labels.
   bool SettingsDataThenLabels() const {

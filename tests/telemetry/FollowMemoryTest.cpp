@@ -87,8 +87,8 @@ TEST(FollowMemory, AThousandUpdatesKeepMemoryFlat) {
 
   auto store = std::make_unique<TelemetryStore>(100);
   LoadListener quiet;
-  LogSetFollower follower(*store, quiet);
-  follower.Open({path});
+  LogSetFollower follower(*store);
+  follower.Open({path}, quiet);
 
   int frame = 10100;
   int line = 50;
@@ -101,7 +101,7 @@ TEST(FollowMemory, AThousandUpdatesKeepMemoryFlat) {
         Append(hrd, OrbitLine(line));
         orbitBytes += 2 * static_cast<long long>(OrbitLine(line).size());
       }
-      const FollowUpdate taken = follower.Poll();
+      const FollowUpdate taken = follower.Poll(quiet);
       EXPECT_EQ(taken.realtime.count, frame);
       EXPECT_EQ(taken.wod.count, line);
     }

@@ -142,7 +142,7 @@ class Following : public ::testing::Test {
   TempFolder folder;
   std::unique_ptr<TelemetryStore> store = std::make_unique<TelemetryStore>();
   RecordingListener listener;
-  LogSetFollower follower{*store, listener};
+  LogSetFollower follower{*store};
 };
 
 // Three real-time logs and the last one's siblings grow by random pieces cut anywhere, the
@@ -165,8 +165,8 @@ TEST(LogSetFollower, RandomPiecesGiveWhatAWholeReadGives) {
                                            live.PathOf("c_rt.log")};
     auto store = std::make_unique<TelemetryStore>(capacity);
     RecordingListener listener;
-    LogSetFollower follower(*store, listener);
-    follower.Open(list);
+    LogSetFollower follower(*store);
+    follower.Open(list, listener);
 
     bool complete = false;
     for (int step = 0; !complete; ++step) {
@@ -184,7 +184,7 @@ TEST(LogSetFollower, RandomPiecesGiveWhatAWholeReadGives) {
         appended += bytes.size();
       }
       auto before = std::make_unique<TelemetryStore>(*store);
-      const FollowUpdate update = follower.Poll();
+      const FollowUpdate update = follower.Poll(listener);
       // Bytes are read once, unless a log before the last grew: the logs after it are read again.
       if (firstLogsGrew) {
         EXPECT_GE(update.bytesRead, appended);
@@ -227,12 +227,12 @@ TEST_F(Following, AnUnchangedSetReadsNothingAndTellsNothing) {
   const std::string log =
       folder.Write("pass_rt.log", CrLfLines({kHeaderLine, MarkerLine(), MarkerLine()}));
   folder.Write("pass_wo.log", "T1,1\r\n");
-  follower.Open({log});
+  follower.Open({log}, listener);
   listener.events.clear();
   listener.countLines.clear();
   listener.messages.clear();
 
-  const FollowUpdate update = follower.Poll();
+  const FollowUpdate update = follower.Poll(listener);
   EXPECT_FALSE(update.Changed());
   EXPECT_EQ(update.bytesRead, 0u);
   EXPECT_TRUE(listener.events.empty());
@@ -243,7 +243,7 @@ TEST_F(Following, AnUnchangedSetReadsNothingAndTellsNothing) {
 TEST_F(Following, NewRecordsAreToldAsDuringALoadWithoutTheLoadsFraming) {
   const std::string log = folder.Write("pass_rt.log", CrLfLines({kHeaderLine, MarkerLine()}));
   folder.Write("pass_wo.log", "T1,5\r\n");
-  follower.Open({log});
+  follower.Open({log}, listener);
   listener.events.clear();
 
   Append(log, MarkerLine({{4, "19"},
@@ -252,7 +252,7 @@ TEST_F(Following, NewRecordsAreToldAsDuringALoadWithoutTheLoadsFraming) {
                            "4869"}}) +
                   "\r\n");
   Append(folder.PathOf("pass_wo.log"), "T2,4\r\n");  // sorts before "5": both slots change
-  const FollowUpdate update = follower.Poll();
+  const FollowUpdate update = follower.Poll(listener);
   EXPECT_EQ(listener.events,
             (std::vector<std::string>{
                 "counted 2", "stored 2", "fitter 19",
@@ -276,7 +276,7 @@ TEST_F(Following, ALogThatShrankOrWasReplacedIsReadAgain) {
   const std::string last =
       folder.Write("b_rt.log", CrLfLines({kHeaderLine, MarkerLine({{0, "b1"}})}));
   const std::string wod = folder.Write("b_wo.log", "T1,1\r\nT2,2\r\nT3,3\r\n");
-  follower.Open({first, last});
+  follower.Open({first, last}, listener);
   ASSERT_EQ(store->RealtimeCount, 3);
 
   // The first log is cut to one frame: the second log's frame moves down to slot 2.
@@ -284,7 +284,7 @@ TEST_F(Following, ALogThatShrankOrWasReplacedIsReadAgain) {
   // The WOD log is replaced by another file of the same size.
   folder.Write("b_wo.new", "T7,7\r\nT8,8\r\nT9,9\r\n");
   std::filesystem::rename(folder.PathOf("b_wo.new"), wod);
-  FollowUpdate update = follower.Poll();
+  FollowUpdate update = follower.Poll(listener);
   EXPECT_TRUE(update.realtime.readAgain);
   EXPECT_EQ(store->RealtimeCount, 2);
   EXPECT_EQ(store->Realtime(1).Field(0), "x1");
@@ -296,27 +296,27 @@ TEST_F(Following, ALogThatShrankOrWasReplacedIsReadAgain) {
   EXPECT_EQ(update.messages.size(), 2u);
 
   std::filesystem::remove(last);
-  update = follower.Poll();
+  update = follower.Poll(listener);
   EXPECT_EQ(update.messages, std::vector<std::string>{last + " disappeared"});
-  EXPECT_EQ(store->RealtimeCount, 2);             // its records stay
-  EXPECT_TRUE(follower.Poll().messages.empty());  // told once
+  EXPECT_EQ(store->RealtimeCount, 2);                     // its records stay
+  EXPECT_TRUE(follower.Poll(listener).messages.empty());  // told once
 }
 
 TEST_F(Following, ReloadGivesTheSameStateAsFollowing) {
   std::mt19937 random(11);
   const std::string log = folder.Write("pass_rt.log", RandomRealtimeLog(random, 30));
   folder.Write("pass_wo.log", RandomOrbitLog(random, 30));
-  follower.Open({log});
+  follower.Open({log}, listener);
   for (int i = 0; i < 5; ++i) {
     Append(log, RandomRealtimeLog(random, 5).substr(sizeof kHeaderLine + 1));
     Append(folder.PathOf("pass_wo.log"), RandomOrbitLog(random, 5) + "\r\n");
-    follower.Poll();
+    follower.Poll(listener);
   }
   auto reloaded = std::make_unique<TelemetryStore>();
-  LogSetFollower again(*reloaded, listener);
-  again.Open({log});
+  LogSetFollower again(*reloaded);
+  again.Open({log}, listener);
   EXPECT_TRUE(SameTables(*store, *reloaded));
-  follower.Reload();
+  follower.Reload(listener);
   EXPECT_TRUE(SameTables(*store, *reloaded));
 }
 
@@ -324,12 +324,12 @@ TEST_F(Following, TakingTheUnfinishedLineGivesWhatAOnePassReadGives) {
   const std::string log = folder.Write(
       "pass_rt.log", CrLfLines({kHeaderLine, MarkerLine()}) + MarkerLine({{0, "unfinished"}}));
   folder.Write("pass_wo.log", "T1,1\r\nT2,2");
-  follower.Open({log});
+  follower.Open({log}, listener);
   EXPECT_EQ(store->RealtimeCount, 1);
   EXPECT_EQ(store->WodCount, 1);
-  EXPECT_FALSE(follower.Poll().Changed());
+  EXPECT_FALSE(follower.Poll(listener).Changed());
 
-  const FollowUpdate last = follower.Poll(UnfinishedLine::Take);
+  const FollowUpdate last = follower.Poll(listener, UnfinishedLine::Take);
   EXPECT_EQ(last.bytesRead, 0u);  // already read, held back
   auto once = std::make_unique<TelemetryStore>();
   ReadLogSet({log}, *once, listener);

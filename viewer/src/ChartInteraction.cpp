@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolTip>
 #include <algorithm>
@@ -42,6 +43,7 @@ ChartInteraction::ChartInteraction(QcpChartSurface& surface, Prompts& prompts, C
   plot_->axisRect()->setRangeZoom(Qt::Horizontal);
   plot_->setMouseTracking(true);
   plot_->setContextMenuPolicy(Qt::CustomContextMenu);
+  plot_->setFocusPolicy(Qt::ClickFocus);  // End shows the newest records
   plot_->installEventFilter(this);
   connect(plot_, &QCustomPlot::mouseWheel, this, [this](QWheelEvent* event) {
     // The wheel zooms the rows; with Ctrl the values.
@@ -55,9 +57,13 @@ ChartInteraction::ChartInteraction(QcpChartSurface& surface, Prompts& prompts, C
   connect(plot_, &QCustomPlot::mousePress, this,
           [this](QMouseEvent* event) { pressedAt_ = event->pos(); });
   connect(plot_, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !rowClicked_) return;
+    if (event->button() != Qt::LeftButton) return;
     if ((event->pos() - pressedAt_).manhattanLength() > kClickSlack) return;  // a drag
-    if (const int row = RowAt(event->pos())) rowClicked_(row);
+    if (surface_.FollowMarkAt(event->pos())) {
+      surface_.ShowNewest();  // the mark of a paused view brings the newest records back
+    } else if (const int row = RowAt(event->pos()); row != 0 && rowClicked_) {
+      rowClicked_(row);
+    }
   });
   connect(plot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) { MouseMoved(event); });
   connect(plot_, &QWidget::customContextMenuRequested, this,
@@ -85,6 +91,11 @@ void ChartInteraction::MouseMoved(QMouseEvent* event) {
 }
 
 bool ChartInteraction::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == plot_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_End) {
+    surface_.ShowNewest();
+    return true;
+  }
   // Over a row the readout is the tool tip; elsewhere the chart keeps its own.
   if (watched == plot_ && event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(event);

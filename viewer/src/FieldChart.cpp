@@ -1,5 +1,7 @@
 #include "viewer/FieldChart.h"
 
+#include <algorithm>
+
 #include "telemetry/CodePage.h"
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/NumericValue.h"
@@ -10,34 +12,46 @@ namespace {
 
 using telemetry::TelemetryStore;
 
-void ChartRealtimeField(int element, const TelemetryStore& store, ChartSurface& chart, int rows) {
-  ChartGrid grid;
-  grid.series.resize(1);
-  grid.series[0].reserve(rows);
-  for (int r = 1; r <= rows; ++r) {
-    grid.series[0].push_back(telemetry::NumericValue(store.Realtime(r).Field(element)));
+// Rows first..last of a charted field: its values and category labels.
+ChartRows FieldRows(const telemetry::FieldEntry& field, const TelemetryStore& store, int first,
+                    int last) {
+  ChartRows rows;
+  rows.grid.series.resize(1);
+  std::vector<double>& values = rows.grid.series[0];
+  const size_t count = static_cast<size_t>(std::max(0, last - first + 1));
+  values.reserve(count);
+  rows.labels.reserve(count);
+  const auto orbitRows = [&](auto recordOf) {
+    for (int r = first; r <= last; ++r) {
+      const auto& record = recordOf(r);
+      values.push_back(record.Values[field.element]);
+      rows.labels.push_back(telemetry::FormatLabelNumber(record.Values[1]));
+    }
+  };
+  switch (field.log) {
+    case telemetry::LogKind::Realtime:
+      for (int r = first; r <= last; ++r) {
+        const telemetry::RealtimeRecord& record = store.Realtime(r);
+        values.push_back(telemetry::NumericValue(record.Field(field.element)));
+        rows.labels.push_back(telemetry::DecodeCodePage(
+            telemetry::CodePage::Windows1252, RealtimeCategoryLabel(record.TimeLabel(), r)));
+      }
+      break;
+    case telemetry::LogKind::Wod:
+      orbitRows([&](int r) -> const telemetry::WodRecord& { return store.Wod(r); });
+      break;
+    case telemetry::LogKind::Hrd:
+      orbitRows([&](int r) -> const telemetry::HrdRecord& { return store.Hrd(r); });
+      break;
   }
-  chart.SetData(std::move(grid));
-  for (int r = 1; r <= rows; ++r) {
-    chart.SetRowLabel(
-        r, telemetry::DecodeCodePage(telemetry::CodePage::Windows1252,
-                                     RealtimeCategoryLabel(store.Realtime(r).TimeLabel(), r)));
-  }
+  return rows;
 }
 
-template <typename Record>
-std::string ChartOrbitField(int element, const TelemetryStore& store, ChartSurface& chart,
-                            int rows) {
-  ChartGrid grid;
-  grid.series.resize(1);
-  grid.series[0].reserve(rows);
-  for (int r = 1; r <= rows; ++r) grid.series[0].push_back(store.Orbit<Record>(r).Values[element]);
-  chart.SetData(std::move(grid));
-  for (int r = 1; r <= rows; ++r) {
-    chart.SetRowLabel(r, telemetry::FormatLabelNumber(store.Orbit<Record>(r).Values[1]));
-  }
-  return "time span: " + store.Orbit<Record>(1).TimeLabel + " UTC -> " +
-         store.Orbit<Record>(rows).TimeLabel + " UTC";
+std::string TimeSpan(telemetry::LogKind log, const TelemetryStore& store, int rows) {
+  const auto label = [&](int r) -> const std::string& {
+    return log == telemetry::LogKind::Wod ? store.Wod(r).TimeLabel : store.Hrd(r).TimeLabel;
+  };
+  return "time span: " + label(1) + " UTC -> " + label(rows) + " UTC";
 }
 
 }  // namespace
@@ -66,22 +80,33 @@ std::optional<std::string> UpdateFieldChart(int index, bool bars, const Telemetr
     const int rows = store.StoredCount(field->log);
     charts.field.SetRowCount(rows);
     charts.field.SetCategoryScale(FieldCategoryScale(rows));
-    if (field->log == telemetry::LogKind::Realtime) {
-      ChartRealtimeField(field->element, store, charts.field, rows);
-    } else if (rows == 0) {
+    const bool orbit = field->log != telemetry::LogKind::Realtime;
+    if (orbit && rows == 0) {
       charts.field.SetData(ChartGrid{{{}}});
       return std::nullopt;  // no slot N: no time span and no group chart
-    } else if (field->log == telemetry::LogKind::Wod) {
-      timeSpan = ChartOrbitField<telemetry::WodRecord>(field->element, store, charts.field, rows);
-    } else {
-      timeSpan = ChartOrbitField<telemetry::HrdRecord>(field->element, store, charts.field, rows);
     }
+    ChartRows drawn = FieldRows(*field, store, 1, rows);
+    charts.field.SetData(std::move(drawn.grid));
+    for (int r = 1; r <= rows; ++r) charts.field.SetRowLabel(r, drawn.labels[r - 1]);
+    if (orbit) timeSpan = TimeSpan(field->log, store, rows);
   }
 
   if (const GroupChart* group = GroupChartFor(index)) {
     DrawGroupChart(*group, store, charts.GroupChartOf(group->log));
   }
   return timeSpan;
+}
+
+std::optional<std::string> ExtendFieldChart(int index, int firstSlot, const TelemetryStore& store,
+                                            ChartSurface& chart) {
+  const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
+  if (field == nullptr || !field->charted) return std::nullopt;
+  const int rows = store.StoredCount(field->log);
+  chart.SetCategoryScale(FieldCategoryScale(rows));
+  ChartRows tail = FieldRows(*field, store, firstSlot, rows);
+  chart.ReplaceRowsFrom(firstSlot, std::move(tail.grid), std::move(tail.labels));
+  if (field->log == telemetry::LogKind::Realtime || rows == 0) return std::nullopt;
+  return TimeSpan(field->log, store, rows);
 }
 
 }  // namespace viewer

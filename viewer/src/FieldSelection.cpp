@@ -5,6 +5,7 @@
 #include "FieldSelectors.h"
 #include "RealtimePage.h"
 #include "telemetry/FieldCatalogue.h"
+#include "viewer/GroupCharts.h"
 #include "viewer/SelectionTexts.h"
 #include "viewer/TextConversion.h"
 
@@ -25,12 +26,9 @@ void FieldSelection::SelectField(int index) {
   state_.SelectedField = static_cast<int16_t>(index);
   chartFrame_.ShowCaption(FromUtf8(FrameCaption(index)));
   const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
-  if (field != nullptr && field->log != telemetry::LogKind::Realtime) {
-    bottom_.ShowNavigatorText(QString::number(store_.Count(field->log)));
-  } else {
-    bottom_.ShowNavigatorText(
-        FromUtf8(NavigatorText(bottom_.Position(), store_.Count(telemetry::LogKind::Realtime))));
-  }
+  navigatorCounts_.reset();
+  if (field != nullptr && field->log != telemetry::LogKind::Realtime) navigatorCounts_ = field->log;
+  ShowNavigatorText();
   panel_.HighlightField(index);
   selectors_.TurnOffAllBut(index);
   ApplyChart(index);
@@ -45,14 +43,50 @@ void FieldSelection::ApplyChart(int index) {
   const std::optional<std::string> timeSpan =
       UpdateFieldChart(index, chartFrame_.Bars(), store_, charts_);
   const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
-  if (field != nullptr && field->charted) charted_ = ChartedField{field->log, FrameCaption(index)};
-  if (timeSpan) chartFrame_.ShowRecordTime(FromLogBytes(*timeSpan));
+  if (field != nullptr && field->charted) {
+    charted_ = ChartedField{index, field->log, FrameCaption(index)};
+  }
+  if (const GroupChart* group = GroupChartFor(index); group != nullptr && timeSpan) {
+    drawnGroups_[group->log == telemetry::LogKind::Hrd] = group;
+  }
+  if (timeSpan) {
+    chartFrame_.ShowRecordTime(FromLogBytes(*timeSpan));
+    recordTimeShowsSpan_ = true;
+  }
+}
+
+void FieldSelection::ShowNavigatorText() {
+  if (navigatorCounts_) {
+    bottom_.ShowNavigatorText(QString::number(store_.Count(*navigatorCounts_)));
+  } else {
+    bottom_.ShowNavigatorText(
+        FromUtf8(NavigatorText(bottom_.Position(), store_.Count(telemetry::LogKind::Realtime))));
+  }
 }
 
 void FieldSelection::HScroll1_Change() {
-  bottom_.ShowNavigatorText(
-      FromUtf8(NavigatorText(bottom_.Position(), store_.Count(telemetry::LogKind::Realtime))));
+  navigatorCounts_.reset();
+  ShowNavigatorText();
   ShowRecord(bottom_.Position());
+}
+
+void FieldSelection::ExtendCharts(const telemetry::FollowUpdate& update) {
+  for (const telemetry::LogKind log :
+       {telemetry::LogKind::Realtime, telemetry::LogKind::Wod, telemetry::LogKind::Hrd}) {
+    const telemetry::LogChange& change = update.Of(log);
+    const int firstSlot = change.readAgain ? 1 : change.firstSlot;
+    if (firstSlot == 0) continue;  // no stored record changed
+    if (charted_ && charted_->log == log) {
+      const std::optional<std::string> timeSpan =
+          ExtendFieldChart(charted_->index, firstSlot, store_, charts_.field);
+      if (timeSpan && recordTimeShowsSpan_) chartFrame_.ShowRecordTime(FromLogBytes(*timeSpan));
+    }
+    if (log == telemetry::LogKind::Realtime) continue;
+    if (const GroupChart* group = drawnGroups_[log == telemetry::LogKind::Hrd]) {
+      ExtendGroupChart(*group, firstSlot, store_, charts_.GroupChartOf(log));
+    }
+  }
+  ShowNavigatorText();
 }
 
 void FieldSelection::ShowRecord(int n) {
@@ -63,6 +97,7 @@ void FieldSelection::ShowRecord(int n) {
   const telemetry::RealtimeRecord& record = loaded ? store_.Realtime(n) : kEmpty;
   panel_.ShowRecord(record);
   chartFrame_.ShowRecordTime(FromLogBytes(record.TimeLabel()));
+  recordTimeShowsSpan_ = false;
 }
 
 void FieldSelection::BarToggleClicked() { ApplyChart(state_.SelectedField); }

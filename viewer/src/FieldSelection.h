@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
 #include "telemetry/LogKind.h"
+#include "telemetry/LogSetFollower.h"
 #include "telemetry/TelemetryStore.h"
 #include "viewer/FieldChart.h"
 #include "viewer/ViewerState.h"
@@ -13,10 +15,12 @@ namespace viewer {
 class BottomRow;
 class ChartFrame;
 class FieldSelectors;
+struct GroupChart;
 class RealtimePage;
 
-// The field the field chart shows: its log and its frame caption.
+// The field the field chart shows: its index, log and frame caption.
 struct ChartedField {
+  int index;
   telemetry::LogKind log;
   std::string caption;
 };
@@ -40,6 +44,12 @@ class FieldSelection {
   void BarToggleClicked();
   // What the field chart shows now; nothing before the first charted field.
   const std::optional<ChartedField>& FieldChartShows() const { return charted_; }
+  // Followed logs grew: the charts showing their records take the new rows, and the navigator
+  // text and the time span the new counts.
+  void ExtendCharts(const telemetry::FollowUpdate& update);
+  // The navigator text as the latest selection or navigator change wrote it, with the counts
+  // as they are now.
+  void ShowNavigatorText();
 
  private:
   void ApplyChart(int index);
@@ -52,6 +62,9 @@ class FieldSelection {
   BottomRow& bottom_;
   ChartTargets charts_;
   std::optional<ChartedField> charted_;
+  std::array<const GroupChart*, 2> drawnGroups_{};     // drawn last on the WOD and the HRD chart
+  std::optional<telemetry::LogKind> navigatorCounts_;  // the navigator text shows this count
+  bool recordTimeShowsSpan_ = false;  // the record time label shows a log's time span
 };
 
 }  // namespace viewer

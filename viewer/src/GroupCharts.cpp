@@ -1,5 +1,6 @@
 #include "viewer/GroupCharts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "telemetry/FieldCatalogue.h"
@@ -78,8 +79,9 @@ double SeriesValue(const Record& record, const SeriesSource& source) {
   return std::sqrt((x * x + y * y) + z * z);
 }
 
+// Rows first..last of the group's series.
 template <typename Record>
-ChartGrid BuildGrid(const GroupChart& group, const TelemetryStore& store, int rows) {
+ChartGrid BuildGrid(const GroupChart& group, const TelemetryStore& store, int first, int last) {
   ChartGrid grid;
   grid.series.resize(group.seriesCount);
   for (int k = 0; k < group.seriesCount; ++k) {
@@ -91,10 +93,17 @@ ChartGrid BuildGrid(const GroupChart& group, const TelemetryStore& store, int ro
       source.element = ElementOf(group.series[k].field);
     }
     std::vector<double>& values = grid.series[k];
-    values.reserve(rows);
-    for (int r = 1; r <= rows; ++r) values.push_back(SeriesValue(store.Orbit<Record>(r), source));
+    values.reserve(static_cast<size_t>(std::max(0, last - first + 1)));
+    for (int r = first; r <= last; ++r) {
+      values.push_back(SeriesValue(store.Orbit<Record>(r), source));
+    }
   }
   return grid;
+}
+
+ChartGrid GroupRows(const GroupChart& group, const TelemetryStore& store, int first, int last) {
+  return group.log == LogKind::Wod ? BuildGrid<telemetry::WodRecord>(group, store, first, last)
+                                   : BuildGrid<telemetry::HrdRecord>(group, store, first, last);
 }
 
 }  // namespace
@@ -127,9 +136,15 @@ void DrawGroupChart(const GroupChart& group, const TelemetryStore& store, ChartS
                                        ? std::string(kMagnitudeLegend)
                                        : std::string(telemetry::FieldCatalogue::Caption(field)));
   }
-  surface.SetData(group.log == LogKind::Wod ? BuildGrid<telemetry::WodRecord>(group, store, rows)
-                                            : BuildGrid<telemetry::HrdRecord>(group, store, rows));
+  surface.SetData(GroupRows(group, store, 1, rows));
   for (int r = 1; r <= rows; ++r) surface.SetRowLabel(r, std::to_string(r - rows));
+}
+
+void ExtendGroupChart(const GroupChart& group, int firstSlot, const TelemetryStore& store,
+                      ChartSurface& surface) {
+  const int rows = store.StoredCount(group.log);
+  surface.ReplaceRowsFrom(firstSlot, GroupRows(group, store, firstSlot, rows), {});
+  surface.LabelRowsFromLast();
 }
 
 }  // namespace viewer

@@ -6,6 +6,7 @@
 
 #include "WindowLoadListener.h"
 #include "telemetry/LogReaders.h"
+#include "telemetry/LogSetFollower.h"
 #include "telemetry/TelemetryStore.h"
 #include "viewer/ViewerState.h"
 
@@ -25,7 +26,8 @@ struct LoadResult {
 
 // "Open Log File": resets the counts, asks for real-time logs, and reads each with its WOD and
 // HRD siblings. A cancelled dialog reads the last chosen set again. One load at a time: Open is
-// disabled while a set is read, and a second load is refused.
+// disabled while a set is read, and a second load is refused. While the set is followed, what
+// the receiving program appends is taken in as it comes.
 class LogSetOpener {
  public:
   LogSetOpener(telemetry::TelemetryStore& store, ViewerState& state, Prompts& prompts,
@@ -38,6 +40,13 @@ class LogSetOpener {
   std::optional<LoadResult> OpenChosenFiles(const std::vector<std::string>& paths);
   // Reads the last chosen set again from scratch.
   std::optional<LoadResult> ReadAgain(MessageRoute route);
+
+  // Following, reads hold back a last line the receiving program has not finished writing.
+  void SetFollowing(bool following);
+  // What was appended to the set's files since the last read: nothing while a load runs.
+  std::optional<telemetry::FollowUpdate> TakeAppended();
+  // The files whose changes TakeAppended takes in.
+  std::vector<std::string> FollowedPaths() const { return follower_.FollowedPaths(); }
 
   bool Loading() const { return loading_; }
   // Ends the running load at its next record (the program is closing).
@@ -52,7 +61,10 @@ class LogSetOpener {
   LoadDisplay display_;
   QAction* openAction_;
   int frameMilliseconds_;
+  telemetry::LogSetFollower follower_;
+  telemetry::UnfinishedLine unfinished_ = telemetry::UnfinishedLine::Take;
   bool loading_ = false;
+  bool followable_ = false;  // the tables hold what the follower read, nothing else
   bool stopRequested_ = false;
 };
 

@@ -19,14 +19,15 @@
 #include "FieldSelection.h"
 #include "FieldSelectors.h"
 #include "FitterPage.h"
-#include "FollowedFiles.h"
 #include "LogSetOpener.h"
 #include "OrbitPage.h"
 #include "RealtimePage.h"
 #include "WindowLayout.h"
 #include "config/Configuration.h"
+#include "telemetry/LoadReport.h"
 #include "viewer/AboutWindow.h"
 #include "viewer/ChartInteraction.h"
+#include "viewer/FileWatch.h"
 #include "viewer/InstalledPaths.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
@@ -74,8 +75,7 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, Windo
       store_, state_, prompts_,
       LoadDisplay{this, *bottom_, *chartFrame_, *fitterPage_, *wodPage_, *hrdPage_}, openAction_,
       options.frameMilliseconds);
-  followed_ = std::make_unique<FollowedFiles>();
-  followTimer_.setInterval(options.followMilliseconds);
+  watch_ = new FileWatch(this, options.followMilliseconds);
   setAcceptDrops(true);
   ConnectControls();
 
@@ -99,14 +99,7 @@ void MainWindow::BuildMenus() {
   connect(reload, &QAction::triggered, this, [this] { Reload(); });
   QAction* follow = AddAction(file, "Follow Logs", "MnuFollowLogs");
   follow->setCheckable(true);
-  connect(follow, &QAction::toggled, this, [this](bool on) {
-    if (on) {
-      followed_->Remember(state_.FileList);
-      followTimer_.start();
-    } else {
-      followTimer_.stop();
-    }
-  });
+  connect(follow, &QAction::toggled, this, [this](bool on) { SetFollowing(on); });
   file->addSeparator();
   QAction* exit = AddAction(file, "Exit", "MenuFileExit");
   exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -204,7 +197,7 @@ void MainWindow::ConnectControls() {
   connect(chartFrame_, &ChartFrame::barToggleClicked, this,
           [this] { selection_->BarToggleClicked(); });
   connect(bottom_, &BottomRow::snapshotClicked, this, [this] { SaveSnapshot(); });
-  connect(&followTimer_, &QTimer::timeout, this, [this] { CheckFollowedFiles(); });
+  connect(watch_, &FileWatch::mayHaveChanged, this, [this] { TakeAppended(); });
 }
 
 void MainWindow::ReadConfiguration(const QString& programFolder) {
@@ -227,28 +220,67 @@ void MainWindow::OpenChosenFiles(const std::vector<std::string>& paths) {
   ShowLoadedSet(opener_->OpenChosenFiles(paths), {});
 }
 
-void MainWindow::Reload() {
-  ShowLoadedSet(opener_->ReadAgain(MessageRoute::Box), {bottom_->Position(), {}});
+void MainWindow::Reload() { ShowLoadedSet(opener_->ReadAgain(MessageRoute::Box), PlaceNow()); }
+
+MainWindow::Place MainWindow::PlaceNow() const {
+  Place place{bottom_->Position(), state_.SelectedField, {}};
+  for (size_t i = 0; i < panels_.size(); ++i) place.views[i] = panels_[i].surface->View();
+  return place;
 }
 
-void MainWindow::CheckFollowedFiles() {
-  // Not in the middle of a load, nor behind a dialog or message box the user is answering.
-  if (opener_->Loading() || state_.FileList.empty() || QApplication::activeModalWidget()) return;
-  const FollowedFiles::Change change = followed_->Check();
-  if (!change.lost.isEmpty()) {
-    // Told quietly: the user may be busy with another program.
-    bottom_->ShowStatus(change.lost.join("; "));
+void MainWindow::SetFollowing(bool following) {
+  opener_->SetFollowing(following);
+  for (ChartPanel& panel : panels_) panel.surface->SetFollowing(following);
+  if (!following) {
+    watch_->Stop();
     return;
   }
-  if (!change.grown) return;
-  ShowLoadedSet(opener_->ReadAgain(MessageRoute::StatusLine),
-                {bottom_->Position(), state_.SelectedField});
+  // Read once more, holding back a line the receiving program is still writing; from then on
+  // only what is appended is read.
+  ShowLoadedSet(opener_->ReadAgain(MessageRoute::StatusLine), PlaceNow());
+  watch_->Watch(opener_->FollowedPaths());
+  watch_->Start();
 }
 
-void MainWindow::ShowLoadedSet(const std::optional<LoadResult>& result, Place keep) {
+void MainWindow::TakeAppended() {
+  // Not in the middle of a load, nor behind a dialog or message box the user is answering: the
+  // next look takes in whatever came meanwhile.
+  if (QApplication::activeModalWidget()) return;
+  const std::optional<telemetry::FollowUpdate> update = opener_->TakeAppended();
+  watch_->Watch(opener_->FollowedPaths());
+  if (update) ShowAppended(*update);
+}
+
+void MainWindow::ShowAppended(const telemetry::FollowUpdate& update) {
+  if (!update.messages.empty()) {
+    // Told quietly: the user may be busy with another program.
+    std::string text;
+    for (const std::string& message : update.messages) text += (text.empty() ? "" : "; ") + message;
+    bottom_->ShowStatus(FromUtf8(text));
+  }
+  if (!update.Changed()) return;
+  const int stored = store_.StoredCount(telemetry::LogKind::Realtime);
+  const bool parked = bottom_->Position() == bottom_->Maximum();
+  bottom_->SetMaximumQuietly(std::max(1, stored));
+  selection_->ExtendCharts(update);
+  const telemetry::LogChange& realtime = update.realtime;
+  if (parked && stored > realtime.countBefore) {
+    bottom_->SetPosition(stored);  // a navigator parked on the last record follows the newest
+  } else if (realtime.readAgain ||
+             (realtime.firstSlot != 0 && bottom_->Position() >= realtime.firstSlot)) {
+    selection_->ShowRecord(bottom_->Position());  // the record shown was read anew
+  }
+  ShowCapacityNotice();
+}
+
+void MainWindow::ShowCapacityNotice() {
+  const std::string notice = telemetry::CapacityNotice(store_);
+  if (!notice.empty()) bottom_->ShowStatus(FromUtf8(notice));
+}
+
+void MainWindow::ShowLoadedSet(const std::optional<LoadResult>& result, const Place& keep) {
   if (!result) return;
   bottom_->ShowStatusDetails(FromUtf8(result->report));
-  followed_->Remember(state_.FileList);
   // Every real-time file read ends with field 5 charted and the record at the navigator shown.
   if (result->realtimeFilesRead > 0) {
     selection_->SelectFieldAsUser(5);
@@ -259,6 +291,11 @@ void MainWindow::ShowLoadedSet(const std::optional<LoadResult>& result, Place ke
     selection_->HScroll1_Change();
   }
   if (keep.field) selection_->SelectFieldAsUser(*keep.field);
+  for (size_t i = 0; i < panels_.size(); ++i) {
+    if (keep.views[i]) panels_[i].surface->RestoreView(*keep.views[i]);
+  }
+  ShowCapacityNotice();
+  if (watch_->Active()) watch_->Watch(opener_->FollowedPaths());
 }
 
 void MainWindow::SelectField(int index) { selection_->SelectFieldAsUser(index); }

@@ -6,38 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CategoryTicker.h"
+#include "SlidingView.h"
+
 namespace viewer {
-
-// Ticks and labels at rows 1, 1 + step, 1 + 2 step ... of the visible range.
-class CategoryTicker : public QCPAxisTicker {
- public:
-  explicit CategoryTicker(QcpChartSurface* surface) : surface_(surface) {}
-  std::vector<QString> labels;
-  int step = 1;
-
- protected:
-  // Asked at every layout, for every way of drawing (screen, pixmap, print).
-  double getTickStep(const QCPRange& /*range*/) override {
-    surface_->PrepareCategoryAxis();
-    return step;
-  }
-  int getSubTickCount(double /*tickStep*/) override { return 0; }
-  QString getTickLabel(double tick, const QLocale& /*locale*/, QChar /*format*/,
-                       int /*precision*/) override {
-    const long row = std::lround(tick);
-    return row >= 1 && row <= static_cast<long>(labels.size()) ? labels[row - 1] : QString();
-  }
-  QVector<double> createTickVector(double /*tickStep*/, const QCPRange& range) override {
-    QVector<double> ticks;
-    const double last = std::min(range.upper, static_cast<double>(labels.size()));
-    double row = 1.0 + step * std::max(0.0, std::ceil((range.lower - 1.0) / step));
-    for (; row <= last; row += step) ticks.append(row);
-    return ticks;
-  }
-
- private:
-  QcpChartSurface* surface_;
-};
 
 namespace {
 
@@ -49,7 +21,7 @@ QColor ToQColor(Rgb c) { return QColor(c.red, c.green, c.blue); }
 }  // namespace
 
 QcpChartSurface::QcpChartSurface(QCustomPlot* plot)
-    : plot_(plot), ticker_(new CategoryTicker(this)) {
+    : plot_(plot), ticker_(new CategoryTicker(this)), view_(std::make_unique<SlidingView>(plot)) {
   plot_->xAxis->setTicker(ticker_);
   plot_->xAxis->grid()->setVisible(false);
   plot_->setNotAntialiasedElements(QCP::aePlottables);
@@ -59,9 +31,11 @@ QcpChartSurface::QcpChartSurface(QCustomPlot* plot)
   plot_->legend->setWrap(3);
   plot_->legend->setBorderPen(Qt::NoPen);
   Rebuild();
-  connections_[0] =
-      QObject::connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot_,
-                       [this] { MatchBarsToZoom(); });
+  connections_[0] = QObject::connect(
+      plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot_, [this] {
+        MatchBarsToZoom();
+        view_->UpdateMark(Rows());
+      });
   connections_[1] =
       QObject::connect(plot_, &QCustomPlot::beforeReplot, plot_, [this] { KeepRightMargin(); });
 }
@@ -108,20 +82,71 @@ void QcpChartSurface::SetCategoryScale(CategoryScale scale) {
 
 void QcpChartSurface::SetData(ChartGrid grid) {
   grid_ = std::move(grid);
-  ticker_->labels.assign(grid_.Rows(), QString());
+  ticker_->Reset(grid_.Rows());
   Rebuild();
 }
 
 void QcpChartSurface::SetRowLabel(int row, const std::string& text) {
-  if (row < 1 || row > static_cast<int>(ticker_->labels.size())) return;
-  ticker_->labels[row - 1] = QString::fromStdString(text);
+  ticker_->SetLabel(row, QString::fromStdString(text));
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
-QString QcpChartSurface::RowLabel(int row) const {
-  return row >= 1 && row <= static_cast<int>(ticker_->labels.size()) ? ticker_->labels[row - 1]
-                                                                     : QString();
+void QcpChartSurface::ReplaceRowsFrom(int firstRow, ChartGrid tail,
+                                      std::vector<std::string> labels) {
+  const int rowsBefore = Rows();
+  const ChartView before = view_->Capture(rowsBefore);
+  firstRow = std::clamp(firstRow, 1, rowsBefore + 1);
+  if (grid_.series.size() != tail.series.size()) {
+    // Another shape of grid: nothing to keep of the old one.
+    ChartGrid whole;
+    whole.series.assign(tail.series.size(), std::vector<double>(firstRow - 1, 0.0));
+    grid_ = std::move(whole);
+  }
+  for (size_t k = 0; k < grid_.series.size(); ++k) {
+    std::vector<double>& values = grid_.series[k];
+    values.resize(firstRow - 1);
+    values.insert(values.end(), tail.series[k].begin(), tail.series[k].end());
+  }
+  ticker_->Resize(firstRow - 1);
+  ticker_->Resize(grid_.Rows());
+  for (size_t i = 0; i < labels.size(); ++i) {
+    ticker_->SetLabel(firstRow + static_cast<int>(i), QString::fromStdString(labels[i]));
+  }
+  rebuilding_ = true;
+  RedrawRowsFrom(firstRow);
+  view_->Place(before, Rows(), [this] { ResetView(); });
+  rebuilding_ = false;
+  MatchBarsToZoom();
+  plot_->replot(QCustomPlot::rpQueuedReplot);
 }
+
+void QcpChartSurface::LabelRowsFromLast() {
+  ticker_->SetRule([this](int row) { return QString::number(row - Rows()); });
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+ChartView QcpChartSurface::View() const { return view_->Capture(Rows()); }
+
+void QcpChartSurface::RestoreView(const ChartView& view) {
+  rebuilding_ = true;
+  view_->Place(view, Rows(), [this] { ResetView(); });
+  rebuilding_ = false;
+  MatchBarsToZoom();
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void QcpChartSurface::SetFollowing(bool following) {
+  view_->SetFollowing(following);
+  view_->UpdateMark(Rows());
+}
+
+bool QcpChartSurface::FollowMarkAt(QPoint position) const { return view_->MarkAt(position); }
+
+void QcpChartSurface::ShowNewest() {
+  view_->ShowNewest(Rows(), [this] { ResetView(); });
+}
+
+QString QcpChartSurface::RowLabel(int row) const { return ticker_->Label(row); }
 
 int QcpChartSurface::LabelStep() const { return ticker_->step; }
 
@@ -136,11 +161,11 @@ void QcpChartSurface::ReserveRightEdge(int pixels) {
 }
 
 void QcpChartSurface::KeepRightMargin() {
-  const auto& labels = ticker_->labels;
+  const int rows = ticker_->Rows();
   const int halfLabel =
-      labels.empty()
+      rows == 0
           ? 0
-          : QFontMetrics(plot_->xAxis->tickLabelFont()).horizontalAdvance(labels.back()) / 2 + 2;
+          : QFontMetrics(plot_->xAxis->tickLabelFont()).horizontalAdvance(RowLabel(rows)) / 2 + 2;
   const int right = std::max(reservedRight_, halfLabel);
   QCPAxisRect* rect = plot_->axisRect();
   if (rect->minimumMargins().right() != right) rect->setMinimumMargins(QMargins(0, 0, right, 0));
@@ -225,6 +250,31 @@ void QcpChartSurface::BuildPlottables() {
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void QcpChartSurface::RedrawRowsFrom(int firstRow) {
+  const int rows = grid_.Rows();
+  const auto seriesCount = static_cast<int>(grid_.series.size());
+  // Bars lose their outline past a number of rows: a change of look is drawn anew as a whole.
+  const bool sameLook = plot_->plottableCount() == seriesCount &&
+                        (rows > kBarsWithoutEdges) == (firstRow - 1 > kBarsWithoutEdges);
+  if (!sameLook) {
+    BuildPlottables();
+    return;
+  }
+  QVector<double> keys;
+  for (int r = firstRow; r <= rows; ++r) keys.append(r);
+  for (int k = 0; k < seriesCount; ++k) {
+    const std::vector<double>& series = grid_.series[k];
+    const QVector<double> values(series.begin() + (firstRow - 1), series.end());
+    if (auto* graph = qobject_cast<QCPGraph*>(plot_->plottable(k))) {
+      graph->data()->removeAfter(firstRow - 0.5);
+      graph->addData(keys, values, true);
+    } else if (auto* bars = qobject_cast<QCPBars*>(plot_->plottable(k))) {
+      bars->data()->removeAfter(firstRow - 0.5);
+      bars->addData(keys, values, true);
+    }
+  }
+}
+
 void QcpChartSurface::ResetView() {
   plot_->xAxis->setRange(0.5, std::max(1, grid_.Rows()) + 0.5);
   bool found = false;
@@ -255,12 +305,12 @@ void QcpChartSurface::PrepareCategoryAxis() {
   const QFontMetrics metrics(plot_->xAxis->tickLabelFont());
 
   int widest = 0;
-  const auto& labels = ticker_->labels;
-  const size_t sampleStep = std::max<size_t>(1, labels.size() / 25);
-  for (size_t i = 0; i < labels.size(); i += sampleStep) {
-    widest = std::max(widest, metrics.horizontalAdvance(labels[i]));
+  const int rows = ticker_->Rows();
+  const int sampleStep = std::max(1, rows / 25);
+  for (int row = 1; row <= rows; row += sampleStep) {
+    widest = std::max(widest, metrics.horizontalAdvance(RowLabel(row)));
   }
-  if (!labels.empty()) widest = std::max(widest, metrics.horizontalAdvance(labels.back()));
+  if (rows > 0) widest = std::max(widest, metrics.horizontalAdvance(RowLabel(rows)));
 
   const auto multiple = [&](double pixelsPerLabel) {
     return std::max(1, static_cast<int>(std::ceil(labelsAtBase * pixelsPerLabel / axisPixels)));

@@ -54,7 +54,7 @@ struct FollowUpdate {
 // entry's siblings. While it follows, the store's counts and tables are the follower's to write.
 class LogSetFollower {
  public:
-  LogSetFollower(TelemetryStore& store, LoadListener& listener);
+  explicit LogSetFollower(TelemetryStore& store);
   ~LogSetFollower();
   LogSetFollower(const LogSetFollower&) = delete;
   LogSetFollower& operator=(const LogSetFollower&) = delete;
@@ -63,16 +63,16 @@ class LogSetFollower {
   // siblings, telling the listener as ReadLogSet does. Counts are not reset here: the command
   // resets them once, before it asks for files. Following, a last line without its ending is
   // held back until the ending arrives.
-  LoadOutcome Open(std::vector<std::string> fileList,
+  LoadOutcome Open(std::vector<std::string> fileList, LoadListener& listener,
                    UnfinishedLine unfinished = UnfinishedLine::HoldBack);
   // Resets the counts and reads the followed set again from the start.
-  LoadOutcome Reload();
+  LoadOutcome Reload(LoadListener& listener);
   // Takes what was appended to the set's files since the last Open or Poll, reading nothing
   // while nothing changed. The listener hears of each new record as during a load (counted,
   // stored, fitter slots, the WOD and HRD count lines when they change), but no busy state,
   // status text, end of file or message box. UnfinishedLine::Take also takes a last line
   // without its ending, as a one-pass read does; meant for a last look before closing.
-  FollowUpdate Poll(UnfinishedLine unfinished = UnfinishedLine::HoldBack);
+  FollowUpdate Poll(LoadListener& listener, UnfinishedLine unfinished = UnfinishedLine::HoldBack);
 
   const std::vector<std::string>& FileList() const { return fileList_; }
   // The files whose changes Poll takes in: every real-time log and the last one's siblings.
@@ -85,7 +85,6 @@ class LogSetFollower {
                  FollowUpdate& update);
 
   TelemetryStore& store_;
-  LoadListener& listener_;
   std::vector<std::string> fileList_;
   std::vector<FollowedRealtimeLog> realtime_;
   std::unique_ptr<FollowedOrbitLog> wod_;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "telemetry/LogKind.h"
 #include "telemetry/TelemetryStore.h"
@@ -24,6 +25,19 @@ struct ChartTargets {
 std::optional<std::string> UpdateFieldChart(int index, bool bars,
                                             const telemetry::TelemetryStore& store,
                                             ChartTargets charts);
+
+// The field chart after the records of the field's log changed from firstSlot on (a followed log
+// grew): those rows drawn anew, the rest and the user's view kept. Returns the time span of a
+// WOD or HRD log, whose last record may have changed.
+std::optional<std::string> ExtendFieldChart(int index, int firstSlot,
+                                            const telemetry::TelemetryStore& store,
+                                            ChartSurface& chart);
+
+// Rows first..last of a charted field: its values (one series) and category labels.
+struct ChartRows {
+  ChartGrid grid;
+  std::vector<std::string> labels;
+};
 
 // Category axis spacing for N rows: automatic up to 50, else N / 50 rounded half to even.
 CategoryScale FieldCategoryScale(int rows);

@@ -33,4 +33,9 @@ const GroupChart* GroupChartFor(int index);
 void DrawGroupChart(const GroupChart& group, const telemetry::TelemetryStore& store,
                     ChartSurface& surface);
 
+// The group's chart after the records of its log changed from firstSlot on (a followed log grew):
+// those rows drawn anew, every label counted again from the last row, the user's view kept.
+void ExtendGroupChart(const GroupChart& group, int firstSlot,
+                      const telemetry::TelemetryStore& store, ChartSurface& surface);
+
 }  // namespace viewer

@@ -3,14 +3,15 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
-#include <QTimer>
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "telemetry/LogSetFollower.h"
 #include "telemetry/TelemetryStore.h"
+#include "viewer/ChartView.h"
 #include "viewer/ViewerState.h"
 
 class QAction;
@@ -25,7 +26,7 @@ class ChartInteraction;
 class FieldSelection;
 class FieldSelectors;
 class FitterPage;
-class FollowedFiles;
+class FileWatch;
 class LogSetOpener;
 class OrbitPage;
 class Prompts;
@@ -35,7 +36,7 @@ struct LoadResult;
 
 struct WindowOptions {
   int frameMilliseconds = 15;     // how often a load lets the window repaint; 0 after every record
-  int followMilliseconds = 1000;  // how often Follow Logs looks at the set's files
+  int followMilliseconds = 2000;  // how often Follow Logs looks at files the watcher may miss
 };
 
 // The viewer's one working window: four tab pages, the chart frame, the bottom row and the menus.
@@ -66,23 +67,31 @@ class MainWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // What the window keeps of the user's place over a read of the set.
+  // What the window keeps of the user's place over a read of the set: the navigator, the
+  // selected field and what each chart shows.
   struct Place {
     std::optional<int> position;
     std::optional<int> field;
+    std::array<std::optional<ChartView>, 3> views;
   };
+  Place PlaceNow() const;
   void BuildMenus();
   void BuildTabs(QWidget* client);
   void BuildChartPanels();
   void ConnectControls();
   void OpenLogSet();
   void Reload();
-  void CheckFollowedFiles();
+  void SetFollowing(bool following);
+  // Follow Logs: what the receiving program appended, taken in and shown.
+  void TakeAppended();
+  void ShowAppended(const telemetry::FollowUpdate& update);
+  // "150000 frames, 50000 shown: raise RECORDS in conf.ini" when a log overfills its table.
+  void ShowCapacityNotice();
   void ShowAbout();
   void SaveSnapshot();
   void ExitProgram();
   // What the window does once a read of the set has returned.
-  void ShowLoadedSet(const std::optional<LoadResult>& result, Place keep);
+  void ShowLoadedSet(const std::optional<LoadResult>& result, const Place& keep);
 
   telemetry::TelemetryStore& store_;
   Prompts& prompts_;
@@ -104,8 +113,7 @@ class MainWindow : public QMainWindow {
   std::array<ChartPanel, 3> panels_;
   std::unique_ptr<FieldSelection> selection_;
   std::unique_ptr<LogSetOpener> opener_;
-  std::unique_ptr<FollowedFiles> followed_;
-  QTimer followTimer_;
+  FileWatch* watch_ = nullptr;
   QPointer<AboutWindow> about_;
 };
 

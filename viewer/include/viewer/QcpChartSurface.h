@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QPoint>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "viewer/ChartSurface.h"
+#include "viewer/ChartView.h"
 
 class QCustomPlot;
 class QCPAxisTicker;
@@ -17,6 +20,7 @@ class QCPAxisTicker;
 namespace viewer {
 
 class CategoryTicker;
+class SlidingView;
 
 // A chart surface drawn on QCustomPlot. It keeps the grid it was given so that a change of chart
 // type redraws the same data, and labels only every d-th category, or every k-th multiple of d
@@ -37,6 +41,17 @@ class QcpChartSurface : public ChartSurface {
   void SetCategoryScale(CategoryScale scale) override;
   void SetData(ChartGrid grid) override;
   void SetRowLabel(int row, const std::string& text) override;
+  void ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<std::string> labels) override;
+  void LabelRowsFromLast() override;
+
+  // What is in view, to be given back after a re-read of the log (RestoreView).
+  ChartView View() const;
+  void RestoreView(const ChartView& view);
+  // While records are followed, a view away from the newest ones shows a mark; a click on it
+  // (FollowMarkAt) or ShowNewest brings them back.
+  void SetFollowing(bool following);
+  bool FollowMarkAt(QPoint position) const;
+  void ShowNewest();
 
   QCustomPlot* Plot() const { return plot_; }
   int Rows() const { return grid_.Rows(); }
@@ -56,6 +71,8 @@ class QcpChartSurface : public ChartSurface {
  private:
   void Rebuild();
   void BuildPlottables();
+  // Rows from firstRow on drawn anew from the grid, the plottables otherwise kept.
+  void RedrawRowsFrom(int firstRow);
   bool DrawsBarsAsImpulses() const;
   // Bars in view and pixels decide between bars and per-pixel impulses, at every zoom.
   void MatchBarsToZoom();
@@ -76,6 +93,7 @@ class QcpChartSurface : public ChartSurface {
   bool rebuilding_ = false;
   int reservedRight_ = 0;
   std::array<QMetaObject::Connection, 2> connections_;  // to the plot, which may outlive us
+  std::unique_ptr<SlidingView> view_;
   CategoryScale scale_;
   ChartGrid grid_;
   std::vector<std::optional<Rgb>> colours_;
