@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 namespace telemetry {
 namespace {
@@ -32,19 +31,6 @@ int OpenRegularFile(const std::string& path) {
 }  // namespace
 
 RegularFile::RegularFile(const std::string& path) : handle_(OpenRegularFile(path)) {}
-
-RegularFile::~RegularFile() { Close(); }
-
-RegularFile::RegularFile(RegularFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)) {}
-
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-  }
-  return *this;
-}
 
 void RegularFile::Close() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));

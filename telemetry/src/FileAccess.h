@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "telemetry/FileIdentity.h"
 
@@ -16,9 +17,15 @@ class RegularFile {
  public:
   RegularFile() = default;
   explicit RegularFile(const std::string& path);
-  ~RegularFile();
-  RegularFile(RegularFile&& other) noexcept;
-  RegularFile& operator=(RegularFile&& other) noexcept;
+  ~RegularFile() { Close(); }
+  RegularFile(RegularFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+  RegularFile& operator=(RegularFile&& other) noexcept {
+    if (this != &other) {
+      Close();
+      handle_ = std::exchange(other.handle_, -1);
+    }
+    return *this;
+  }
   RegularFile(const RegularFile&) = delete;
   RegularFile& operator=(const RegularFile&) = delete;
 

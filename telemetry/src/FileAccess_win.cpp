@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "FileAccess.h"
 
@@ -50,19 +49,6 @@ std::optional<FileStatus> StatusOfHandle(HANDLE handle) {
 RegularFile::RegularFile(const std::string& path) {
   const HANDLE handle = OpenDiskFile(path, GENERIC_READ);
   if (handle != INVALID_HANDLE_VALUE) handle_ = reinterpret_cast<intptr_t>(handle);
-}
-
-RegularFile::~RegularFile() { Close(); }
-
-RegularFile::RegularFile(RegularFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)) {}
-
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-  }
-  return *this;
 }
 
 void RegularFile::Close() {
