@@ -13,7 +13,10 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
                                       "FILE.png");
   const QCommandLineOption tab("tab", "Page shown in the screenshot (1..4).", "N", "1");
   const QCommandLineOption field("field", "Field selected for the screenshot.", "INDEX");
-  parser.addOptions({dumpJson, screenshot, tab, field});
+  const QCommandLineOption timeAxis("time-axis", "Place records at their UTC time on the charts.");
+  const QCommandLineOption eclipse("eclipse", "Shade the real-time records taken in eclipse.");
+  const QCommandLineOption limits("limits", "Limits to read in place of limits.ini.", "FILE");
+  parser.addOptions({dumpJson, screenshot, tab, field, timeAxis, eclipse, limits});
   parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -27,6 +30,12 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       error = "--dump-json and --screenshot cannot be combined";
       return std::nullopt;
     }
+    for (const QCommandLineOption* chartOption : {&timeAxis, &eclipse, &limits}) {
+      if (parser.isSet(*chartOption)) {
+        error = "--" + chartOption->names().front() + " is for the window and --screenshot";
+        return std::nullopt;
+      }
+    }
     options.mode = Options::Mode::DumpJson;
     return options;
   }
@@ -34,6 +43,9 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
     options.mode = Options::Mode::Screenshot;
     options.screenshotPath = parser.value(screenshot);
   }
+  options.timeAxis = parser.isSet(timeAxis);
+  options.eclipseShading = parser.isSet(eclipse);
+  options.limitsPath = parser.value(limits);
   bool ok = false;
   options.tab = parser.value(tab).toInt(&ok);
   if (!ok || options.tab < 1 || options.tab > 4) {

@@ -24,7 +24,22 @@ QStringList Arguments(int argc, char* argv[]) {
   return arguments;
 }
 
+// conf.ini, then the limits: those named on the command line, or limits.ini beside conf.ini
+// when there is one.
+void ReadSettingsFiles(viewer::MainWindow& window, const app::Options& options) {
+  const QString folder = QCoreApplication::applicationDirPath();
+  window.ReadConfiguration(folder);
+  if (options.limitsPath.isEmpty()) {
+    window.ReadLimits(folder + "/limits.ini", false);
+  } else {
+    window.ReadLimits(options.limitsPath, true);
+  }
+}
+
 int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
+  // Only the command line counts here, never an option remembered from the window.
+  window.SetTimeAxis(options.timeAxis);
+  window.SetEclipseShading(options.eclipseShading);
   window.show();
   window.OpenChosenFiles(ToPaths(options.logs));
   if (options.field) window.SelectField(*options.field);
@@ -62,13 +77,15 @@ int main(int argc, char* argv[]) {
   if (options->mode == app::Options::Mode::Screenshot) {
     viewer::ConsolePrompts prompts;
     viewer::MainWindow window(*store, prompts);
-    window.ReadConfiguration(QCoreApplication::applicationDirPath());
+    ReadSettingsFiles(window, *options);
     return TakeScreenshot(window, *options);
   }
 
   viewer::DialogPrompts prompts;
-  viewer::MainWindow window(*store, prompts);
-  window.ReadConfiguration(QCoreApplication::applicationDirPath());
+  viewer::MainWindow window(*store, prompts, {.rememberChartOptions = true});
+  ReadSettingsFiles(window, *options);
+  if (options->timeAxis) window.SetTimeAxis(true);
+  if (options->eclipseShading) window.SetEclipseShading(true);
   window.show();
   if (!options->logs.isEmpty()) {
     QTimer::singleShot(0, &window,

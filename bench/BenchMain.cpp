@@ -43,6 +43,16 @@ const Figure kFigures[] = {
     {"UpdateFieldChart + replot, line", "UpdateFieldChartReplot/0", nullptr, 16.0},
     {"six-series group chart + replot", "GroupChartSixSeriesReplot", nullptr, 16.0},
     {"zoom or pan + replot, 50,000 bars", "ZoomAndPanReplot", nullptr, 16.0},
+    {"+ limits and eclipse shading, bars", "FieldChartWithLimitsAndShadingReplot/1/0", nullptr,
+     16.0},
+    {"+ limits, shading, time axis, bars", "FieldChartWithLimitsAndShadingReplot/1/1", nullptr,
+     16.0},
+    {"+ limits, shading, time axis, line", "FieldChartWithLimitsAndShadingReplot/0/1", nullptr,
+     16.0},
+    {"limits and shading vs plain, bars", "FieldChartWithLimitsAndShadingReplot/1/0",
+     "UpdateFieldChartReplot/1", 1.5},
+    {"limits, shading, time axis vs plain", "FieldChartWithLimitsAndShadingReplot/1/1",
+     "UpdateFieldChartReplot/1", 1.5},
 };
 
 int PrintFigures(const std::map<std::string, double>& ms) {

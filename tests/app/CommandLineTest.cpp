@@ -24,13 +24,31 @@ TEST(CommandLine, ModesAndTheirArguments) {
   EXPECT_EQ(shot->screenshotPath, "w.png");
   EXPECT_EQ(shot->tab, 3);
   EXPECT_EQ(shot->field, 105);
+  EXPECT_FALSE(shot->timeAxis);
+  EXPECT_FALSE(shot->eclipseShading);
+  EXPECT_TRUE(shot->limitsPath.isEmpty());
+
+  auto charts = ParseCommandLine({"quolar-viewer", "--screenshot", "w.png", "--time-axis",
+                                  "--eclipse", "--limits", "my limits.ini", "a_rt.log"},
+                                 error);
+  ASSERT_TRUE(charts);
+  EXPECT_TRUE(charts->timeAxis);
+  EXPECT_TRUE(charts->eclipseShading);
+  EXPECT_EQ(charts->limitsPath, "my limits.ini");
+  EXPECT_EQ(charts->logs, QStringList{"a_rt.log"});
 }
 
 TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
   const QStringList bad[] = {
-      {"quolar-viewer", "--tab", "5"},   {"quolar-viewer", "--field", "70"},
-      {"quolar-viewer", "--field", "x"}, {"quolar-viewer", "--frobnicate"},
-      {"quolar-viewer", "--screenshot"}, {"quolar-viewer", "--dump-json", "--screenshot", "x.png"},
+      {"quolar-viewer", "--tab", "5"},
+      {"quolar-viewer", "--field", "70"},
+      {"quolar-viewer", "--field", "x"},
+      {"quolar-viewer", "--frobnicate"},
+      {"quolar-viewer", "--screenshot"},
+      {"quolar-viewer", "--dump-json", "--screenshot", "x.png"},
+      {"quolar-viewer", "--limits"},
+      {"quolar-viewer", "--dump-json", "--time-axis"},
+      {"quolar-viewer", "--dump-json", "--limits", "l.ini"},
   };
   for (const QStringList& arguments : bad) {
     QString error;

@@ -8,8 +8,8 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QToolTip>
-#include <cmath>
 
+#include "viewer/PictureTitle.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
 
@@ -56,12 +56,7 @@ ChartInteraction::ChartInteraction(QcpChartSurface& surface, Prompts& prompts, C
           [this](QPoint position) { ShowContextMenu(position); });
 }
 
-int ChartInteraction::RowAt(QPoint position) const {
-  const int rows = surface_.Rows();
-  if (rows == 0 || !plot_->axisRect()->rect().contains(position)) return 0;
-  const long row = std::lround(plot_->xAxis->pixelToCoord(position.x()));
-  return row >= 1 && row <= rows ? static_cast<int>(row) : 0;
-}
+int ChartInteraction::RowAt(QPoint position) const { return surface_.RowAt(position); }
 
 QString ChartInteraction::Readout(int row) const {
   return readout_.Text(row, surface_.RowLabel(row), surface_.Grid());
@@ -93,6 +88,8 @@ QString ChartInteraction::DataAsCsv() const {
 }
 
 bool ChartInteraction::SavePicture(const QString& path, int scale) const {
+  const QString title = pictureTitle_ ? pictureTitle_() : QString();
+  if (!title.isEmpty()) return SavePngWithTitle(plot_, path, scale, title);
   return plot_->savePng(path, plot_->width(), plot_->height(), scale);
 }
 
@@ -128,6 +125,10 @@ void ChartInteraction::ShowContextMenu(QPoint position) {
   menu.addSeparator();
   menu.addAction("Copy Data as CSV", this, [this] { CopyDataAsCsv(); });
   menu.addAction("Save Data as CSV...", this, [this] { SaveDataAsCsv(); });
+  if (!options_.isEmpty()) {
+    menu.addSeparator();
+    menu.addActions(options_);
+  }
   menu.exec(plot_->mapToGlobal(position));
 }
 

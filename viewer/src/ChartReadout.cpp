@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <charconv>
 
+#include "telemetry/RecordTimes.h"
+#include "telemetry/UtcTime.h"
 #include "viewer/TextConversion.h"
 
 namespace viewer {
@@ -34,6 +36,10 @@ QString ChartReadout::TimeOfRow(int row) const {
   if (loading_() || row < 1) return {};
   const std::optional<telemetry::LogKind> log = shown_.log();
   if (!log) return {};
+  if (shown_.timeAxis && shown_.timeAxis()) {
+    const std::optional<double> time = telemetry::RecordTime(store_, *log, row);
+    return time ? QString::fromStdString(telemetry::IsoUtcTime(*time)) : "no readable time";
+  }
   if (*log == telemetry::LogKind::Realtime) return FromLogBytes(store_.Realtime(row).TimeLabel());
   const std::string& label =
       *log == telemetry::LogKind::Wod ? store_.Wod(row).TimeLabel : store_.Hrd(row).TimeLabel;

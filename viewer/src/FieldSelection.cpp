@@ -5,6 +5,7 @@
 #include "FieldSelectors.h"
 #include "RealtimePage.h"
 #include "telemetry/FieldCatalogue.h"
+#include "viewer/LimitChecks.h"
 #include "viewer/SelectionTexts.h"
 #include "viewer/TextConversion.h"
 
@@ -42,10 +43,13 @@ void FieldSelection::SelectFieldAsUser(int index) {
 }
 
 void FieldSelection::ApplyChart(int index) {
+  // Known before the chart is drawn: its time axis and marks follow the field.
+  const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
+  if (field != nullptr && field->charted) {
+    charted_ = ChartedField{index, field->log, FrameCaption(index)};
+  }
   const std::optional<std::string> timeSpan =
       UpdateFieldChart(index, chartFrame_.Bars(), store_, charts_);
-  const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
-  if (field != nullptr && field->charted) charted_ = ChartedField{field->log, FrameCaption(index)};
   if (timeSpan) chartFrame_.ShowRecordTime(FromLogBytes(*timeSpan));
 }
 
@@ -59,6 +63,8 @@ void FieldSelection::ShowRecord(int n) {
   if (n < 1 || n > store_.Capacity()) return;
   const telemetry::RealtimeRecord& record = store_.Realtime(n);
   panel_.ShowRecord(record);
+  panel_.ShowLimitStates(limits_ ? RecordLimitStates(record, *limits_)
+                                 : std::map<int, config::LimitState>{});
   chartFrame_.ShowRecordTime(FromLogBytes(record.TimeLabel()));
 }
 

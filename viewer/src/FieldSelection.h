@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "config/Limits.h"
 #include "telemetry/LogKind.h"
 #include "telemetry/TelemetryStore.h"
 #include "viewer/FieldChart.h"
@@ -15,8 +16,9 @@ class ChartFrame;
 class FieldSelectors;
 class RealtimePage;
 
-// The field the field chart shows: its log and its frame caption.
+// The field the field chart shows: its selector index, its log and its frame caption.
 struct ChartedField {
+  int index;
   telemetry::LogKind log;
   std::string caption;
 };
@@ -38,8 +40,11 @@ class FieldSelection {
   void ShowRecord(int n);
   // The bar toggle was clicked: the selected field again, as bars or as a line.
   void BarToggleClicked();
-  // What the field chart shows now; nothing before the first charted field.
+  // What the field chart shows now (already while it is being drawn); nothing before the first
+  // charted field.
   const std::optional<ChartedField>& FieldChartShows() const { return charted_; }
+  // Limits colour the texts of the shown record's value boxes.
+  void UseLimits(const config::Limits* limits) { limits_ = limits; }
 
  private:
   void ApplyChart(int index);
@@ -52,6 +57,7 @@ class FieldSelection {
   BottomRow& bottom_;
   ChartTargets charts_;
   std::optional<ChartedField> charted_;
+  const config::Limits* limits_ = nullptr;
 };
 
 }  // namespace viewer

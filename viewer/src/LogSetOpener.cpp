@@ -56,6 +56,7 @@ std::optional<LoadResult> LogSetOpener::ReadAgain(MessageRoute route) {
 
 LoadResult LogSetOpener::ReadFileList(MessageRoute route) {
   loading_ = true;
+  ++storeVersion_;
   stopRequested_ = false;
   openAction_->setEnabled(false);
   WindowLoadListener listener(display_, store_, prompts_, route, frameMilliseconds_,
@@ -67,6 +68,7 @@ LoadResult LogSetOpener::ReadFileList(MessageRoute route) {
   result.messages = listener.Messages();
   openAction_->setEnabled(true);
   loading_ = false;
+  ++storeVersion_;
   return result;
 }
 

@@ -40,6 +40,8 @@ class LogSetOpener {
   std::optional<LoadResult> ReadAgain(MessageRoute route);
 
   bool Loading() const { return loading_; }
+  // Changes whenever a read of the set starts or ends: the tables' contents may have changed.
+  int StoreVersion() const { return storeVersion_; }
   // Ends the running load at its next record (the program is closing).
   void RequestStop() { stopRequested_ = true; }
 
@@ -54,6 +56,7 @@ class LogSetOpener {
   int frameMilliseconds_;
   bool loading_ = false;
   bool stopRequested_ = false;
+  int storeVersion_ = 0;
 };
 
 }  // namespace viewer

@@ -15,7 +15,9 @@
 #include <QTabWidget>
 
 #include "BottomRow.h"
+#include "ChartAdditions.h"
 #include "ChartFrame.h"
+#include "ChartOptions.h"
 #include "FieldSelection.h"
 #include "FieldSelectors.h"
 #include "FitterPage.h"
@@ -25,6 +27,7 @@
 #include "RealtimePage.h"
 #include "WindowLayout.h"
 #include "config/Configuration.h"
+#include "config/Limits.h"
 #include "viewer/AboutWindow.h"
 #include "viewer/ChartInteraction.h"
 #include "viewer/Prompts.h"
@@ -69,6 +72,7 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, Windo
   chartFrame_ = new ChartFrame(client);
   bottom_ = new BottomRow(client);
   BuildChartPanels();
+  BuildChartAdditions(options.rememberChartOptions);
   opener_ = std::make_unique<LogSetOpener>(
       store_, state_, prompts_,
       LoadDisplay{this, *bottom_, *chartFrame_, *fitterPage_, *wodPage_, *hrdPage_}, openAction_,
@@ -185,6 +189,7 @@ void MainWindow::BuildChartPanels() {
         if (charted && charted->log == LogKind::Realtime) bottom_->SetPosition(row);
       };
     }
+    shown.timeAxis = [&surface] { return surface.Keys().OnTime(); };
     panels_[i].interaction = std::make_unique<ChartInteraction>(
         surface, prompts_, ChartReadout(store_, std::move(shown), loading), rowClicked);
   }
@@ -320,6 +325,52 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // Closing the window during a load ends the load; the program ends with its last window.
   opener_->RequestStop();
   event->accept();
+}
+
+void MainWindow::BuildChartAdditions(bool rememberOptions) {
+  chartOptions_ = new ChartOptions(rememberOptions, this);
+  chartOptions_->AddMenu(menuBar());
+  additions_ =
+      std::make_unique<ChartAdditions>(store_, state_, *selection_, *chartOptions_,
+                                       [this] { return opener_ ? opener_->StoreVersion() : 0; });
+  const std::optional<LogKind> kLogs[] = {std::nullopt, LogKind::Wod, LogKind::Hrd};
+  for (size_t i = 0; i < panels_.size(); ++i) {
+    additions_->Add(*panels_[i].surface, kLogs[i], *panels_[i].interaction);
+    panels_[i].interaction->AddChartOptions(chartOptions_->ChartActions());
+  }
+  selection_->UseLimits(&additions_->Limits());
+  connect(chartOptions_, &ChartOptions::changed, this, [this] { additions_->Refresh(); });
+  connect(chartOptions_, &ChartOptions::outOfLimitStepRequested, this,
+          [this](int step) { StepToOutOfLimitRecord(step); });
+}
+
+void MainWindow::ReadLimits(const QString& path, bool required) {
+  config::LimitsResult result = config::ReadLimitsFile(path.toStdString());
+  QString report;
+  if (!result.error.empty()) {
+    if (!required) return;  // limits are optional beside the program
+    report = FromUtf8(result.error);
+  } else if (!result.faults.empty()) {
+    report = "These lines of " + path + " were left out:\n" +
+             FromUtf8(config::DescribeFaults(path.toStdString(), result.faults));
+  }
+  additions_->UseLimits(std::move(result.limits));
+  selection_->ShowRecord(bottom_->Position());
+  if (!report.isEmpty()) {
+    prompts_.ShowMessage(nullptr, report, QApplication::applicationName(), MessageIcon::None);
+  }
+}
+
+void MainWindow::SetTimeAxis(bool on) { chartOptions_->SetTimeAxis(on); }
+
+void MainWindow::SetEclipseShading(bool on) { chartOptions_->SetEclipseShading(on); }
+
+void MainWindow::StepToOutOfLimitRecord(int step) {
+  QString status;
+  const std::optional<int> slot =
+      additions_->StepToOutOfLimitRecord(bottom_->Position(), step, status);
+  if (slot && *slot <= bottom_->Maximum()) bottom_->SetPosition(*slot);
+  bottom_->ShowStatus(status);
 }
 
 }  // namespace viewer

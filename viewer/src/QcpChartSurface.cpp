@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ChartMarkItems.h"
+#include "viewer/RgbColour.h"
+#include "viewer/TimeAxis.h"
+
 namespace viewer {
 
 // Ticks and labels at rows 1, 1 + step, 1 + 2 step ... of the visible range.
@@ -44,12 +48,28 @@ namespace {
 constexpr Rgb kDefaultColour{70, 130, 180};
 constexpr int kBarsWithoutEdges = 200;  // above this many rows bars touch and need no outline
 
-QColor ToQColor(Rgb c) { return QColor(c.red, c.green, c.blue); }
+constexpr int kPointerReach = 4;  // pixels around a record that still point at it
+// Marked rows drawn as lines or impulses carry a dot, so that a single one stands out; many
+// stand out by their colour alone, and smaller dots keep a line's marked points apart.
+constexpr int kFewMarkedRows = 100;
+constexpr double kMarkerSize = 5;
+constexpr double kSmallMarkerSize = 3;
+
+QString LeftOutNote(const RowKeys& keys) {
+  if (keys.LeftOut() == 0) return {};
+  if (keys.LeftOut() == keys.Rows()) return "no record has a readable time";
+  return QString("%1 record%2 without a readable time left out")
+      .arg(keys.LeftOut())
+      .arg(keys.LeftOut() == 1 ? "" : "s");
+}
 
 }  // namespace
 
 QcpChartSurface::QcpChartSurface(QCustomPlot* plot)
-    : plot_(plot), ticker_(new CategoryTicker(this)) {
+    : plot_(plot),
+      ticker_(new CategoryTicker(this)),
+      shading_(new ShadedSpans(plot)),
+      limitLines_(std::make_unique<LimitLineItems>(plot)) {
   plot_->xAxis->setTicker(ticker_);
   plot_->xAxis->grid()->setVisible(false);
   plot_->setNotAntialiasedElements(QCP::aePlottables);
@@ -67,6 +87,8 @@ QcpChartSurface::~QcpChartSurface() {
   // The plot may outlive this surface; give it a plain ticker that knows nothing of us.
   QObject::disconnect(plot_->xAxis, nullptr, plot_, nullptr);
   plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+  limitLines_.reset();
+  delete shading_;
 }
 
 void QcpChartSurface::SetChartType(ChartType type) {
@@ -105,6 +127,7 @@ void QcpChartSurface::SetCategoryScale(CategoryScale scale) {
 
 void QcpChartSurface::SetData(ChartGrid grid) {
   grid_ = std::move(grid);
+  ++gridsSet_;
   ticker_->labels.assign(grid_.Rows(), QString());
   Rebuild();
 }
@@ -138,18 +161,69 @@ Rgb QcpChartSurface::ColourOf(int seriesIndex) const {
              : kDefaultColour;
 }
 
+void QcpChartSurface::SetRowSources(RowSources sources) {
+  sources_ = std::move(sources);
+  Rebuild();
+}
+
+void QcpChartSurface::Refresh() { Rebuild(); }
+
 void QcpChartSurface::Rebuild() {
   rebuilding_ = true;  // the range set here must not rebuild the plottables a second time
-  plot_->xAxis->setRange(0.5, std::max(1, grid_.Rows()) + 0.5);
+  AskSources();
+  ShowKeyAxis();
+  const KeySpan whole = WholeKeys();
+  plot_->xAxis->setRange(whole.lower, whole.upper);
   BuildPlottables();
   ResetView();
   rebuilding_ = false;
 }
 
+void QcpChartSurface::AskSources() {
+  const int rows = grid_.Rows();
+  std::optional<std::vector<double>> times;
+  if (sources_.times) times = sources_.times(rows);
+  keys_ = times && static_cast<int>(times->size()) == rows ? RowKeys::Times(std::move(*times))
+                                                           : RowKeys::Categories(rows);
+  marks_ = sources_.marks ? sources_.marks(rows) : ChartMarks{};
+  shading_->SetSpans(keys_.FlaggedSpans(marks_.shaded), ToQColor(marks_.shading));
+}
+
+void QcpChartSurface::ShowKeyAxis() {
+  if (keys_.OnTime()) {
+    ShowUtcTimeOn(plot_->xAxis, LeftOutNote(keys_));
+  } else if (plot_->xAxis->ticker() != ticker_) {
+    plot_->xAxis->setTicker(ticker_);
+    plot_->xAxis->setLabel(QString());
+  }
+  plot_->xAxis->grid()->setVisible(keys_.OnTime());
+}
+
+KeySpan QcpChartSurface::WholeKeys() const {
+  if (!keys_.OnTime()) return {0.5, std::max(1, grid_.Rows()) + 0.5};
+  return keys_.Extent().value_or(KeySpan{0, 1});
+}
+
+int QcpChartSurface::RowAt(QPoint position) const {
+  if (grid_.Rows() == 0 || !plot_->axisRect()->rect().contains(position)) return 0;
+  const double key = plot_->xAxis->pixelToCoord(position.x());
+  if (!keys_.OnTime()) {
+    const long row = std::lround(key);
+    return row >= 1 && row <= grid_.Rows() ? static_cast<int>(row) : 0;
+  }
+  const double reach = std::fabs(plot_->xAxis->pixelToCoord(position.x() + kPointerReach) - key);
+  return keys_.RowNear(key, std::max(keys_.Step() / 2, reach));
+}
+
+std::vector<int> QcpChartSurface::RowsInView() const {
+  const QCPRange range = plot_->xAxis->range();
+  return keys_.RowsIn({range.lower, range.upper});
+}
+
 bool QcpChartSurface::DrawsBarsAsImpulses() const {
   // More bars in view than pixels: one vertical line a row from zero, which QCustomPlot reduces
   // to the lowest and highest value of each pixel column, so no spike is lost.
-  return type_ == ChartType::Bar && plot_->xAxis->range().size() > BarPixels();
+  return type_ == ChartType::Bar && plot_->xAxis->range().size() / keys_.Step() > BarPixels();
 }
 
 void QcpChartSurface::MatchBarsToZoom() {
@@ -158,38 +232,54 @@ void QcpChartSurface::MatchBarsToZoom() {
   if (impulses != DrawsBarsAsImpulses()) BuildPlottables();
 }
 
+QCPAbstractPlottable* QcpChartSurface::AddPlottable(const QVector<double>& keys,
+                                                    const QVector<double>& values, QColor colour,
+                                                    bool marked) {
+  const bool few = keys.size() <= kFewMarkedRows;
+  const auto mark = [&](QCPGraph* graph) {
+    if (!marked || (!few && graph->lineStyle() == QCPGraph::lsImpulse)) return;
+    graph->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssDisc, few ? kMarkerSize : kSmallMarkerSize));
+  };
+  if (DrawsBarsAsImpulses()) {
+    auto* impulses = new QCPGraph(plot_->xAxis, plot_->yAxis);
+    impulses->setLineStyle(QCPGraph::lsImpulse);
+    impulses->setPen(QPen(colour, 1));
+    impulses->setData(keys, values, true);
+    mark(impulses);
+    return impulses;
+  }
+  if (type_ == ChartType::Bar) {
+    const bool touching = grid_.Rows() > kBarsWithoutEdges;
+    auto* bars = new QCPBars(plot_->xAxis, plot_->yAxis);
+    bars->setWidthType(QCPBars::wtPlotCoords);
+    bars->setWidth(keys_.Step() * (touching ? 1.0 : 0.7));
+    bars->setPen(touching ? QPen(Qt::NoPen) : QPen(colour.darker(130)));
+    bars->setBrush(colour);
+    bars->setData(keys, values, true);
+    return bars;
+  }
+  auto* graph = new QCPGraph(plot_->xAxis, plot_->yAxis);
+  graph->setPen(QPen(colour, 1));
+  if (marked) graph->setLineStyle(QCPGraph::lsNone);
+  graph->setData(keys, values, true);
+  mark(graph);
+  return graph;
+}
+
 void QcpChartSurface::BuildPlottables() {
   plot_->clearPlottables();
-  const int rows = grid_.Rows();
-  QVector<double> keys(rows);
-  for (int r = 0; r < rows; ++r) keys[r] = r + 1;
+  // A line breaks at the gaps between passes; bars and impulses stand apart anyway.
+  const bool breaks = type_ == ChartType::Line;
+  QVector<double> keys;
+  QVector<double> values;
 
   bool anyLegend = false;
   for (size_t k = 0; k < grid_.series.size(); ++k) {
-    const QVector<double> values(grid_.series[k].begin(), grid_.series[k].end());
-    const QColor colour = ToQColor(ColourOf(static_cast<int>(k)));
+    keys_.Series(grid_.series[k], breaks, keys, values);
     const QString legend = k < legends_.size() ? legends_[k] : QString();
-    QCPAbstractPlottable* plottable = nullptr;
-    if (DrawsBarsAsImpulses()) {
-      auto* impulses = new QCPGraph(plot_->xAxis, plot_->yAxis);
-      impulses->setLineStyle(QCPGraph::lsImpulse);
-      impulses->setPen(QPen(colour, 1));
-      impulses->setData(keys, values, true);
-      plottable = impulses;
-    } else if (type_ == ChartType::Bar) {
-      auto* bars = new QCPBars(plot_->xAxis, plot_->yAxis);
-      bars->setWidthType(QCPBars::wtPlotCoords);
-      bars->setWidth(rows > kBarsWithoutEdges ? 1.0 : 0.7);
-      bars->setPen(rows > kBarsWithoutEdges ? QPen(Qt::NoPen) : QPen(colour.darker(130)));
-      bars->setBrush(colour);
-      bars->setData(keys, values, true);
-      plottable = bars;
-    } else {
-      auto* graph = new QCPGraph(plot_->xAxis, plot_->yAxis);
-      graph->setPen(QPen(colour, 1));
-      graph->setData(keys, values, true);
-      plottable = graph;
-    }
+    QCPAbstractPlottable* plottable =
+        AddPlottable(keys, values, ToQColor(ColourOf(static_cast<int>(k))), false);
     plottable->setName(legend);
     if (legend.isEmpty()) {
       plottable->removeFromLegend();
@@ -202,12 +292,34 @@ void QcpChartSurface::BuildPlottables() {
     plot_->plotLayout()->addElement(1, 0, plot_->legend);
     plot_->plotLayout()->setRowStretchFactor(1, 0.001);
   }
-
+  DrawMarks();
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void QcpChartSurface::DrawMarks() {
+  // Rows of the first series in a colour of their own, above it; then the limit lines.
+  if (!grid_.series.empty()) {
+    const std::vector<double>& series = grid_.series.front();
+    for (const ColouredRows& coloured : marks_.colouredRows) {
+      std::vector<std::pair<double, double>> points;  // key, value
+      for (int row : coloured.rows) {
+        const double key = keys_.KeyOf(row);
+        if (row > static_cast<int>(series.size()) || std::isnan(key)) continue;
+        points.emplace_back(key, series[row - 1]);
+      }
+      std::sort(points.begin(), points.end());  // rows need not be in time order
+      QVector<double> keys;
+      QVector<double> values;
+      for (const auto& [key, value] : points) keys.append(key), values.append(value);
+      AddPlottable(keys, values, ToQColor(coloured.colour), true)->removeFromLegend();
+    }
+  }
+  limitLines_->Show(marks_.lines);
+}
+
 void QcpChartSurface::ResetView() {
-  plot_->xAxis->setRange(0.5, std::max(1, grid_.Rows()) + 0.5);
+  const KeySpan whole = WholeKeys();
+  plot_->xAxis->setRange(whole.lower, whole.upper);
   bool found = false;
   QCPRange valueRange;
   for (int i = 0; i < plot_->plottableCount(); ++i) {
@@ -217,6 +329,13 @@ void QcpChartSurface::ResetView() {
     valueRange = found ? QCPRange(std::min(valueRange.lower, range.lower),
                                   std::max(valueRange.upper, range.upper))
                        : range;
+    found = true;
+  }
+  // Limit lines are always in view, also where the data stays well inside them.
+  for (const LimitLine& limit : marks_.lines) {
+    valueRange = found ? QCPRange(std::min(valueRange.lower, limit.value),
+                                  std::max(valueRange.upper, limit.value))
+                       : QCPRange(limit.value, limit.value);
     found = true;
   }
   if (!found) valueRange = QCPRange(0, 1);

@@ -1,20 +1,36 @@
 #pragma once
 
+#include <QPoint>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "viewer/ChartMarks.h"
 #include "viewer/ChartSurface.h"
+#include "viewer/RowKeys.h"
 
 class QCustomPlot;
+class QCPAbstractPlottable;
 class QCPAxisTicker;
 
 namespace viewer {
 
 class CategoryTicker;
+class LimitLineItems;
+class ShadedSpans;
+
+// What a surface asks, for the rows of every new grid and again on Refresh(): the UTC times of
+// the rows' records when they are to stand on a time axis (nothing keeps them categories), and
+// the marks to draw beside the series.
+struct RowSources {
+  std::function<std::optional<std::vector<double>>(int rows)> times;
+  std::function<ChartMarks(int rows)> marks;
+};
 
 // A chart surface drawn on QCustomPlot. It keeps the grid it was given so that a change of chart
 // type redraws the same data, and labels only every d-th category, or every k-th multiple of d
@@ -48,8 +64,27 @@ class QcpChartSurface : public ChartSurface {
   // Series names as the legend shows them (empty for the field chart).
   QString SeriesLegend(int series) const;
 
+  void SetRowSources(RowSources sources);
+  // Asks the sources again and draws the same grid anew (an option of the charts changed).
+  void Refresh();
+  // How many grids SetData has been given: a new count means new rows.
+  int GridsSet() const { return gridsSet_; }
+  // Where the rows stand: categories, or their records' times.
+  const RowKeys& Keys() const { return keys_; }
+  const ChartMarks& Marks() const { return marks_; }
+  // The row under a position of the plot, or 0 when none is.
+  int RowAt(QPoint position) const;
+  // The rows whose keys are in view, in key order.
+  std::vector<int> RowsInView() const;
+
  private:
   void Rebuild();
+  void AskSources();
+  void ShowKeyAxis();
+  KeySpan WholeKeys() const;
+  QCPAbstractPlottable* AddPlottable(const QVector<double>& keys, const QVector<double>& values,
+                                     QColor colour, bool marked);
+  void DrawMarks();
   void BuildPlottables();
   bool DrawsBarsAsImpulses() const;
   // Bars in view and pixels decide between bars and per-pixel impulses, at every zoom.
@@ -70,6 +105,12 @@ class QcpChartSurface : public ChartSurface {
   ChartGrid grid_;
   std::vector<std::optional<Rgb>> colours_;
   std::vector<QString> legends_;
+  RowSources sources_;
+  RowKeys keys_;
+  ChartMarks marks_;
+  int gridsSet_ = 0;
+  ShadedSpans* shading_;
+  std::unique_ptr<LimitLineItems> limitLines_;
 };
 
 }  // namespace viewer
