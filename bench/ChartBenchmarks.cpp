@@ -83,17 +83,18 @@ void FieldChartWithLimitsAndShadingReplot(benchmark::State& state) {
   const bool onTime = state.range(1) == 1;
   const config::FieldLimits limits{{}, 2500, {}, 2700};  // PanelVoltX
   viewer::QcpChartSurface& surface = charts.fieldSurface;
-  surface.SetRowSources({[&store, onTime](int rows) -> std::optional<std::vector<double>> {
-                           if (!onTime || rows != store.StoredCount(telemetry::LogKind::Realtime))
-                             return {};
-                           return telemetry::RecordTimes(store, telemetry::LogKind::Realtime);
-                         },
-                         [&store, &surface, &limits](int rows) {
-                           viewer::ChartMarks marks =
-                               viewer::LimitMarks(limits, surface.Grid().series.front());
-                           marks.shaded = viewer::EclipseRows(store, rows);
-                           return marks;
-                         }});
+  const auto times = [&store, onTime](int rows) -> std::optional<std::vector<double>> {
+    if (!onTime || rows != store.StoredCount(telemetry::LogKind::Realtime)) return std::nullopt;
+    return telemetry::RecordTimes(store, telemetry::LogKind::Realtime);
+  };
+  const auto marks = [&store, &surface, &limits](int rows) {
+    viewer::ChartMarks drawn;
+    if (surface.Grid().series.empty()) return drawn;  // nothing charted yet
+    drawn = viewer::LimitMarks(limits, surface.Grid().series.front());
+    drawn.shaded = viewer::EclipseRows(store, rows);
+    return drawn;
+  };
+  surface.SetRowSources({times, marks});
   for (auto _ : state) {
     viewer::UpdateFieldChart(5, state.range(0) == 1, store, charts.Targets());
     benchmark::DoNotOptimize(charts.field.toPixmap(697, 281));
