@@ -106,12 +106,11 @@ QString ChartAdditions::PictureTitleOf(Chart& chart) const {
                                                      : telemetry::HrdPathFor(last)))
                  .fileName();
   }
+  if (!RowsAreCurrent(chart)) return what + "   (records of an earlier load)";
+  const std::vector<double> all = telemetry::RecordTimes(store_, *log);
   std::vector<double> times;
-  if (RowsAreCurrent(chart)) {
-    const std::vector<double> all = telemetry::RecordTimes(store_, *log);
-    for (int row : chart.surface->RowsInView()) {
-      if (row <= static_cast<int>(all.size())) times.push_back(all[row - 1]);
-    }
+  for (int row : chart.surface->RowsInView()) {
+    if (row <= static_cast<int>(all.size())) times.push_back(all[row - 1]);
   }
   return PictureTitle(what, files, times);
 }
