@@ -307,7 +307,9 @@ void QcpChartSurface::DrawMarks() {
         if (row > static_cast<int>(series.size()) || std::isnan(key)) continue;
         points.emplace_back(key, series[row - 1]);
       }
-      std::sort(points.begin(), points.end());  // rows need not be in time order
+      if (!std::is_sorted(points.begin(), points.end())) {  // rows need not be in time order
+        std::sort(points.begin(), points.end());
+      }
       QVector<double> keys;
       QVector<double> values;
       for (const auto& [key, value] : points) keys.append(key), values.append(value);
