@@ -135,6 +135,22 @@ TEST_F(SurfaceOnPlot, LimitLinesAndOutOfLimitBarsInTheLimitColours) {
   EXPECT_EQ(CountPixels(image, QRect(X(20) - 2, barTop, 5, 3), Near(ToQColor(kAlarmColour), 8)), 0);
 }
 
+TEST_F(SurfaceOnPlot, ALineTakesTheLimitColourWhereManyRowsAreOutside) {
+  std::vector<double> values(2000, 100.0);
+  for (int r = 600; r < 1400; ++r) values[r] = 300;  // rows 601..1400 above the alarm limit
+  values[1799] = 300;                                // and row 1800 alone
+  surface.SetChartType(ChartType::Line);
+  surface.SetRowSources({{}, [&values](int) { return LimitMarks({{}, {}, {}, 200}, values); }});
+  surface.SetData(Values(values));
+  const QImage image = Grab();
+  const auto red = Near(ToQColor(kAlarmColour), 8);
+  const QRect above(QPoint(X(700), Y(300) - 2), QPoint(X(1300), Y(300) + 2));
+  EXPECT_GT(CountPixels(image, above, red), above.width() / 2);  // the line itself is red there
+  EXPECT_EQ(CountPixels(image, QRect(QPoint(X(100), Y(100) - 2), QPoint(X(500), Y(100) + 2)), red),
+            0);
+  EXPECT_GT(CountPixels(image, QRect(X(1800) - 3, Y(300) - 3, 7, 7), red), 3);  // a dot
+}
+
 TEST_F(SurfaceOnPlot, OneRecordOutsideAmongFiftyThousandShowsWithTheWholeLogInView) {
   constexpr int kRows = 50000;
   constexpr int kOutlier = 31234;

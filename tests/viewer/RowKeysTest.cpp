@@ -60,6 +60,30 @@ TEST(RowKeys, RecordsStandAtTheirTimesAndALineBreaksBetweenPasses) {
   keys.Series(values, false, k, v);
   EXPECT_EQ(k.size(), 6);  // bars need no break
 
+  // Rows picked out come in time order, joined to the one before where they are neighbours.
+  const std::vector<RowKeys::KeyedRow> picked = keys.InKeyOrder({2, 6, 1, 4, 5});
+  ASSERT_EQ(picked.size(), 4u);  // row 6 has no time
+  EXPECT_EQ(picked[0].row, 4);
+  EXPECT_FALSE(picked[0].joinsPrevious);
+  EXPECT_EQ(picked[1].row, 5);
+  EXPECT_TRUE(picked[1].joinsPrevious);
+  EXPECT_EQ(picked[2].row, 1);
+  EXPECT_FALSE(picked[2].joinsPrevious);  // row 7 lies between, and a gap
+  EXPECT_EQ(picked[3].row, 2);
+  EXPECT_TRUE(picked[3].joinsPrevious);
+
+  // Marked as a line: stretches of neighbours join, a row alone is a dot.
+  const RowKeys::MarkPoints points = keys.MarkPointsOf({4, 5, 7, 2}, values, true);
+  EXPECT_EQ(Keys(points.lineKeys), (std::vector<double>{kStart, kStart + 12, kStart + 24}));
+  EXPECT_EQ(Keys(points.dotKeys), (std::vector<double>{kStart + 5712}));
+  EXPECT_EQ(Keys(points.dotValues), (std::vector<double>{2}));
+  EXPECT_EQ(keys.MarkPointsOf({4, 5, 7, 2}, values, false).dotKeys.size(), 4);
+  const RowKeys::MarkPoints passes = keys.MarkPointsOf({4, 5, 1, 2}, values, true);
+  EXPECT_EQ(Keys(passes.lineKeys), (std::vector<double>{kStart, kStart + 12, kStart + 2856,
+                                                        kStart + 5700, kStart + 5712}));
+  EXPECT_TRUE(std::isnan(passes.lineValues[2]));  // the stretches of two passes stay apart
+  EXPECT_TRUE(passes.dotKeys.isEmpty());
+
   // Pointing finds the nearest record within reach, never one of the other pass.
   EXPECT_EQ(keys.RowNear(kStart + 13, 6), 5);
   EXPECT_EQ(keys.RowNear(kStart + 2862, 6), 0);

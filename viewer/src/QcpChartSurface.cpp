@@ -297,24 +297,18 @@ void QcpChartSurface::BuildPlottables() {
 }
 
 void QcpChartSurface::DrawMarks() {
-  // Rows of the first series in a colour of their own, above it; then the limit lines.
-  if (!grid_.series.empty()) {
-    const std::vector<double>& series = grid_.series.front();
-    for (const ColouredRows& coloured : marks_.colouredRows) {
-      std::vector<std::pair<double, double>> points;  // key, value
-      for (int row : coloured.rows) {
-        const double key = keys_.KeyOf(row);
-        if (row > static_cast<int>(series.size()) || std::isnan(key)) continue;
-        points.emplace_back(key, series[row - 1]);
-      }
-      if (!std::is_sorted(points.begin(), points.end())) {  // rows need not be in time order
-        std::sort(points.begin(), points.end());
-      }
-      QVector<double> keys;
-      QVector<double> values;
-      for (const auto& [key, value] : points) keys.append(key), values.append(value);
-      AddPlottable(keys, values, ToQColor(coloured.colour), true)->removeFromLegend();
+  // Rows of the first series in a colour of their own, above it; then the limit lines. Many on
+  // a line colour the line itself where it is outside, sparing thousands of dots.
+  for (const ColouredRows& coloured : marks_.colouredRows) {
+    if (grid_.series.empty()) break;
+    const QColor colour = ToQColor(coloured.colour);
+    const bool asLine = type_ == ChartType::Line && coloured.rows.size() > kFewMarkedRows;
+    const RowKeys::MarkPoints points =
+        keys_.MarkPointsOf(coloured.rows, grid_.series.front(), asLine);
+    if (!points.lineKeys.isEmpty()) {
+      AddPlottable(points.lineKeys, points.lineValues, colour, false)->removeFromLegend();
     }
+    AddPlottable(points.dotKeys, points.dotValues, colour, true)->removeFromLegend();
   }
   limitLines_->Show(marks_.lines);
 }

@@ -80,6 +80,50 @@ std::vector<int> RowKeys::RowsIn(KeySpan span) const {
   return rows;
 }
 
+std::vector<RowKeys::KeyedRow> RowKeys::InKeyOrder(const std::vector<int>& rows) const {
+  std::vector<char> wanted(keys_.size());
+  for (int row : rows) {
+    if (row >= 1 && row <= Rows()) wanted[row - 1] = 1;
+  }
+  std::vector<KeyedRow> ordered;
+  ordered.reserve(rows.size());
+  size_t nextBreak = 0;
+  bool previousWanted = false;
+  for (size_t i = 0; i < order_.order.size(); ++i) {
+    const bool gapBefore = nextBreak < order_.breaks.size() && order_.breaks[nextBreak] == i;
+    if (gapBefore) ++nextBreak;
+    const int index = order_.order[i];
+    if (wanted[index] != 0) ordered.push_back({index + 1, previousWanted && !gapBefore});
+    previousWanted = wanted[index] != 0;
+  }
+  return ordered;
+}
+
+RowKeys::MarkPoints RowKeys::MarkPointsOf(const std::vector<int>& rows,
+                                          std::span<const double> values, bool asLine) const {
+  const auto value = [&values](int row) {
+    return static_cast<size_t>(row) <= values.size() ? values[row - 1] : 0.0;
+  };
+  const std::vector<KeyedRow> ordered = InKeyOrder(rows);
+  MarkPoints points;
+  for (size_t i = 0; i < ordered.size(); ++i) {
+    const int row = ordered[i].row;
+    const bool joinsNext = i + 1 < ordered.size() && ordered[i + 1].joinsPrevious;
+    if (!asLine || (!ordered[i].joinsPrevious && !joinsNext)) {
+      points.dotKeys.append(KeyOf(row));
+      points.dotValues.append(value(row));
+      continue;
+    }
+    if (!ordered[i].joinsPrevious && !points.lineKeys.isEmpty()) {  // between stretches
+      points.lineKeys.append((points.lineKeys.back() + KeyOf(row)) / 2);
+      points.lineValues.append(std::numeric_limits<double>::quiet_NaN());
+    }
+    points.lineKeys.append(KeyOf(row));
+    points.lineValues.append(value(row));
+  }
+  return points;
+}
+
 std::vector<KeySpan> RowKeys::FlaggedSpans(const std::vector<char>& flags) const {
   std::vector<KeySpan> spans;
   const std::vector<int>& order = order_.order;

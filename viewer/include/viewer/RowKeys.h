@@ -46,6 +46,21 @@ class RowKeys {
   int RowNear(double key, double reach) const;
   // The rows whose keys lie in the span, in key order.
   std::vector<int> RowsIn(KeySpan span) const;
+  // A row in key order and whether it joins the one before it in the list: its neighbour in key
+  // order, with no gap between them.
+  struct KeyedRow {
+    int row;
+    bool joinsPrevious;
+  };
+  // Some of the rows (from 1, in any order) in key order; rows left out are dropped.
+  std::vector<KeyedRow> InKeyOrder(const std::vector<int>& rows) const;
+  // Points to mark some rows with: as a line, stretches of neighbours go into the line (a NaN
+  // value between stretches) and only rows alone become dots; otherwise every row is a dot.
+  struct MarkPoints {
+    QVector<double> lineKeys, lineValues, dotKeys, dotValues;
+  };
+  MarkPoints MarkPointsOf(const std::vector<int>& rows, std::span<const double> values,
+                          bool asLine) const;
   // The spans behind runs of flagged rows (flags[r - 1] for row r): neighbours in key order
   // join, unless a gap lies between them. Each row covers half a step on either side.
   std::vector<KeySpan> FlaggedSpans(const std::vector<char>& flags) const;
