@@ -254,7 +254,10 @@ QCPAbstractPlottable* QcpChartSurface::AddPlottable(const QVector<double>& keys,
     auto* bars = new QCPBars(plot_->xAxis, plot_->yAxis);
     bars->setWidthType(QCPBars::wtPlotCoords);
     bars->setWidth(keys_.Step() * (touching ? 1.0 : 0.7));
-    bars->setPen(touching ? QPen(Qt::NoPen) : QPen(colour.darker(130)));
+    // Touching bars at times rather than row numbers can round apart by a pixel; an edge in
+    // their own colour closes that.
+    const QPen edge = keys_.OnTime() ? QPen(colour, 1) : QPen(Qt::NoPen);
+    bars->setPen(touching ? edge : QPen(colour.darker(130)));
     bars->setBrush(colour);
     bars->setData(keys, values, true);
     return bars;
