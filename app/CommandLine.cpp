@@ -32,7 +32,10 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       "follow",
       "Open the logs as --dump-json does, then print a JSON line per change until "
       "standard input ends; then the whole set as one --dump-json line.");
-  parser.addOptions({dumpJson, screenshot, tab, field, about, follow});
+  const QCommandLineOption timeAxis("time-axis", "Place records at their UTC time on the charts.");
+  const QCommandLineOption eclipse("eclipse", "Shade the real-time records taken in eclipse.");
+  const QCommandLineOption limits("limits", "Limits to read in place of limits.ini.", "FILE");
+  parser.addOptions({dumpJson, screenshot, tab, field, about, follow, timeAxis, eclipse, limits});
   parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -64,6 +67,12 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       error = "--dump-json and --screenshot cannot be combined";
       return std::nullopt;
     }
+    for (const QCommandLineOption* chartOption : {&timeAxis, &eclipse, &limits}) {
+      if (parser.isSet(*chartOption)) {
+        error = "--" + chartOption->names().front() + " is for the window and --screenshot";
+        return std::nullopt;
+      }
+    }
     options.mode = Options::Mode::DumpJson;
     return options;
   }
@@ -76,6 +85,9 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
     error = "--about goes with --screenshot";
     return std::nullopt;
   }
+  options.timeAxis = parser.isSet(timeAxis);
+  options.eclipseShading = parser.isSet(eclipse);
+  options.limitsPath = parser.value(limits);
   bool ok = false;
   options.tab = parser.value(tab).toInt(&ok);
   if (!ok || options.tab < 1 || options.tab > 4) {

@@ -9,12 +9,15 @@ namespace app {
 struct Options {
   enum class Mode { Window, DumpJson, Screenshot, Follow, Help, Version };
   Mode mode = Mode::Window;
-  QString text;              // what --help and --version print
-  QStringList logs;          // real-time logs to read as if chosen in the dialog
-  QString screenshotPath;    // --screenshot FILE.png
-  int tab = 1;               // --tab N, 1..4
-  std::optional<int> field;  // --field INDEX
-  bool about = false;        // --about: the screenshot shows the About window
+  QString text;                 // what --help and --version print
+  QStringList logs;             // real-time logs to read as if chosen in the dialog
+  QString screenshotPath;       // --screenshot FILE.png
+  int tab = 1;                  // --tab N, 1..4
+  std::optional<int> field;     // --field INDEX
+  bool about = false;           // --about: the screenshot shows the About window
+  bool timeAxis = false;        // --time-axis
+  bool eclipseShading = false;  // --eclipse
+  QString limitsPath;           // --limits FILE, in place of limits.ini beside the program
 };
 
 // Parses the arguments (the program name first). On a bad argument returns nothing and sets

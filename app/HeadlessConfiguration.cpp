@@ -4,6 +4,7 @@
 
 #include "config/Configuration.h"
 #include "telemetry/Records.h"
+#include "viewer/InstalledPaths.h"
 
 namespace app {
 
@@ -12,8 +13,8 @@ static_assert(config::kDefaultRecords == telemetry::kDefaultTableSlots &&
               "conf.ini's RECORDS and the tables agree on the sizes");
 
 int32_t ConfiguredRecords(const QString& programFolder) {
-  const config::ConfigurationResult result =
-      config::ReadConfigurationFile((programFolder + "/conf.ini").toStdString(), {});
+  const config::ConfigurationResult result = config::ReadConfigurationFile(
+      viewer::FindStartupPaths(programFolder).configurationFile.toStdString(), {});
   if (!result.error.empty()) std::fprintf(stderr, "quolar-viewer: %s\n", result.error.c_str());
   return result.settings.records;
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "HeadlessConfiguration.h"
 #include "JsonDump.h"
 #include "viewer/AboutWindow.h"
+#include "viewer/InstalledPaths.h"
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/Startup.h"
@@ -36,6 +38,20 @@ bool SavePicture(const QPixmap& picture, const QString& path) {
   return false;
 }
 
+// conf.ini, then the limits: those named on the command line, or limits.ini beside the conf.ini
+// in use when there is one.
+void ReadSettingsFiles(viewer::MainWindow& window, const app::Options& options) {
+  const QString folder = QCoreApplication::applicationDirPath();
+  window.ReadConfiguration(folder);
+  if (options.limitsPath.isEmpty()) {
+    const QString settings =
+        QFileInfo(viewer::FindStartupPaths(folder).configurationFile).absolutePath();
+    window.ReadLimits(settings + "/limits.ini", false);
+  } else {
+    window.ReadLimits(options.limitsPath, true);
+  }
+}
+
 int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
   if (options.about) {
     viewer::AboutWindow about;
@@ -43,6 +59,9 @@ int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
     QApplication::processEvents();
     return SavePicture(about.grab(), options.screenshotPath) ? 0 : 1;
   }
+  // Only the command line counts here, never an option remembered from the window.
+  window.SetTimeAxis(options.timeAxis);
+  window.SetEclipseShading(options.eclipseShading);
   window.show();
   window.OpenChosenFiles(ToPaths(options.logs));
   if (options.field) window.SelectField(*options.field);
@@ -84,13 +103,15 @@ int main(int argc, char* argv[]) {
   if (options->mode == app::Options::Mode::Screenshot) {
     viewer::ConsolePrompts prompts;
     viewer::MainWindow window(*store, prompts);
-    window.ReadConfiguration(QCoreApplication::applicationDirPath());
+    ReadSettingsFiles(window, *options);
     return TakeScreenshot(window, *options);
   }
 
   viewer::DialogPrompts prompts;
-  viewer::MainWindow window(*store, prompts);
-  window.ReadConfiguration(QCoreApplication::applicationDirPath());
+  viewer::MainWindow window(*store, prompts, {.rememberChartOptions = true});
+  ReadSettingsFiles(window, *options);
+  if (options->timeAxis) window.SetTimeAxis(true);
+  if (options->eclipseShading) window.SetEclipseShading(true);
   window.show();
   if (!options->logs.isEmpty()) {
     QTimer::singleShot(0, &window,

@@ -53,6 +53,16 @@ const Figure kFigures[] = {
     {"FollowAppend vs full reload", "FollowAppend", "FollowFullReload", 0.05},
     {"open 1,000,000 frames (x 3)", "OpenMillionFrames/iterations:3",
      "ReadSplitMillion/iterations:3", 3.0},
+    {"+ limits and eclipse shading, bars", "FieldChartWithLimitsAndShadingReplot/1/0", nullptr,
+     16.0},
+    {"+ limits, shading, time axis, bars", "FieldChartWithLimitsAndShadingReplot/1/1", nullptr,
+     16.0},
+    {"+ limits, shading, time axis, line", "FieldChartWithLimitsAndShadingReplot/0/1", nullptr,
+     16.0},
+    {"limits and shading vs plain, bars", "FieldChartWithLimitsAndShadingReplot/1/0",
+     "UpdateFieldChartReplot/1", 1.5},
+    {"limits, shading, time axis vs plain", "FieldChartWithLimitsAndShadingReplot/1/1",
+     "UpdateFieldChartReplot/1", 1.5},
 };
 
 int PrintFigures(const std::map<std::string, Timing>& ms) {

@@ -6,8 +6,11 @@
 
 #include "BenchData.h"
 #include "telemetry/LogSet.h"
+#include "telemetry/RecordTimes.h"
+#include "viewer/EclipseRows.h"
 #include "viewer/FieldChart.h"
 #include "viewer/GroupCharts.h"
+#include "viewer/LimitChecks.h"
 #include "viewer/QcpChartSurface.h"
 
 namespace {
@@ -70,6 +73,38 @@ void ZoomAndPanReplot(benchmark::State& state) {
   }
 }
 BENCHMARK(ZoomAndPanReplot)->Unit(benchmark::kMillisecond);
+
+// The field chart as the operator's options draw it: limit lines, the rows outside them in their
+// colours, eclipse shading behind the real-time records, and with state.range(1) the records at
+// their UTC times. state.range(0): 1 bars, 0 line.
+void FieldChartWithLimitsAndShadingReplot(benchmark::State& state) {
+  const TelemetryStore& store = LoadedStore();
+  Charts charts;
+  const bool onTime = state.range(1) == 1;
+  const config::FieldLimits limits{{}, 2500, {}, 2700};  // PanelVoltX
+  viewer::QcpChartSurface& surface = charts.fieldSurface;
+  const auto times = [&store, onTime](int rows) -> std::optional<std::vector<double>> {
+    if (!onTime || rows != store.StoredCount(telemetry::LogKind::Realtime)) return std::nullopt;
+    return telemetry::RecordTimes(store, telemetry::LogKind::Realtime);
+  };
+  const auto marks = [&store, &surface, &limits](int rows) {
+    viewer::ChartMarks drawn;
+    if (surface.Grid().series.empty()) return drawn;  // nothing charted yet
+    drawn = viewer::LimitMarks(limits, surface.Grid().series.front());
+    drawn.shaded = viewer::EclipseRows(store, rows);
+    return drawn;
+  };
+  surface.SetRowSources({times, marks});
+  for (auto _ : state) {
+    viewer::UpdateFieldChart(5, state.range(0) == 1, store, charts.Targets());
+    benchmark::DoNotOptimize(charts.field.toPixmap(697, 281));
+  }
+}
+BENCHMARK(FieldChartWithLimitsAndShadingReplot)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void GroupChartSixSeriesReplot(benchmark::State& state) {
   const TelemetryStore& store = LoadedStore();

@@ -24,6 +24,18 @@ TEST(CommandLine, ModesAndTheirArguments) {
   EXPECT_EQ(shot->screenshotPath, "w.png");
   EXPECT_EQ(shot->tab, 3);
   EXPECT_EQ(shot->field, 105);
+  EXPECT_FALSE(shot->timeAxis);
+  EXPECT_FALSE(shot->eclipseShading);
+  EXPECT_TRUE(shot->limitsPath.isEmpty());
+
+  auto charts = ParseCommandLine({"quolar-viewer", "--screenshot", "w.png", "--time-axis",
+                                  "--eclipse", "--limits", "my limits.ini", "a_rt.log"},
+                                 error);
+  ASSERT_TRUE(charts);
+  EXPECT_TRUE(charts->timeAxis);
+  EXPECT_TRUE(charts->eclipseShading);
+  EXPECT_EQ(charts->limitsPath, "my limits.ini");
+  EXPECT_EQ(charts->logs, QStringList{"a_rt.log"});
 
   auto follow = ParseCommandLine({"quolar-viewer", "--follow", "a_rt.log", "b_rt.log"}, error);
   ASSERT_TRUE(follow);
@@ -41,6 +53,9 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {"quolar-viewer", "--dump-json", "--screenshot", "x.png"},
       {"quolar-viewer", "--follow", "--dump-json"},
       {"quolar-viewer", "--follow", "--screenshot", "x.png"},
+      {"quolar-viewer", "--limits"},
+      {"quolar-viewer", "--dump-json", "--time-axis"},
+      {"quolar-viewer", "--dump-json", "--limits", "l.ini"},
   };
   for (const QStringList& arguments : bad) {
     QString error;

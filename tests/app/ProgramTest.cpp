@@ -7,6 +7,7 @@
 #include <QSet>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 #include "TempFolder.h"
 
@@ -101,4 +102,59 @@ TEST(Program, ScreenshotUnderXvfbShowsTheLoadedWindow) {
     for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
   }
   EXPECT_GT(colours.size(), 20);  // text, chart bars and controls, not a blank window
+}
+
+TEST(Program, ScreenshotOptionsEachChangeTheChart) {
+  TempFolder folder;
+  // Record 1, shown in the screenshot, has PanelVoltX 4: below this alarm limit.
+  const std::string limits =
+      folder.Write("limits.ini", "[PanelVoltX]\nalarm_low = 10\nwarn_high = 2500\n");
+  const struct {
+    const char* name;
+    std::string options;
+  } shots[] = {{"default", ""},
+               {"time-axis", "--time-axis"},
+               {"eclipse", "--eclipse"},
+               {"limits", "--limits '" + limits + "'"}};
+  std::string script;
+  for (const auto& shot : shots) {
+    script += std::string(QUOLAR_VIEWER) + " --screenshot '" + folder.PathOf(shot.name) + ".png' " +
+              shot.options + " '" + kSampleLog + "' && ";
+  }
+  int status = -1;
+  Output("xvfb-run -a -s '-screen 0 1600x1000x24' sh -c \"" + script + "true\" 2>&1", status);
+  ASSERT_EQ(status, 0);
+
+  const auto picture = [&folder](const char* name) {
+    return QImage(QString::fromStdString(folder.PathOf(name) + ".png"));
+  };
+  const QImage plain = picture("default");
+  ASSERT_FALSE(plain.isNull());
+  const QRect chartFrame(8, 432, 713, 305);
+  const QRect tabPages(8, 8, 713, 400);
+  const auto reddish = [](const QImage& image, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        count += c.red() > 150 && c.green() < 70 && c.blue() < 70 ? 1 : 0;
+      }
+    }
+    return count;
+  };
+  for (const auto& shot : std::span(shots).subspan(1)) {
+    const QImage image = picture(shot.name);
+    ASSERT_EQ(image.size(), plain.size()) << shot.name;
+    int differing = 0;
+    for (int y = chartFrame.top(); y <= chartFrame.bottom(); ++y) {
+      for (int x = chartFrame.left(); x <= chartFrame.right(); ++x) {
+        differing += image.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(differing, 200) << shot.name;
+  }
+  EXPECT_EQ(reddish(plain, tabPages), 0);
+  const QImage limited = picture("limits");
+  EXPECT_GT(reddish(limited, tabPages), 0);     // value box 5's text
+  EXPECT_GT(reddish(limited, chartFrame), 50);  // the alarm line and record 1
 }

@@ -60,10 +60,10 @@ TEST_F(ChartReadoutTest, CsvHasAHeaderTheWholeTimeAndQuotesWhatNeedsIt) {
   names = {"PanelVoltX (mV)"};
   const ChartGrid grid{{{11, 435.0119}}};
   const auto labels = [](int row) { return QString(row == 1 ? "12:00" : "a,\"b\""); };
-  EXPECT_EQ(readout.Csv(grid, labels, 1, 2),
+  EXPECT_EQ(readout.Csv(grid, labels, {1, 2}),
             "row,time,label,PanelVoltX (mV)\r\n1,2017-03-02 12:00:01 UTC,12:00,11\r\n"
             "2,2017-03-02 12:00:02 UTC,\"a,\"\"b\"\"\",435.0119\r\n");
-  EXPECT_EQ(readout.Csv(grid, labels, 2, 9).count("\r\n"), 2);  // a range: header and row 2
+  EXPECT_EQ(readout.Csv(grid, labels, {2, 9}).count("\r\n"), 2);  // rows beyond the grid left out
   names = {};
-  EXPECT_TRUE(readout.Csv(grid, labels, 1, 2).startsWith("row,time,label,series 1\r\n"));
+  EXPECT_TRUE(readout.Csv(grid, labels, {1, 2}).startsWith("row,time,label,series 1\r\n"));
 }

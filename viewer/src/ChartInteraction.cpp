@@ -10,9 +10,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QToolTip>
-#include <algorithm>
-#include <cmath>
+#include <numeric>
 
+#include "viewer/PictureTitle.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
 
@@ -70,12 +70,7 @@ ChartInteraction::ChartInteraction(QcpChartSurface& surface, Prompts& prompts, C
           [this](QPoint position) { ShowContextMenu(position); });
 }
 
-int ChartInteraction::RowAt(QPoint position) const {
-  const int rows = surface_.Rows();
-  if (rows == 0 || !plot_->axisRect()->rect().contains(position)) return 0;
-  const long row = std::lround(plot_->xAxis->pixelToCoord(position.x()));
-  return row >= 1 && row <= rows ? static_cast<int>(row) : 0;
-}
+int ChartInteraction::RowAt(QPoint position) const { return surface_.RowAt(position); }
 
 QString ChartInteraction::Readout(int row) const {
   return readout_.Text(row, surface_.RowLabel(row), surface_.Grid());
@@ -108,18 +103,20 @@ bool ChartInteraction::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString ChartInteraction::DataAsCsv(CsvRows rows) const {
-  int first = 1;
-  int last = surface_.Rows();
+  std::vector<int> exported;
   if (rows == CsvRows::InView) {
-    const QCPRange range = plot_->xAxis->range();
-    first = std::max(first, static_cast<int>(std::ceil(range.lower)));
-    last = std::min(last, static_cast<int>(std::floor(range.upper)));
+    exported = surface_.RowsInView();  // in the order they stand, also on a time axis
+  } else {
+    exported.resize(surface_.Rows());
+    std::iota(exported.begin(), exported.end(), 1);
   }
   return readout_.Csv(
-      surface_.Grid(), [this](int row) { return surface_.RowLabel(row); }, first, last);
+      surface_.Grid(), [this](int row) { return surface_.RowLabel(row); }, exported);
 }
 
 bool ChartInteraction::SavePicture(const QString& path, int scale) const {
+  const QString title = pictureTitle_ ? pictureTitle_() : QString();
+  if (!title.isEmpty()) return SavePngWithTitle(plot_, path, scale, title);
   return plot_->savePng(path, plot_->width(), plot_->height(), scale);
 }
 
@@ -165,6 +162,10 @@ void ChartInteraction::ShowContextMenu(QPoint position) {
   menu.addAction("Copy Data as CSV", this, [this] { CopyDataAsCsv(CsvRows::All); });
   menu.addAction("Copy Data in View as CSV", this, [this] { CopyDataAsCsv(CsvRows::InView); });
   menu.addAction("Save Data as CSV...", this, [this] { SaveDataAsCsv(); });
+  if (!options_.isEmpty()) {
+    menu.addSeparator();
+    menu.addActions(options_);
+  }
   menu.exec(plot_->mapToGlobal(position));
 }
 

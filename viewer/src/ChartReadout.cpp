@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "telemetry/RecordTimes.h"
+#include "telemetry/UtcTime.h"
 #include "viewer/TextConversion.h"
 
 namespace viewer {
@@ -35,6 +37,10 @@ QString ChartReadout::TimeOfRow(int row) const {
   if (loading_() || row < 1) return {};
   const std::optional<telemetry::LogKind> log = shown_.log();
   if (!log) return {};
+  if (shown_.timeAxis && shown_.timeAxis()) {
+    const std::optional<double> time = telemetry::RecordTime(store_, *log, row);
+    return time ? QString::fromStdString(telemetry::IsoUtcTime(*time)) : "no readable time";
+  }
   if (*log == telemetry::LogKind::Realtime) return FromLogBytes(store_.Realtime(row).TimeLabel());
   const std::string& label =
       *log == telemetry::LogKind::Wod ? store_.Wod(row).TimeLabel : store_.Hrd(row).TimeLabel;
@@ -59,14 +65,15 @@ QString ChartReadout::Text(int row, const QString& label, const ChartGrid& grid)
 }
 
 QString ChartReadout::Csv(const ChartGrid& grid, const std::function<QString(int row)>& labelOfRow,
-                          int first, int last) const {
+                          const std::vector<int>& rows) const {
   QStringList header{"row", "time", "label"};
   for (size_t k = 0; k < grid.series.size(); ++k) {
     const QString name = shown_.seriesName(static_cast<int>(k) + 1);
     header << CsvField(name.isEmpty() ? QString("series %1").arg(k + 1) : name);
   }
   QString csv = header.join(',') + "\r\n";
-  for (int row = std::max(1, first); row <= std::min(last, grid.Rows()); ++row) {
+  for (const int row : rows) {
+    if (row < 1 || row > grid.Rows()) continue;
     QStringList cells{QString::number(row), CsvField(TimeOfRow(row)), CsvField(labelOfRow(row))};
     for (const auto& values : grid.series) cells << ValueText(values[row - 1]);
     csv += cells.join(',') + "\r\n";

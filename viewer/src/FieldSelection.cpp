@@ -6,6 +6,7 @@
 #include "RealtimePage.h"
 #include "telemetry/FieldCatalogue.h"
 #include "viewer/GroupCharts.h"
+#include "viewer/LimitChecks.h"
 #include "viewer/SelectionTexts.h"
 #include "viewer/TextConversion.h"
 
@@ -40,12 +41,13 @@ void FieldSelection::SelectFieldAsUser(int index) {
 }
 
 void FieldSelection::ApplyChart(int index) {
-  const std::optional<std::string> timeSpan =
-      UpdateFieldChart(index, chartFrame_.Bars(), store_, charts_);
+  // Known before the chart is drawn: its time axis and marks follow the field.
   const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
   if (field != nullptr && field->charted) {
     charted_ = ChartedField{index, field->log, FrameCaption(index)};
   }
+  const std::optional<std::string> timeSpan =
+      UpdateFieldChart(index, chartFrame_.Bars(), store_, charts_);
   if (const GroupChart* group = GroupChartFor(index); group != nullptr && timeSpan) {
     drawnGroups_[group->log == telemetry::LogKind::Hrd] = group;
   }
@@ -96,6 +98,8 @@ void FieldSelection::ShowRecord(int n) {
   const bool loaded = n >= 1 && n <= store_.StoredCount(telemetry::LogKind::Realtime);
   const telemetry::RealtimeRecord& record = loaded ? store_.Realtime(n) : kEmpty;
   panel_.ShowRecord(record);
+  panel_.ShowLimitStates(limits_ ? RecordLimitStates(record, *limits_)
+                                 : std::map<int, config::LimitState>{});
   chartFrame_.ShowRecordTime(FromLogBytes(record.TimeLabel()));
   recordTimeShowsSpan_ = false;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "config/Limits.h"
 #include "telemetry/LogKind.h"
 #include "telemetry/LogSetFollower.h"
 #include "telemetry/TelemetryStore.h"
@@ -42,7 +43,8 @@ class FieldSelection {
   void ShowRecord(int n);
   // The bar toggle was clicked: the selected field again, as bars or as a line.
   void BarToggleClicked();
-  // What the field chart shows now; nothing before the first charted field.
+  // What the field chart shows now (already while it is being drawn); nothing before the first
+  // charted field.
   const std::optional<ChartedField>& FieldChartShows() const { return charted_; }
   // Followed logs grew: the charts showing their records take the new rows, and the navigator
   // text and the time span the new counts.
@@ -50,6 +52,8 @@ class FieldSelection {
   // The navigator text as the latest selection or navigator change wrote it, with the counts
   // as they are now.
   void ShowNavigatorText();
+  // Limits colour the texts of the shown record's value boxes.
+  void UseLimits(const config::Limits* limits) { limits_ = limits; }
 
  private:
   void ApplyChart(int index);
@@ -65,6 +69,7 @@ class FieldSelection {
   std::array<const GroupChart*, 2> drawnGroups_{};     // drawn last on the WOD and the HRD chart
   std::optional<telemetry::LogKind> navigatorCounts_;  // the navigator text shows this count
   bool recordTimeShowsSpan_ = false;  // the record time label shows a log's time span
+  const config::Limits* limits_ = nullptr;
 };
 
 }  // namespace viewer

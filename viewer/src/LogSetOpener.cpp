@@ -62,6 +62,7 @@ std::optional<LoadResult> LogSetOpener::ReadAgain(MessageRoute route) {
 
 LoadResult LogSetOpener::ReadFileList(MessageRoute route) {
   loading_ = true;
+  ++storeVersion_;
   stopRequested_ = false;
   openAction_->setEnabled(false);
   WindowLoadListener listener(display_, store_, prompts_, route, frameMilliseconds_,
@@ -74,12 +75,10 @@ LoadResult LogSetOpener::ReadFileList(MessageRoute route) {
   result.messages = listener.Messages();
   openAction_->setEnabled(true);
   loading_ = false;
+  ++storeVersion_;
   return result;
 }
 
-}  // namespace viewer
-
-namespace viewer {
 namespace {
 
 // What a look at the followed files tells the window beyond the update itself: the count lines
@@ -109,7 +108,9 @@ void LogSetOpener::SetFollowing(bool following) {
 std::optional<telemetry::FollowUpdate> LogSetOpener::TakeAppended() {
   if (loading_ || !followable_ || state_.FileList.empty()) return std::nullopt;
   AppendedListener listener(display_, store_);
-  return follower_.Poll(listener, unfinished_);
+  telemetry::FollowUpdate update = follower_.Poll(listener, unfinished_);
+  if (update.Changed()) ++storeVersion_;  // charts not drawn from the new records are stale
+  return update;
 }
 
 }  // namespace viewer

@@ -49,6 +49,8 @@ class LogSetOpener {
   std::vector<std::string> FollowedPaths() const { return follower_.FollowedPaths(); }
 
   bool Loading() const { return loading_; }
+  // Changes whenever a read of the set starts or ends: the tables' contents may have changed.
+  int StoreVersion() const { return storeVersion_; }
   // Ends the running load at its next record (the program is closing).
   void RequestStop() { stopRequested_ = true; }
 
@@ -66,6 +68,7 @@ class LogSetOpener {
   bool loading_ = false;
   bool followable_ = false;  // the tables hold what the follower read, nothing else
   bool stopRequested_ = false;
+  int storeVersion_ = 0;
 };
 
 }  // namespace viewer

@@ -15,7 +15,9 @@
 #include <QTabWidget>
 
 #include "BottomRow.h"
+#include "ChartAdditions.h"
 #include "ChartFrame.h"
+#include "ChartOptions.h"
 #include "FieldSelection.h"
 #include "FieldSelectors.h"
 #include "FitterPage.h"
@@ -24,6 +26,7 @@
 #include "RealtimePage.h"
 #include "WindowLayout.h"
 #include "config/Configuration.h"
+#include "config/Limits.h"
 #include "telemetry/LoadReport.h"
 #include "viewer/AboutWindow.h"
 #include "viewer/ChartInteraction.h"
@@ -71,6 +74,7 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, Windo
   chartFrame_ = new ChartFrame(client);
   bottom_ = new BottomRow(client);
   BuildChartPanels();
+  BuildChartAdditions(options.rememberChartOptions);
   opener_ = std::make_unique<LogSetOpener>(
       store_, state_, prompts_,
       LoadDisplay{this, *bottom_, *chartFrame_, *fitterPage_, *wodPage_, *hrdPage_}, openAction_,
@@ -185,6 +189,7 @@ void MainWindow::BuildChartPanels() {
         if (charted && charted->log == LogKind::Realtime) bottom_->SetPosition(row);
       };
     }
+    shown.timeAxis = [&surface] { return surface.Keys().OnTime(); };
     panels_[i].interaction = std::make_unique<ChartInteraction>(
         surface, prompts_, ChartReadout(store_, std::move(shown), loading), rowClicked);
   }
@@ -218,84 +223,6 @@ void MainWindow::OpenLogSet() { ShowLoadedSet(opener_->OpenLogSet(), {}); }
 
 void MainWindow::OpenChosenFiles(const std::vector<std::string>& paths) {
   ShowLoadedSet(opener_->OpenChosenFiles(paths), {});
-}
-
-void MainWindow::Reload() { ShowLoadedSet(opener_->ReadAgain(MessageRoute::Box), PlaceNow()); }
-
-MainWindow::Place MainWindow::PlaceNow() const {
-  Place place{bottom_->Position(), state_.SelectedField, {}};
-  for (size_t i = 0; i < panels_.size(); ++i) place.views[i] = panels_[i].surface->View();
-  return place;
-}
-
-void MainWindow::SetFollowing(bool following) {
-  opener_->SetFollowing(following);
-  for (ChartPanel& panel : panels_) panel.surface->SetFollowing(following);
-  if (!following) {
-    watch_->Stop();
-    return;
-  }
-  // Read once more, holding back a line the receiving program is still writing; from then on
-  // only what is appended is read.
-  ShowLoadedSet(opener_->ReadAgain(MessageRoute::StatusLine), PlaceNow());
-  watch_->Watch(opener_->FollowedPaths());
-  watch_->Start();
-}
-
-void MainWindow::TakeAppended() {
-  // Not in the middle of a load, nor behind a dialog or message box the user is answering: the
-  // next look takes in whatever came meanwhile.
-  if (QApplication::activeModalWidget()) return;
-  const std::optional<telemetry::FollowUpdate> update = opener_->TakeAppended();
-  watch_->Watch(opener_->FollowedPaths());
-  if (update) ShowAppended(*update);
-}
-
-void MainWindow::ShowAppended(const telemetry::FollowUpdate& update) {
-  if (!update.messages.empty()) {
-    // Told quietly: the user may be busy with another program.
-    std::string text;
-    for (const std::string& message : update.messages) text += (text.empty() ? "" : "; ") + message;
-    bottom_->ShowStatus(FromUtf8(text));
-  }
-  if (!update.Changed()) return;
-  const int stored = store_.StoredCount(telemetry::LogKind::Realtime);
-  const bool parked = bottom_->Position() == bottom_->Maximum();
-  bottom_->SetMaximumQuietly(std::max(1, stored));
-  selection_->ExtendCharts(update);
-  const telemetry::LogChange& realtime = update.realtime;
-  if (parked && stored > realtime.countBefore) {
-    bottom_->SetPosition(stored);  // a navigator parked on the last record follows the newest
-  } else if (realtime.readAgain ||
-             (realtime.firstSlot != 0 && bottom_->Position() >= realtime.firstSlot)) {
-    selection_->ShowRecord(bottom_->Position());  // the record shown was read anew
-  }
-  ShowCapacityNotice();
-}
-
-void MainWindow::ShowCapacityNotice() {
-  const std::string notice = telemetry::CapacityNotice(store_);
-  if (!notice.empty()) bottom_->ShowStatus(FromUtf8(notice));
-}
-
-void MainWindow::ShowLoadedSet(const std::optional<LoadResult>& result, const Place& keep) {
-  if (!result) return;
-  bottom_->ShowStatusDetails(FromUtf8(result->report));
-  // Every real-time file read ends with field 5 charted and the record at the navigator shown.
-  if (result->realtimeFilesRead > 0) {
-    selection_->SelectFieldAsUser(5);
-    selection_->HScroll1_Change();
-  }
-  if (keep.position && *keep.position <= bottom_->Maximum()) {
-    bottom_->SetPosition(*keep.position);
-    selection_->HScroll1_Change();
-  }
-  if (keep.field) selection_->SelectFieldAsUser(*keep.field);
-  for (size_t i = 0; i < panels_.size(); ++i) {
-    if (keep.views[i]) panels_[i].surface->RestoreView(*keep.views[i]);
-  }
-  ShowCapacityNotice();
-  if (watch_->Active()) watch_->Watch(opener_->FollowedPaths());
 }
 
 void MainWindow::SelectField(int index) { selection_->SelectFieldAsUser(index); }
@@ -366,6 +293,52 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // Closing the window during a load ends the load; the program ends with its last window.
   opener_->RequestStop();
   event->accept();
+}
+
+void MainWindow::BuildChartAdditions(bool rememberOptions) {
+  chartOptions_ = new ChartOptions(rememberOptions, this);
+  chartOptions_->AddMenu(menuBar());
+  additions_ =
+      std::make_unique<ChartAdditions>(store_, state_, *selection_, *chartOptions_,
+                                       [this] { return opener_ ? opener_->StoreVersion() : 0; });
+  const std::optional<LogKind> kLogs[] = {std::nullopt, LogKind::Wod, LogKind::Hrd};
+  for (size_t i = 0; i < panels_.size(); ++i) {
+    additions_->Add(*panels_[i].surface, kLogs[i], *panels_[i].interaction);
+    panels_[i].interaction->AddChartOptions(chartOptions_->ChartActions());
+  }
+  selection_->UseLimits(&additions_->Limits());
+  connect(chartOptions_, &ChartOptions::changed, this, [this] { additions_->Refresh(); });
+  connect(chartOptions_, &ChartOptions::outOfLimitStepRequested, this,
+          [this](int step) { StepToOutOfLimitRecord(step); });
+}
+
+void MainWindow::ReadLimits(const QString& path, bool required) {
+  config::LimitsResult result = config::ReadLimitsFile(path.toStdString());
+  QString report;
+  if (!result.error.empty()) {
+    if (!required) return;  // limits are optional beside the program
+    report = FromUtf8(result.error);
+  } else if (!result.faults.empty()) {
+    report = "These lines of " + path + " were left out:\n" +
+             FromUtf8(config::DescribeFaults(path.toStdString(), result.faults));
+  }
+  additions_->UseLimits(std::move(result.limits));
+  selection_->ShowRecord(bottom_->Position());
+  if (!report.isEmpty()) {
+    prompts_.ShowMessage(nullptr, report, QApplication::applicationName(), MessageIcon::None);
+  }
+}
+
+void MainWindow::SetTimeAxis(bool on) { chartOptions_->SetTimeAxis(on); }
+
+void MainWindow::SetEclipseShading(bool on) { chartOptions_->SetEclipseShading(on); }
+
+void MainWindow::StepToOutOfLimitRecord(int step) {
+  QString status;
+  const std::optional<int> slot =
+      additions_->StepToOutOfLimitRecord(bottom_->Position(), step, status);
+  if (slot && *slot <= bottom_->Maximum()) bottom_->SetPosition(*slot);
+  bottom_->ShowStatus(status);
 }
 
 }  // namespace viewer

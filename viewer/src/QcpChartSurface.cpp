@@ -7,21 +7,40 @@
 #include <cmath>
 
 #include "CategoryTicker.h"
+#include "ChartMarkItems.h"
 #include "SlidingView.h"
+#include "viewer/RgbColour.h"
+#include "viewer/TimeAxis.h"
 
 namespace viewer {
 
 namespace {
 
 constexpr Rgb kDefaultColour{70, 130, 180};
-constexpr int kBarsWithoutEdges = 200;  // above this many rows bars touch and need no outline
 
-QColor ToQColor(Rgb c) { return QColor(c.red, c.green, c.blue); }
+constexpr int kPointerReach = 4;  // pixels around a record that still point at it
+// Marked rows drawn as lines or impulses carry a dot, so that a single one stands out; many
+// stand out by their colour alone, and smaller dots keep a line's marked points apart.
+constexpr int kFewMarkedRows = 100;
+constexpr double kMarkerSize = 5;
+constexpr double kSmallMarkerSize = 3;
+
+QString LeftOutNote(const RowKeys& keys) {
+  if (keys.LeftOut() == 0) return {};
+  if (keys.LeftOut() == keys.Rows()) return "no record has a readable time";
+  return QString("%1 record%2 without a readable time left out")
+      .arg(keys.LeftOut())
+      .arg(keys.LeftOut() == 1 ? "" : "s");
+}
 
 }  // namespace
 
 QcpChartSurface::QcpChartSurface(QCustomPlot* plot)
-    : plot_(plot), ticker_(new CategoryTicker(this)), view_(std::make_unique<SlidingView>(plot)) {
+    : plot_(plot),
+      ticker_(new CategoryTicker(this)),
+      shading_(new ShadedSpans(plot)),
+      limitLines_(std::make_unique<LimitLineItems>(plot)),
+      view_(std::make_unique<SlidingView>(plot)) {
   plot_->xAxis->setTicker(ticker_);
   plot_->xAxis->grid()->setVisible(false);
   plot_->setNotAntialiasedElements(QCP::aePlottables);
@@ -34,7 +53,7 @@ QcpChartSurface::QcpChartSurface(QCustomPlot* plot)
   connections_[0] = QObject::connect(
       plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot_, [this] {
         MatchBarsToZoom();
-        view_->UpdateMark(Rows());
+        view_->UpdateMark(WholeKeys(), Rows() > 0);
       });
   connections_[1] =
       QObject::connect(plot_, &QCustomPlot::beforeReplot, plot_, [this] { KeepRightMargin(); });
@@ -44,6 +63,9 @@ QcpChartSurface::~QcpChartSurface() {
   // The plot may outlive this surface; give it a plain ticker that knows nothing of us.
   for (const QMetaObject::Connection& connection : connections_) QObject::disconnect(connection);
   plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+  view_.reset();
+  limitLines_.reset();
+  delete shading_;
 }
 
 void QcpChartSurface::SetChartType(ChartType type) {
@@ -82,6 +104,7 @@ void QcpChartSurface::SetCategoryScale(CategoryScale scale) {
 
 void QcpChartSurface::SetData(ChartGrid grid) {
   grid_ = std::move(grid);
+  ++gridsSet_;
   ticker_->Reset(grid_.Rows());
   Rebuild();
 }
@@ -89,61 +112,6 @@ void QcpChartSurface::SetData(ChartGrid grid) {
 void QcpChartSurface::SetRowLabel(int row, const std::string& text) {
   ticker_->SetLabel(row, QString::fromStdString(text));
   plot_->replot(QCustomPlot::rpQueuedReplot);
-}
-
-void QcpChartSurface::ReplaceRowsFrom(int firstRow, ChartGrid tail,
-                                      std::vector<std::string> labels) {
-  const int rowsBefore = Rows();
-  const ChartView before = view_->Capture(rowsBefore);
-  firstRow = std::clamp(firstRow, 1, rowsBefore + 1);
-  if (grid_.series.size() != tail.series.size()) {
-    // Another shape of grid: nothing to keep of the old one.
-    ChartGrid whole;
-    whole.series.assign(tail.series.size(), std::vector<double>(firstRow - 1, 0.0));
-    grid_ = std::move(whole);
-  }
-  for (size_t k = 0; k < grid_.series.size(); ++k) {
-    std::vector<double>& values = grid_.series[k];
-    values.resize(firstRow - 1);
-    values.insert(values.end(), tail.series[k].begin(), tail.series[k].end());
-  }
-  ticker_->Resize(firstRow - 1);
-  ticker_->Resize(grid_.Rows());
-  for (size_t i = 0; i < labels.size(); ++i) {
-    ticker_->SetLabel(firstRow + static_cast<int>(i), QString::fromStdString(labels[i]));
-  }
-  rebuilding_ = true;
-  RedrawRowsFrom(firstRow);
-  view_->Place(before, Rows(), [this] { ResetView(); });
-  rebuilding_ = false;
-  MatchBarsToZoom();
-  plot_->replot(QCustomPlot::rpQueuedReplot);
-}
-
-void QcpChartSurface::LabelRowsFromLast() {
-  ticker_->SetRule([this](int row) { return QString::number(row - Rows()); });
-  plot_->replot(QCustomPlot::rpQueuedReplot);
-}
-
-ChartView QcpChartSurface::View() const { return view_->Capture(Rows()); }
-
-void QcpChartSurface::RestoreView(const ChartView& view) {
-  rebuilding_ = true;
-  view_->Place(view, Rows(), [this] { ResetView(); });
-  rebuilding_ = false;
-  MatchBarsToZoom();
-  plot_->replot(QCustomPlot::rpQueuedReplot);
-}
-
-void QcpChartSurface::SetFollowing(bool following) {
-  view_->SetFollowing(following);
-  view_->UpdateMark(Rows());
-}
-
-bool QcpChartSurface::FollowMarkAt(QPoint position) const { return view_->MarkAt(position); }
-
-void QcpChartSurface::ShowNewest() {
-  view_->ShowNewest(Rows(), [this] { ResetView(); });
 }
 
 QString QcpChartSurface::RowLabel(int row) const { return ticker_->Label(row); }
@@ -161,7 +129,7 @@ void QcpChartSurface::ReserveRightEdge(int pixels) {
 }
 
 void QcpChartSurface::KeepRightMargin() {
-  const int rows = ticker_->Rows();
+  const int rows = keys_.OnTime() ? 0 : ticker_->Rows();
   const int halfLabel =
       rows == 0
           ? 0
@@ -182,18 +150,69 @@ Rgb QcpChartSurface::ColourOf(int seriesIndex) const {
              : kDefaultColour;
 }
 
+void QcpChartSurface::SetRowSources(RowSources sources) {
+  sources_ = std::move(sources);
+  Rebuild();
+}
+
+void QcpChartSurface::Refresh() { Rebuild(); }
+
 void QcpChartSurface::Rebuild() {
   rebuilding_ = true;  // the range set here must not rebuild the plottables a second time
-  plot_->xAxis->setRange(0.5, std::max(1, grid_.Rows()) + 0.5);
+  AskSources();
+  ShowKeyAxis();
+  const KeySpan whole = WholeKeys();
+  plot_->xAxis->setRange(whole.lower, whole.upper);
   BuildPlottables();
   ResetView();
   rebuilding_ = false;
 }
 
+void QcpChartSurface::AskSources() {
+  const int rows = grid_.Rows();
+  std::optional<std::vector<double>> times;
+  if (sources_.times) times = sources_.times(rows);
+  keys_ = times && static_cast<int>(times->size()) == rows ? RowKeys::Times(std::move(*times))
+                                                           : RowKeys::Categories(rows);
+  marks_ = sources_.marks ? sources_.marks(rows) : ChartMarks{};
+  shading_->SetSpans(keys_.FlaggedSpans(marks_.shaded), ToQColor(marks_.shading));
+}
+
+void QcpChartSurface::ShowKeyAxis() {
+  if (keys_.OnTime()) {
+    ShowUtcTimeOn(plot_->xAxis, LeftOutNote(keys_));
+  } else if (plot_->xAxis->ticker() != ticker_) {
+    plot_->xAxis->setTicker(ticker_);
+    plot_->xAxis->setLabel(QString());
+  }
+  plot_->xAxis->grid()->setVisible(keys_.OnTime());
+}
+
+KeySpan QcpChartSurface::WholeKeys() const {
+  if (!keys_.OnTime()) return {0.5, std::max(1, grid_.Rows()) + 0.5};
+  return keys_.Extent().value_or(KeySpan{0, 1});
+}
+
+int QcpChartSurface::RowAt(QPoint position) const {
+  if (grid_.Rows() == 0 || !plot_->axisRect()->rect().contains(position)) return 0;
+  const double key = plot_->xAxis->pixelToCoord(position.x());
+  if (!keys_.OnTime()) {
+    const long row = std::lround(key);
+    return row >= 1 && row <= grid_.Rows() ? static_cast<int>(row) : 0;
+  }
+  const double reach = std::fabs(plot_->xAxis->pixelToCoord(position.x() + kPointerReach) - key);
+  return keys_.RowNear(key, std::max(keys_.Step() / 2, reach));
+}
+
+std::vector<int> QcpChartSurface::RowsInView() const {
+  const QCPRange range = plot_->xAxis->range();
+  return keys_.RowsIn({range.lower, range.upper});
+}
+
 bool QcpChartSurface::DrawsBarsAsImpulses() const {
   // More bars in view than pixels: one vertical line a row from zero, which QCustomPlot reduces
   // to the lowest and highest value of each pixel column, so no spike is lost.
-  return type_ == ChartType::Bar && plot_->xAxis->range().size() > BarPixels();
+  return type_ == ChartType::Bar && plot_->xAxis->range().size() / keys_.Step() > BarPixels();
 }
 
 void QcpChartSurface::MatchBarsToZoom() {
@@ -202,38 +221,57 @@ void QcpChartSurface::MatchBarsToZoom() {
   if (impulses != DrawsBarsAsImpulses()) BuildPlottables();
 }
 
+QCPAbstractPlottable* QcpChartSurface::AddPlottable(const QVector<double>& keys,
+                                                    const QVector<double>& values, QColor colour,
+                                                    bool marked) {
+  const bool few = keys.size() <= kFewMarkedRows;
+  const auto mark = [&](QCPGraph* graph) {
+    if (!marked || (!few && graph->lineStyle() == QCPGraph::lsImpulse)) return;
+    graph->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssDisc, few ? kMarkerSize : kSmallMarkerSize));
+  };
+  if (DrawsBarsAsImpulses()) {
+    auto* impulses = new QCPGraph(plot_->xAxis, plot_->yAxis);
+    impulses->setLineStyle(QCPGraph::lsImpulse);
+    impulses->setPen(QPen(colour, 1));
+    impulses->setData(keys, values, true);
+    mark(impulses);
+    return impulses;
+  }
+  if (type_ == ChartType::Bar) {
+    const bool touching = grid_.Rows() > kBarsWithoutEdges;
+    auto* bars = new QCPBars(plot_->xAxis, plot_->yAxis);
+    bars->setWidthType(QCPBars::wtPlotCoords);
+    bars->setWidth(keys_.Step() * (touching ? 1.0 : 0.7));
+    // Touching bars at times rather than row numbers can round apart by a pixel; an edge in
+    // their own colour closes that.
+    const QPen edge = keys_.OnTime() ? QPen(colour, 1) : QPen(Qt::NoPen);
+    bars->setPen(touching ? edge : QPen(colour.darker(130)));
+    bars->setBrush(colour);
+    bars->setData(keys, values, true);
+    return bars;
+  }
+  auto* graph = new QCPGraph(plot_->xAxis, plot_->yAxis);
+  graph->setPen(QPen(colour, 1));
+  if (marked) graph->setLineStyle(QCPGraph::lsNone);
+  graph->setData(keys, values, true);
+  mark(graph);
+  return graph;
+}
+
 void QcpChartSurface::BuildPlottables() {
   plot_->clearPlottables();
-  const int rows = grid_.Rows();
-  QVector<double> keys(rows);
-  for (int r = 0; r < rows; ++r) keys[r] = r + 1;
+  // A line breaks at the gaps between passes; bars and impulses stand apart anyway.
+  const bool breaks = type_ == ChartType::Line;
+  QVector<double> keys;
+  QVector<double> values;
 
   bool anyLegend = false;
   for (size_t k = 0; k < grid_.series.size(); ++k) {
-    const QVector<double> values(grid_.series[k].begin(), grid_.series[k].end());
-    const QColor colour = ToQColor(ColourOf(static_cast<int>(k)));
+    keys_.Series(grid_.series[k], breaks, keys, values);
     const QString legend = k < legends_.size() ? legends_[k] : QString();
-    QCPAbstractPlottable* plottable = nullptr;
-    if (DrawsBarsAsImpulses()) {
-      auto* impulses = new QCPGraph(plot_->xAxis, plot_->yAxis);
-      impulses->setLineStyle(QCPGraph::lsImpulse);
-      impulses->setPen(QPen(colour, 1));
-      impulses->setData(keys, values, true);
-      plottable = impulses;
-    } else if (type_ == ChartType::Bar) {
-      auto* bars = new QCPBars(plot_->xAxis, plot_->yAxis);
-      bars->setWidthType(QCPBars::wtPlotCoords);
-      bars->setWidth(rows > kBarsWithoutEdges ? 1.0 : 0.7);
-      bars->setPen(rows > kBarsWithoutEdges ? QPen(Qt::NoPen) : QPen(colour.darker(130)));
-      bars->setBrush(colour);
-      bars->setData(keys, values, true);
-      plottable = bars;
-    } else {
-      auto* graph = new QCPGraph(plot_->xAxis, plot_->yAxis);
-      graph->setPen(QPen(colour, 1));
-      graph->setData(keys, values, true);
-      plottable = graph;
-    }
+    QCPAbstractPlottable* plottable =
+        AddPlottable(keys, values, ToQColor(ColourOf(static_cast<int>(k))), false);
     plottable->setName(legend);
     if (legend.isEmpty()) {
       plottable->removeFromLegend();
@@ -246,37 +284,30 @@ void QcpChartSurface::BuildPlottables() {
     plot_->plotLayout()->addElement(1, 0, plot_->legend);
     plot_->plotLayout()->setRowStretchFactor(1, 0.001);
   }
-
+  DrawMarks();
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void QcpChartSurface::RedrawRowsFrom(int firstRow) {
-  const int rows = grid_.Rows();
-  const auto seriesCount = static_cast<int>(grid_.series.size());
-  // Bars lose their outline past a number of rows: a change of look is drawn anew as a whole.
-  const bool sameLook = plot_->plottableCount() == seriesCount &&
-                        (rows > kBarsWithoutEdges) == (firstRow - 1 > kBarsWithoutEdges);
-  if (!sameLook) {
-    BuildPlottables();
-    return;
-  }
-  QVector<double> keys;
-  for (int r = firstRow; r <= rows; ++r) keys.append(r);
-  for (int k = 0; k < seriesCount; ++k) {
-    const std::vector<double>& series = grid_.series[k];
-    const QVector<double> values(series.begin() + (firstRow - 1), series.end());
-    if (auto* graph = qobject_cast<QCPGraph*>(plot_->plottable(k))) {
-      graph->data()->removeAfter(firstRow - 0.5);
-      graph->addData(keys, values, true);
-    } else if (auto* bars = qobject_cast<QCPBars*>(plot_->plottable(k))) {
-      bars->data()->removeAfter(firstRow - 0.5);
-      bars->addData(keys, values, true);
+void QcpChartSurface::DrawMarks() {
+  // Rows of the first series in a colour of their own, above it; then the limit lines. Many on
+  // a line colour the line itself where it is outside, sparing thousands of dots.
+  for (const ColouredRows& coloured : marks_.colouredRows) {
+    if (grid_.series.empty()) break;
+    const QColor colour = ToQColor(coloured.colour);
+    const bool asLine = type_ == ChartType::Line && coloured.rows.size() > kFewMarkedRows;
+    const RowKeys::MarkPoints points =
+        keys_.MarkPointsOf(coloured.rows, grid_.series.front(), asLine);
+    if (!points.lineKeys.isEmpty()) {
+      AddPlottable(points.lineKeys, points.lineValues, colour, false)->removeFromLegend();
     }
+    AddPlottable(points.dotKeys, points.dotValues, colour, true)->removeFromLegend();
   }
+  limitLines_->Show(marks_.lines);
 }
 
 void QcpChartSurface::ResetView() {
-  plot_->xAxis->setRange(0.5, std::max(1, grid_.Rows()) + 0.5);
+  const KeySpan whole = WholeKeys();
+  plot_->xAxis->setRange(whole.lower, whole.upper);
   bool found = false;
   QCPRange valueRange;
   for (int i = 0; i < plot_->plottableCount(); ++i) {
@@ -286,6 +317,13 @@ void QcpChartSurface::ResetView() {
     valueRange = found ? QCPRange(std::min(valueRange.lower, range.lower),
                                   std::max(valueRange.upper, range.upper))
                        : range;
+    found = true;
+  }
+  // Limit lines are always in view, also where the data stays well inside them.
+  for (const LimitLine& limit : marks_.lines) {
+    valueRange = found ? QCPRange(std::min(valueRange.lower, limit.value),
+                                  std::max(valueRange.upper, limit.value))
+                       : QCPRange(limit.value, limit.value);
     found = true;
   }
   if (!found) valueRange = QCPRange(0, 1);

@@ -11,6 +11,8 @@
 #include "FieldSelectors.h"
 #include "WindowLayout.h"
 #include "telemetry/FieldCatalogue.h"
+#include "viewer/LimitChecks.h"
+#include "viewer/RgbColour.h"
 #include "viewer/TextConversion.h"
 
 namespace viewer {
@@ -107,6 +109,20 @@ void RealtimePage::ShowRecord(const telemetry::RealtimeRecord& record) {
 
 void RealtimePage::HighlightField(int index) {
   for (const auto& [i, box] : valueBoxes_) SetTone(box, i == index ? "selected" : "plain");
+}
+
+void RealtimePage::ShowLimitStates(const std::map<int, config::LimitState>& states) {
+  for (const auto& [index, box] : valueBoxes_) {
+    const auto state = states.find(index);
+    const QColor colour = state == states.end() || state->second == config::LimitState::Normal
+                              ? QColor(Qt::black)
+                          : state->second == config::LimitState::Alarm ? ToQColor(kAlarmColour)
+                                                                       : ToQColor(kWarningColour);
+    if (box->palette().color(QPalette::Text) == colour) continue;
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, colour);
+    box->setPalette(palette);
+  }
 }
 
 }  // namespace viewer

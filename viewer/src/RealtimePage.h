@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <map>
 
+#include "config/Limits.h"
 #include "telemetry/Records.h"
 
 class QLineEdit;
@@ -21,6 +22,9 @@ class RealtimePage : public QWidget {
   void ShowRecord(const telemetry::RealtimeRecord& record);
   // The value box of index light yellow, every other one white.
   void HighlightField(int index);
+  // Value box texts amber or red where the shown record breaks a limit, black elsewhere; the
+  // backgrounds stay as they are.
+  void ShowLimitStates(const std::map<int, config::LimitState>& states);
 
  private:
   std::map<int, QLineEdit*> valueBoxes_;  // 0..68

@@ -31,48 +31,48 @@ SlidingView::~SlidingView() {
   plot_->removeItem(mark_);
 }
 
-ChartView SlidingView::Capture(int rows) const {
+ChartView SlidingView::Capture(KeySpan whole) const {
   const QCPRange keys = plot_->xAxis->range();
   const QCPRange values = plot_->yAxis->range();
-  const double end = std::max(1, rows) + 0.5;
+  const double slack = kSlack * std::max(1.0, whole.upper - whole.lower);
   ChartView view;
   view.firstKey = keys.lower;
   view.lastKey = keys.upper;
   view.lowValue = values.lower;
   view.highValue = values.upper;
-  view.atEnd = keys.upper >= end - kSlack;
-  view.whole = view.atEnd && keys.lower <= 0.5 + kSlack;
+  view.atEnd = keys.upper >= whole.upper - slack;
+  view.whole = view.atEnd && keys.lower <= whole.lower + slack;
   return view;
 }
 
-void SlidingView::Place(const ChartView& before, int rows, const std::function<void()>& resetView) {
+void SlidingView::Place(const ChartView& before, KeySpan whole, bool anyRows,
+                        const std::function<void()>& resetView) {
   if (before.whole) {
     resetView();
   } else {
-    const double end = std::max(1, rows) + 0.5;
     const double width = before.lastKey - before.firstKey;
     if (before.atEnd) {
-      plot_->xAxis->setRange(std::max(0.5, end - width), end);
+      plot_->xAxis->setRange(std::max(whole.lower, whole.upper - width), whole.upper);
     } else {
       plot_->xAxis->setRange(before.firstKey, before.lastKey);
     }
     plot_->yAxis->setRange(before.lowValue, before.highValue);
   }
-  UpdateMark(rows);
+  UpdateMark(whole, anyRows);
 }
 
-void SlidingView::ShowNewest(int rows, const std::function<void()>& resetView) {
-  ChartView view = Capture(rows);
+void SlidingView::ShowNewest(KeySpan whole, bool anyRows, const std::function<void()>& resetView) {
+  ChartView view = Capture(whole);
   view.atEnd = true;
-  view.whole = view.lastKey - view.firstKey >= rows - kSlack;
-  Place(view, rows, resetView);
+  view.whole = view.lastKey - view.firstKey >= whole.upper - whole.lower - kSlack;
+  Place(view, whole, anyRows, resetView);
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void SlidingView::SetFollowing(bool following) { following_ = following; }
 
-void SlidingView::UpdateMark(int rows) {
-  const bool shown = following_ && rows > 0 && !Capture(rows).atEnd;
+void SlidingView::UpdateMark(KeySpan whole, bool anyRows) {
+  const bool shown = following_ && anyRows && !Capture(whole).atEnd;
   if (shown != mark_->visible()) {
     mark_->setVisible(shown);
     plot_->replot(QCustomPlot::rpQueuedReplot);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "viewer/ChartView.h"
+#include "viewer/RowKeys.h"
 
 class QCustomPlot;
 class QCPItemText;
@@ -21,17 +22,19 @@ class SlidingView {
   SlidingView(const SlidingView&) = delete;
   SlidingView& operator=(const SlidingView&) = delete;
 
-  ChartView Capture(int rows) const;
-  // Places the view for rows after it was before (then over another number of rows); resetView
-  // shows the whole log with its values scaled.
-  void Place(const ChartView& before, int rows, const std::function<void()>& resetView);
+  // What is in view of the keys the rows span (whole).
+  ChartView Capture(KeySpan whole) const;
+  // Places the view as it was before (then over other rows) for the rows spanning whole now;
+  // resetView shows the whole log with its values scaled.
+  void Place(const ChartView& before, KeySpan whole, bool anyRows,
+             const std::function<void()>& resetView);
   // The newest rows at the same zoom.
-  void ShowNewest(int rows, const std::function<void()>& resetView);
+  void ShowNewest(KeySpan whole, bool anyRows, const std::function<void()>& resetView);
 
   void SetFollowing(bool following);
   bool MarkAt(QPoint position) const;
   // The mark is shown while following and the newest row is out of view.
-  void UpdateMark(int rows);
+  void UpdateMark(KeySpan whole, bool anyRows);
 
  private:
   QCustomPlot* plot_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -7,6 +8,7 @@
 
 #include "viewer/ChartReadout.h"
 
+class QAction;
 class QCustomPlot;
 class QMouseEvent;
 
@@ -34,6 +36,11 @@ class ChartInteraction : public QObject {
   QString DataAsCsv(CsvRows rows = CsvRows::All) const;
   bool SavePicture(const QString& path, int scale) const;
 
+  // Chart options shown at the end of the context menu.
+  void AddChartOptions(const QList<QAction*>& actions) { options_ = actions; }
+  // The title a saved picture carries.
+  void SetPictureTitle(std::function<QString()> title) { pictureTitle_ = std::move(title); }
+
   void CopyDataAsCsv(CsvRows rows = CsvRows::All) const;
   void SaveDataAsCsv();
   void SaveChartAsPng();
@@ -51,6 +58,8 @@ class ChartInteraction : public QObject {
   ChartReadout readout_;
   std::function<void(int row)> rowClicked_;
   QPoint pressedAt_;
+  QList<QAction*> options_;
+  std::function<QString()> pictureTitle_;
 };
 
 }  // namespace viewer

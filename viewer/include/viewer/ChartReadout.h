@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "telemetry/LogKind.h"
 #include "telemetry/TelemetryStore.h"
@@ -20,19 +21,23 @@ class ChartReadout {
     std::function<std::optional<telemetry::LogKind>()> log;
     // The name of series k (from 1); empty for an unnamed series.
     std::function<QString(int series)> seriesName;
+    // Whether the rows stand on a time axis: their times are then given whole in ISO 8601.
+    // Without it they never do.
+    std::function<bool()> timeAxis = {};
   };
 
   // loading says whether a load is refilling the tables: rows have no time then.
   ChartReadout(const telemetry::TelemetryStore& store, Shown shown, std::function<bool()> loading);
 
-  // The whole time of a row's record ("2017-03-02 12:00:02 UTC"), or empty.
+  // The whole time of a row's record ("2017-03-02 12:00:02 UTC", on a time axis
+  // "2017-03-02T12:00:02Z"), or empty.
   QString TimeOfRow(int row) const;
   // "Record 2   (12:00)", the time, then a line "name: value" a series.
   QString Text(int row, const QString& label, const ChartGrid& grid) const;
-  // Rows first..last: row number, the whole time, category label and one column a series, with
-  // a header.
-  QString Csv(const ChartGrid& grid, const std::function<QString(int row)>& labelOfRow, int first,
-              int last) const;
+  // The given rows (from 1, in the order given): row number, the whole time, category label and
+  // one column a series, with a header.
+  QString Csv(const ChartGrid& grid, const std::function<QString(int row)>& labelOfRow,
+              const std::vector<int>& rows) const;
 
  private:
   QString SeriesName(int series) const;

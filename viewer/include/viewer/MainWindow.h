@@ -21,6 +21,8 @@ namespace viewer {
 
 class AboutWindow;
 class BottomRow;
+class ChartAdditions;
+class ChartOptions;
 class ChartFrame;
 class ChartInteraction;
 class FieldSelection;
@@ -37,6 +39,7 @@ struct LoadResult;
 struct WindowOptions {
   int frameMilliseconds = 15;     // how often a load lets the window repaint; 0 after every record
   int followMilliseconds = 2000;  // how often Follow Logs looks at files the watcher may miss
+  bool rememberChartOptions = false;  // chart options kept with QSettings (not in headless runs)
 };
 
 // The viewer's one working window: four tab pages, the chart frame, the bottom row and the menus.
@@ -60,6 +63,12 @@ class MainWindow : public QMainWindow {
   void ShowPage(int page);
   // The window's client area as shown: no menu bar, no frame.
   QPixmap GrabClientArea() const;
+
+  // Limits from a file (limits.ini beside conf.ini, or --limits FILE). Faulty lines are
+  // reported with their numbers and left out; a missing file is reported only when required.
+  void ReadLimits(const QString& path, bool required);
+  void SetTimeAxis(bool on);
+  void SetEclipseShading(bool on);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -92,6 +101,9 @@ class MainWindow : public QMainWindow {
   void ExitProgram();
   // What the window does once a read of the set has returned.
   void ShowLoadedSet(const std::optional<LoadResult>& result, const Place& keep);
+  // The time axis, limits and eclipse shading on the charts, and the View menu.
+  void BuildChartAdditions(bool rememberOptions);
+  void StepToOutOfLimitRecord(int step);
 
   telemetry::TelemetryStore& store_;
   Prompts& prompts_;
@@ -112,6 +124,8 @@ class MainWindow : public QMainWindow {
   };
   std::array<ChartPanel, 3> panels_;
   std::unique_ptr<FieldSelection> selection_;
+  ChartOptions* chartOptions_ = nullptr;
+  std::unique_ptr<ChartAdditions> additions_;
   std::unique_ptr<LogSetOpener> opener_;
   FileWatch* watch_ = nullptr;
   QPointer<AboutWindow> about_;

@@ -7,20 +7,34 @@
 #include <QVector>
 #include <QtGlobal>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "viewer/ChartMarks.h"
 #include "viewer/ChartSurface.h"
 #include "viewer/ChartView.h"
+#include "viewer/RowKeys.h"
 
 class QCustomPlot;
+class QCPAbstractPlottable;
 class QCPAxisTicker;
 
 namespace viewer {
 
 class CategoryTicker;
+class LimitLineItems;
+class ShadedSpans;
 class SlidingView;
+
+// What a surface asks, for the rows of every new grid and again on Refresh(): the UTC times of
+// the rows' records when they are to stand on a time axis (nothing keeps them categories), and
+// the marks to draw beside the series.
+struct RowSources {
+  std::function<std::optional<std::vector<double>>(int rows)> times;
+  std::function<ChartMarks(int rows)> marks;
+};
 
 // A chart surface drawn on QCustomPlot. It keeps the grid it was given so that a change of chart
 // type redraws the same data, and labels only every d-th category, or every k-th multiple of d
@@ -44,15 +58,6 @@ class QcpChartSurface : public ChartSurface {
   void ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<std::string> labels) override;
   void LabelRowsFromLast() override;
 
-  // What is in view, to be given back after a re-read of the log (RestoreView).
-  ChartView View() const;
-  void RestoreView(const ChartView& view);
-  // While records are followed, a view away from the newest ones shows a mark; a click on it
-  // (FollowMarkAt) or ShowNewest brings them back.
-  void SetFollowing(bool following);
-  bool FollowMarkAt(QPoint position) const;
-  void ShowNewest();
-
   QCustomPlot* Plot() const { return plot_; }
   int Rows() const { return grid_.Rows(); }
   const ChartGrid& Grid() const { return grid_; }
@@ -68,10 +73,40 @@ class QcpChartSurface : public ChartSurface {
   // over it there).
   void ReserveRightEdge(int pixels);
 
+  void SetRowSources(RowSources sources);
+  // Asks the sources again and draws the same grid anew (an option of the charts changed).
+  void Refresh();
+  // How many grids have been drawn from the tables: a new count means new rows.
+  int GridsSet() const { return gridsSet_; }
+  // Where the rows stand: categories, or their records' times.
+  const RowKeys& Keys() const { return keys_; }
+  const ChartMarks& Marks() const { return marks_; }
+  // The row under a position of the plot, or 0 when none is.
+  int RowAt(QPoint position) const;
+  // The rows whose keys are in view, in key order.
+  std::vector<int> RowsInView() const;
+
+  // What is in view, to be given back after a re-read of the log (RestoreView).
+  ChartView View() const;
+  void RestoreView(const ChartView& view);
+  // While records are followed, a view away from the newest ones shows a mark; a click on it
+  // (FollowMarkAt) or ShowNewest brings them back.
+  void SetFollowing(bool following);
+  bool FollowMarkAt(QPoint position) const;
+  void ShowNewest();
+
  private:
+  static constexpr int kBarsWithoutEdges = 200;  // above this many rows bars touch: no outline
   void Rebuild();
+  void AskSources();
+  void ShowKeyAxis();
+  KeySpan WholeKeys() const;
+  QCPAbstractPlottable* AddPlottable(const QVector<double>& keys, const QVector<double>& values,
+                                     QColor colour, bool marked);
+  void DrawMarks();
   void BuildPlottables();
-  // Rows from firstRow on drawn anew from the grid, the plottables otherwise kept.
+  // Rows from firstRow on drawn anew from the grid, the plottables otherwise kept (rows at their
+  // numbers, nothing marked).
   void RedrawRowsFrom(int firstRow);
   bool DrawsBarsAsImpulses() const;
   // Bars in view and pixels decide between bars and per-pixel impulses, at every zoom.
@@ -92,12 +127,18 @@ class QcpChartSurface : public ChartSurface {
   ChartType type_ = ChartType::Bar;
   bool rebuilding_ = false;
   int reservedRight_ = 0;
-  std::array<QMetaObject::Connection, 2> connections_;  // to the plot, which may outlive us
-  std::unique_ptr<SlidingView> view_;
   CategoryScale scale_;
   ChartGrid grid_;
   std::vector<std::optional<Rgb>> colours_;
   std::vector<QString> legends_;
+  RowSources sources_;
+  RowKeys keys_;
+  ChartMarks marks_;
+  int gridsSet_ = 0;
+  ShadedSpans* shading_;
+  std::unique_ptr<LimitLineItems> limitLines_;
+  std::unique_ptr<SlidingView> view_;
+  std::array<QMetaObject::Connection, 2> connections_;  // to the plot, which may outlive us
 };
 
 }  // namespace viewer

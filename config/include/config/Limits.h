@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace config {
+
+// How a value stands against its field's limits.
+enum class LimitState { Normal, Warning, Alarm };
+
+// The safe range of one field; any of the four limits may be missing. A value equal to a limit is
+// inside it.
+struct FieldLimits {
+  std::optional<double> warnLow;
+  std::optional<double> warnHigh;
+  std::optional<double> alarmLow;
+  std::optional<double> alarmHigh;
+
+  LimitState StateOf(double value) const;
+  bool operator==(const FieldLimits&) const = default;
+};
+
+// Limits by the field's selector index.
+struct Limits {
+  std::map<int, FieldLimits> fields;
+  const FieldLimits* Of(int index) const;
+};
+
+// A line of a limits file that was left out, and why.
+struct LimitsFault {
+  int line;  // from 1
+  std::string what;
+};
+
+struct LimitsResult {
+  Limits limits;
+  std::vector<LimitsFault> faults;
+  std::string error;  // the file could not be read at all
+};
+
+// Reads limits.ini line by line: "[<field>]" starts a field's section, where a field is named as
+// the catalogue names it ("PanelVoltX", "WOD:Temp PA", "HRD:Magnetometer +X"); then
+// "warn_low = <number>" and its kin set the limits. Blank lines and lines starting with "#" or
+// ";" are comments. A faulty line is noted and left out; every other line still counts.
+class LimitsParser {
+ public:
+  void Line(std::string_view line);
+  LimitsResult Result() && { return std::move(result_); }
+
+ private:
+  void Fault(std::string what);
+
+  LimitsResult result_;
+  int number_ = 0;
+  std::optional<int> field_;  // the section's field; none before the first or after a bad one
+  bool inBadSection_ = false;
+};
+
+// The limits of a file; a missing file is reported in error.
+LimitsResult ReadLimitsFile(const std::string& path);
+
+// "limits.ini line 7: ...", one line a fault, the file named by its last path component.
+std::string DescribeFaults(const std::string& path, const std::vector<LimitsFault>& faults);
+
+}  // namespace config

@@ -1,0 +1,130 @@
+#include "config/Limits.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "telemetry/FieldCatalogue.h"
+#include "telemetry/LineReader.h"
+
+namespace config {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// A whole text as a finite number in the C locale's form ("-12.5", "+3", "1e3").
+std::optional<double> Number(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+using LimitMember = std::optional<double> FieldLimits::*;
+
+LimitMember KeyMember(std::string_view key) {
+  static constexpr struct {
+    std::string_view key;
+    LimitMember member;
+  } kKeys[] = {{"warn_low", &FieldLimits::warnLow},
+               {"warn_high", &FieldLimits::warnHigh},
+               {"alarm_low", &FieldLimits::alarmLow},
+               {"alarm_high", &FieldLimits::alarmHigh}};
+  for (const auto& k : kKeys) {
+    if (k.key == key) return k.member;
+  }
+  return nullptr;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+LimitState FieldLimits::StateOf(double value) const {
+  if ((alarmLow && value < *alarmLow) || (alarmHigh && value > *alarmHigh)) {
+    return LimitState::Alarm;
+  }
+  if ((warnLow && value < *warnLow) || (warnHigh && value > *warnHigh)) return LimitState::Warning;
+  return LimitState::Normal;
+}
+
+const FieldLimits* Limits::Of(int index) const {
+  const auto it = fields.find(index);
+  return it == fields.end() ? nullptr : &it->second;
+}
+
+void LimitsParser::Fault(std::string what) { result_.faults.push_back({number_, std::move(what)}); }
+
+void LimitsParser::Line(std::string_view line) {
+  ++number_;
+  line = Trim(line);
+  if (line.empty() || line.front() == '#' || line.front() == ';') return;
+
+  if (line.front() == '[') {
+    field_.reset();
+    inBadSection_ = true;  // until the name proves good; its keys are then passed over quietly
+    if (line.back() != ']') return Fault("a section name needs a closing \"]\"");
+    const std::string_view name = Trim(line.substr(1, line.size() - 2));
+    const telemetry::FieldEntry* entry = telemetry::FieldCatalogue::FindByName(name);
+    if (entry == nullptr) {
+      return Fault("unknown field " + Quoted(name) +
+                   " (real-time fields by caption, others as WOD:<caption> or HRD:<caption>)");
+    }
+    if (!entry->charted) return Fault(Quoted(name) + " has no value to limit");
+    field_ = entry->index;
+    inBadSection_ = false;
+    result_.limits.fields.try_emplace(entry->index);  // an empty section still names the field
+    return;
+  }
+
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return Fault("expected key = value or [field]");
+  if (inBadSection_) return;
+  if (!field_) return Fault("a limit before the first [field] section");
+  const std::string key = Lower(Trim(line.substr(0, equals)));
+  const LimitMember member = KeyMember(key);
+  if (member == nullptr) {
+    return Fault("unknown key " + Quoted(key) + " (warn_low, warn_high, alarm_low or alarm_high)");
+  }
+  const std::string_view text = Trim(line.substr(equals + 1));
+  const std::optional<double> value = Number(text);
+  if (!value) return Fault(Quoted(text) + " is not a number");
+  result_.limits.fields[*field_].*member = *value;
+}
+
+LimitsResult ReadLimitsFile(const std::string& path) {
+  telemetry::LineReader reader(path);
+  if (!reader.IsOpen()) return {{}, {}, "cannot read " + path};
+  LimitsParser parser;
+  std::string_view line;
+  while (reader.Next(line)) parser.Line(line);
+  return std::move(parser).Result();
+}
+
+std::string DescribeFaults(const std::string& path, const std::vector<LimitsFault>& faults) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string text;
+  for (const LimitsFault& fault : faults) {
+    if (!text.empty()) text += '\n';
+    text += name + " line " + std::to_string(fault.line) + ": " + fault.what;
+  }
+  return text;
+}
+
+}  // namespace config

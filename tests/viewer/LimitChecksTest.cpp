@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "LogLines.h"
+#include "viewer/LimitChecks.h"
+
+using config::LimitState;
+using namespace viewer;
+
+namespace {
+
+config::Limits SomeLimits() {
+  config::Limits limits;
+  limits.fields[5] = {100, 200, 50, 250};  // PanelVoltX
+  limits.fields[18] = {{}, 40, {}, {}};    // BattTemp0
+  limits.fields[104] = {{}, {}, {}, 30};   // WOD Temp PA: not a real-time field
+  return limits;
+}
+
+}  // namespace
+
+TEST(LimitChecks, TheFieldChartMarksLinesAndRowsOutside) {
+  const ChartMarks marks =
+      LimitMarks({100, 200, 50, {}}, std::vector<double>{150, 40, 99, 300, 201, 100});
+  ASSERT_EQ(marks.lines.size(), 3u);
+  EXPECT_EQ(marks.lines[0].value, 100);
+  EXPECT_EQ(marks.lines[0].colour, kWarningColour);
+  EXPECT_EQ(marks.lines[2].value, 50);
+  EXPECT_EQ(marks.lines[2].colour, kAlarmColour);
+  ASSERT_EQ(marks.colouredRows.size(), 2u);  // warnings below, alarms drawn above them
+  EXPECT_EQ(marks.colouredRows[0].colour, kWarningColour);
+  EXPECT_EQ(marks.colouredRows[0].rows, (std::vector<int>{3, 4, 5}));  // no alarm_high: 300 warns
+  EXPECT_EQ(marks.colouredRows[1].colour, kAlarmColour);
+  EXPECT_EQ(marks.colouredRows[1].rows, (std::vector<int>{2}));
+  EXPECT_TRUE(LimitMarks({}, std::vector<double>{1, 2}).colouredRows.empty());
+}
+
+TEST(LimitChecks, ARecordsFieldsAreJudgedByTheirValuesAndEmptyOnesNotAtAll) {
+  telemetry::RealtimeRecord record;
+  record.Assign(MarkerLine({{5, "260"}, {18, "41.5"}}));
+  EXPECT_EQ(RecordLimitStates(record, SomeLimits()),
+            (std::map<int, LimitState>{{5, LimitState::Alarm}, {18, LimitState::Warning}}));
+  record.Assign(MarkerLine({{5, ""}, {18, "12"}}));
+  EXPECT_EQ(RecordLimitStates(record, SomeLimits()),
+            (std::map<int, LimitState>{{18, LimitState::Normal}}));
+}
+
+TEST(LimitChecks, StepsToTheNearestRecordOutsideItsLimitsEitherWay) {
+  auto store = std::make_unique<telemetry::TelemetryStore>();
+  const char* values[] = {"150", "150", "210", "150", "260", "150"};
+  for (int r = 1; r <= 6; ++r) store->Realtime(r).Assign(MarkerLine({{5, values[r - 1]}}));
+  store->Realtime(7).Assign(MarkerLine({{5, "999"}}));  // beyond the count: not a record now
+  store->RealtimeCount = 6;
+  const config::Limits limits = SomeLimits();
+  const struct {
+    int from, step;
+    std::optional<int> found;
+  } cases[] = {{1, 1, 3}, {3, 1, 5}, {5, 1, {}}, {6, -1, 5}, {5, -1, 3}, {3, -1, {}}, {40, -1, 5}};
+  for (const auto& c : cases) {
+    const auto found = FindOutOfLimitRecord(*store, limits, c.from, c.step);
+    EXPECT_EQ(found ? std::optional(found->slot) : std::nullopt, c.found) << c.from << c.step;
+  }
+  store->Realtime(5).Assign(MarkerLine({{5, "260"}, {18, "45"}}));
+  EXPECT_EQ(OutOfLimitText(*FindOutOfLimitRecord(*store, limits, 4, 1)),
+            "Record 5: PanelVoltX alarm, BattTemp0 warning");
+}

@@ -1,0 +1,214 @@
+// The operator's chart options in the window: time axis, limits, eclipse shading, titles.
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTest>
+
+#include "LogLines.h"
+#include "PixelProbe.h"
+#include "TempFolder.h"
+#include "WindowFixture.h"
+#include "viewer/LimitChecks.h"
+#include "viewer/RgbColour.h"
+
+namespace {
+
+struct Frame {
+  std::string time;
+  int panelVoltX = 100;
+  int inEclipse = 0;
+};
+
+std::string RealtimeLog(const std::vector<Frame>& frames) {
+  std::string text = std::string(kHeaderLine) + "\r\n";
+  for (const Frame& f : frames) {
+    text +=
+        MarkerLine(
+            {{2, f.time}, {5, std::to_string(f.panelVoltX)}, {63, std::to_string(f.inEclipse)}}) +
+        "\r\n";
+  }
+  return text;
+}
+
+std::string TimeAt(int seconds) {
+  char time[32];
+  std::snprintf(time, sizeof time, "2017-03-02 %02d:%02d:%02d", 12 + seconds / 3600,
+                seconds / 60 % 60, seconds % 60);
+  return time;
+}
+
+}  // namespace
+
+class OperatorCharts : public WindowFixture {
+ protected:
+  TempFolder folder;
+  QCustomPlot* chart = nullptr;
+
+  void Load(const std::vector<Frame>& frames) {
+    const std::string log = folder.Write("pass_rt.log", RealtimeLog(frames));
+    folder.Write("pass_wo.log", "2017-03-02 12:00:00,7,1\r\n2017-03-02 12:01:00,8,2\r\n");
+    folder.Write("pass_hr.log", "2017-03-02 12:00:00,1\r\n");
+    window->show();
+    window->OpenChosenFiles({log});
+    chart = Chart();
+  }
+  // Frames 12 s apart, field 5 given by the function.
+  template <typename Value>
+  std::vector<Frame> Frames(int count, Value value) {
+    std::vector<Frame> frames;
+    for (int r = 1; r <= count; ++r) frames.push_back({TimeAt(12 * r), value(r)});
+    return frames;
+  }
+  void UseLimits(const std::string& text) {
+    window->ReadLimits(QString::fromStdString(folder.Write("limits.ini", text)), false);
+  }
+  QImage Grab(QWidget* widget) {
+    if (auto* plot = qobject_cast<QCustomPlot*>(widget)) plot->replot();
+    return widget->grab().toImage();
+  }
+  int X(double key) const { return static_cast<int>(chart->xAxis->coordToPixel(key)); }
+  int Y(double value) const { return static_cast<int>(chart->yAxis->coordToPixel(value)); }
+  QAction* Action(const char* name) const { return Find<QAction>(name); }
+};
+
+TEST_F(OperatorCharts, AnAlarmColoursTheValueBoxTextAndTheChartDrawsTheLimit) {
+  UseLimits("[PanelVoltX]\nalarm_low = 50\nwarn_high = 1000\n");
+  Load(Frames(20, [](int r) { return r == 1 ? 40 : r == 3 ? 1200 : 100; }));
+  ASSERT_EQ(Navigator()->value(), 1);
+
+  const auto text = [this](int index) { return Grab(ValueBox(index)); };
+  const QRect whole(0, 0, 1000, 1000);
+  EXPECT_GT(CountPixels(text(5), whole, Reddish), 0);
+  EXPECT_EQ(CountPixels(text(6), whole, Reddish), 0);  // no limits: black text
+  Navigator()->setValue(3);
+  EXPECT_GT(CountPixels(text(5), whole, Amberish), 0);
+  EXPECT_EQ(CountPixels(text(5), whole, Reddish), 0);
+  Navigator()->setValue(2);
+  EXPECT_EQ(CountPixels(text(5), whole, Amberish) + CountPixels(text(5), whole, Reddish), 0);
+
+  // Both limit lines across the chart; the warning line above every bar is kept in view.
+  const QImage image = Grab(chart);
+  const QRect area = chart->axisRect()->rect();
+  for (const auto& [value, colour] :
+       {std::pair{50.0, viewer::kAlarmColour}, std::pair{1000.0, viewer::kWarningColour}}) {
+    ASSERT_TRUE(area.contains(area.center().x(), Y(value))) << value;
+    EXPECT_GT(CountPixels(image, QRect(area.left(), Y(value) - 1, area.width(), 3),
+                          Near(viewer::ToQColor(colour), 8)),
+              area.width() / 4)
+        << value;
+  }
+  EXPECT_GT(CountPixels(image, QRect(X(1) - 3, Y(20), 7, 3),
+                        Near(viewer::ToQColor(viewer::kAlarmColour), 8)),
+            0);  // record 1's bar
+}
+
+TEST_F(OperatorCharts, FaultyLimitLinesAreReportedWithTheirNumbersAndTheRestLoads) {
+  UseLimits("# limits\n[PanelVoltX]\nalarm_lo = 50\nalarm_high = 150\n[Nothing]\n");
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  const QString message = prompts.messages[0].text;
+  EXPECT_TRUE(message.contains("limits.ini line 3: unknown key \"alarm_lo\""))
+      << message.toStdString();
+  EXPECT_TRUE(message.contains("limits.ini line 5: unknown field \"Nothing\""));
+  Load(Frames(3, [](int r) { return r == 1 ? 200 : 100; }));
+  EXPECT_GT(CountPixels(Grab(ValueBox(5)), QRect(0, 0, 999, 999), Reddish), 0);
+
+  prompts.messages.clear();
+  window->ReadLimits(QString::fromStdString(folder.PathOf("absent.ini")), false);
+  EXPECT_TRUE(prompts.messages.empty());  // limits.ini beside the program is optional
+  window->ReadLimits(QString::fromStdString(folder.PathOf("absent.ini")), true);
+  ASSERT_EQ(prompts.messages.size(), 1u);  // one asked for on the command line is not
+  EXPECT_TRUE(prompts.messages[0].text.contains("absent.ini"));
+}
+
+TEST_F(OperatorCharts, NextAndPreviousOutOfLimitRecordMoveTheNavigatorAndNameTheFields) {
+  UseLimits("[PanelVoltX]\nwarn_high = 120\nalarm_high = 150\n");
+  Load(Frames(12, [](int r) { return r == 4 ? 200 : r == 9 ? 130 : 100; }));
+  Action("MnuNextOutOfLimit")->trigger();
+  EXPECT_EQ(Navigator()->value(), 4);
+  EXPECT_EQ(ValueBox(5)->text(), "200");
+  EXPECT_EQ(StatusLine(), "Record 4: PanelVoltX alarm");
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(window.get(), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(Navigator()->value(), 9);
+  EXPECT_EQ(StatusLine(), "Record 9: PanelVoltX warning");
+  Action("MnuNextOutOfLimit")->trigger();
+  EXPECT_EQ(Navigator()->value(), 9);
+  EXPECT_TRUE(StatusLine().startsWith("No record after record 9"));
+  QTest::keyClick(window.get(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(Navigator()->value(), 4);
+}
+
+TEST_F(OperatorCharts, TheTimeAxisPlacesRecordsAtTheirUtcTimesOnEveryChart) {
+  std::vector<Frame> frames = Frames(10, [](int) { return 100; });
+  frames[4].time = "not a time";
+  Load(frames);
+  Action("MnuTimeAxis")->trigger();
+  chart->replot();
+  EXPECT_TRUE(chart->xAxis->label().contains("1 record without a readable time left out"));
+  EXPECT_TRUE(chart->xAxis->label().startsWith("UTC, 2017-03-02"));
+  const double first = 1488456012;  // 2017-03-02 12:00:12 UTC
+  const QPoint onSecond(X(first + 12), chart->axisRect()->center().y());
+  EXPECT_EQ(Interaction().RowAt(onSecond), 2);
+  EXPECT_TRUE(Interaction().Readout(2).contains("\n2017-03-02T12:00:24Z\n"))
+      << Interaction().Readout(2).toStdString();
+  // The unreadable record has no place: pointing where it would be finds a neighbour or none.
+  EXPECT_NE(Interaction().RowAt(QPoint(X(first + 48), onSecond.y())), 5);
+
+  // WOD and HRD charts stand on their records' times too.
+  Selector(105)->click();
+  QCustomPlot* wod = Chart("MSChart2");
+  wod->resize(553, 345);
+  wod->replot();
+  EXPECT_TRUE(wod->xAxis->range().contains(1488456000 + 30));
+  EXPECT_EQ(wod->xAxis->label(), "UTC, 2017-03-02");
+
+  Action("MnuTimeAxis")->trigger();                    // and back to categories
+  EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, 2.5);  // the two WOD records charted last
+}
+
+TEST_F(OperatorCharts, EclipseShadingShadesTheRealtimeRecordsInEclipse) {
+  std::vector<Frame> frames = Frames(60, [](int) { return 100; });
+  for (int r = 21; r <= 40; ++r) frames[r - 1].inEclipse = 1;
+  Load(frames);
+  const int top = chart->axisRect()->rect().top() + 2;
+  const auto shaded = Near(viewer::ToQColor(viewer::ChartMarks{}.shading), 3);
+  EXPECT_FALSE(shaded(Grab(chart).pixelColor(X(30), top)));  // off by default
+  Action("MnuEclipseShading")->trigger();
+  for (const bool onTime : {false, true}) {
+    if (onTime) Action("MnuTimeAxis")->trigger();
+    const double key30 = onTime ? 1488456000 + 12 * 30 : 30;
+    const double key10 = onTime ? 1488456000 + 12 * 10 : 10;
+    const QImage image = Grab(chart);
+    EXPECT_TRUE(shaded(image.pixelColor(X(key30), top))) << onTime;
+    EXPECT_FALSE(shaded(image.pixelColor(X(key10), top))) << onTime;
+  }
+}
+
+TEST_F(OperatorCharts, ASavedPictureCarriesItsTitle) {
+  Load(Frames(30, [](int r) { return r; }));
+  const std::string path = folder.PathOf("chart.png");
+  ASSERT_TRUE(Interaction().SavePicture(QString::fromStdString(path), 1));
+  const QImage picture(QString::fromStdString(path));
+  const QImage plain = Grab(chart);
+  ASSERT_EQ(picture.size(), plain.size());
+  // The title's text stands across the middle of the top rows, where the chart alone has none.
+  const QRect titleRow(plain.width() / 4, 0, plain.width() / 2, 14);
+  const auto dark = [](QColor c) { return c.lightness() < 100; };
+  EXPECT_EQ(CountPixels(plain, titleRow, dark), 0);
+  EXPECT_GT(CountPixels(picture, titleRow, dark), 40);
+}
+
+TEST_F(OperatorCharts, OptionsAreRememberedOnlyByWindowsThatAskForIt) {
+  MakeWindow({.rememberChartOptions = true});
+  Action("MnuTimeAxis")->trigger();
+  EXPECT_TRUE(Action("MnuTimeAxis")->isChecked());
+  MakeWindow({.rememberChartOptions = true});
+  EXPECT_TRUE(Action("MnuTimeAxis")->isChecked());
+  EXPECT_FALSE(Action("MnuEclipseShading")->isChecked());
+  MakeWindow({});  // headless: only what it is told
+  EXPECT_FALSE(Action("MnuTimeAxis")->isChecked());
+  QSettings("Quolar", "quolar-viewer").clear();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "config/Limits.h"
+#include "telemetry/TelemetryStore.h"
+#include "viewer/ChartMarks.h"
+
+namespace viewer {
+
+// Amber for a warning, red for an alarm: the value box text, the limit lines, the rows.
+inline constexpr Rgb kWarningColour{214, 130, 0};
+inline constexpr Rgb kAlarmColour{220, 0, 0};
+
+// The limit lines of a field and, of the values charted, those outside the limits in their
+// limit's colour (alarms drawn above warnings).
+ChartMarks LimitMarks(const config::FieldLimits& limits, std::span<const double> values);
+
+// How the real-time fields of a record that have limits stand. A field without a value (an
+// empty column) has no state.
+std::map<int, config::LimitState> RecordLimitStates(const telemetry::RealtimeRecord& record,
+                                                    const config::Limits& limits);
+
+// A real-time record with fields outside their limits.
+struct OutOfLimitRecord {
+  int slot;
+  std::map<int, config::LimitState> fields;  // only those outside
+};
+
+// The nearest stored real-time record after slot `from` (step 1) or before it (step -1) with a
+// field outside its limits.
+std::optional<OutOfLimitRecord> FindOutOfLimitRecord(const telemetry::TelemetryStore& store,
+                                                     const config::Limits& limits, int from,
+                                                     int step);
+
+// "Record 17: PanelVoltX alarm, BattTemp0 warning".
+std::string OutOfLimitText(const OutOfLimitRecord& record);
+
+}  // namespace viewer

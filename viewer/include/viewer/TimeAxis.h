@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QCPAxis;
+class QCPRange;
+
+namespace viewer {
+
+// Puts UTC on a key axis whose keys are seconds since 1970 (record times): QCustomPlot's
+// date-time ticker in UTC, never local time. Tick labels carry the date when the view spans days
+// or crosses midnight and the seconds when it spans minutes; the axis label says "UTC", with the
+// date when the ticks leave it out, followed by the note when there is one.
+void ShowUtcTimeOn(QCPAxis* axis, const QString& note = {});
+
+// The tick label format for a view of the given range of UTC seconds.
+QString UtcTickFormat(const QCPRange& range);
+
+}  // namespace viewer

@@ -1,0 +1,65 @@
+#include "ChartOptions.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+
+namespace viewer {
+namespace {
+
+constexpr char kOrganisation[] = "Quolar";
+constexpr char kProgram[] = "quolar-viewer";
+
+bool Recalled(const char* key) { return QSettings(kOrganisation, kProgram).value(key).toBool(); }
+
+void Remember(const char* key, bool on) { QSettings(kOrganisation, kProgram).setValue(key, on); }
+
+}  // namespace
+
+ChartOptions::ChartOptions(bool remembered, QObject* parent)
+    : QObject(parent), remembered_(remembered) {
+  timeAxis_ = MakeOption("Time Axis", "MnuTimeAxis", "charts/timeAxis");
+  eclipseShading_ = MakeOption("Eclipse Shading", "MnuEclipseShading", "charts/eclipseShading");
+  next_ = new QAction("Next Out-of-Limit Record", this);
+  next_->setObjectName("MnuNextOutOfLimit");
+  next_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Right));
+  previous_ = new QAction("Previous Out-of-Limit Record", this);
+  previous_->setObjectName("MnuPreviousOutOfLimit");
+  previous_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Left));
+  connect(next_, &QAction::triggered, this, [this] { emit outOfLimitStepRequested(1); });
+  connect(previous_, &QAction::triggered, this, [this] { emit outOfLimitStepRequested(-1); });
+}
+
+QAction* ChartOptions::MakeOption(const QString& text, const char* name, const char* key) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(name);
+  action->setCheckable(true);
+  action->setChecked(remembered_ && Recalled(key));
+  connect(action, &QAction::toggled, this, [this, key](bool on) {
+    if (remembered_) Remember(key, on);
+    emit changed();
+  });
+  return action;
+}
+
+bool ChartOptions::TimeAxis() const { return timeAxis_->isChecked(); }
+
+bool ChartOptions::EclipseShading() const { return eclipseShading_->isChecked(); }
+
+void ChartOptions::SetTimeAxis(bool on) { timeAxis_->setChecked(on); }
+
+void ChartOptions::SetEclipseShading(bool on) { eclipseShading_->setChecked(on); }
+
+QList<QAction*> ChartOptions::ChartActions() const { return {timeAxis_, eclipseShading_}; }
+
+void ChartOptions::AddMenu(QMenuBar* bar) {
+  QMenu* view = bar->addMenu("View");
+  view->setObjectName("MnuView");
+  view->addActions(ChartActions());
+  view->addSeparator();
+  view->addAction(next_);
+  view->addAction(previous_);
+}
+
+}  // namespace viewer

@@ -1,0 +1,71 @@
+#include "viewer/LimitChecks.h"
+
+#include <algorithm>
+
+#include "telemetry/FieldCatalogue.h"
+#include "telemetry/NumericValue.h"
+
+namespace viewer {
+
+using config::LimitState;
+
+ChartMarks LimitMarks(const config::FieldLimits& limits, std::span<const double> values) {
+  ChartMarks marks;
+  for (const auto& [limit, colour] :
+       {std::pair{limits.warnLow, kWarningColour}, std::pair{limits.warnHigh, kWarningColour},
+        std::pair{limits.alarmLow, kAlarmColour}, std::pair{limits.alarmHigh, kAlarmColour}}) {
+    if (limit) marks.lines.push_back({*limit, colour});
+  }
+  ColouredRows warnings{kWarningColour, {}};
+  ColouredRows alarms{kAlarmColour, {}};
+  for (size_t i = 0; i < values.size(); ++i) {
+    const LimitState state = limits.StateOf(values[i]);
+    if (state == LimitState::Warning) warnings.rows.push_back(static_cast<int>(i) + 1);
+    if (state == LimitState::Alarm) alarms.rows.push_back(static_cast<int>(i) + 1);
+  }
+  for (ColouredRows* rows : {&warnings, &alarms}) {
+    if (!rows->rows.empty()) marks.colouredRows.push_back(std::move(*rows));
+  }
+  return marks;
+}
+
+std::map<int, LimitState> RecordLimitStates(const telemetry::RealtimeRecord& record,
+                                            const config::Limits& limits) {
+  std::map<int, LimitState> states;
+  for (const auto& [index, fieldLimits] : limits.fields) {
+    const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
+    if (field == nullptr || field->log != telemetry::LogKind::Realtime) continue;
+    const std::string_view text = record.Field(field->element);
+    if (text.empty()) continue;
+    states[index] = fieldLimits.StateOf(telemetry::NumericValue(text));
+  }
+  return states;
+}
+
+std::optional<OutOfLimitRecord> FindOutOfLimitRecord(const telemetry::TelemetryStore& store,
+                                                     const config::Limits& limits, int from,
+                                                     int step) {
+  const int last = store.StoredCount(telemetry::LogKind::Realtime);
+  const int first = step < 0 ? std::min(from - 1, last) : from + 1;
+  for (int slot = first; slot >= 1 && slot <= last; slot += step) {
+    OutOfLimitRecord found{slot, {}};
+    for (const auto& [index, state] : RecordLimitStates(store.Realtime(slot), limits)) {
+      if (state != LimitState::Normal) found.fields[index] = state;
+    }
+    if (!found.fields.empty()) return found;
+  }
+  return std::nullopt;
+}
+
+std::string OutOfLimitText(const OutOfLimitRecord& record) {
+  std::string text = "Record " + std::to_string(record.slot) + ":";
+  const char* separator = " ";
+  for (const auto& [index, state] : record.fields) {
+    text += separator + std::string(telemetry::FieldCatalogue::Caption(index)) +
+            (state == LimitState::Alarm ? " alarm" : " warning");
+    separator = ", ";
+  }
+  return text;
+}
+
+}  // namespace viewer
