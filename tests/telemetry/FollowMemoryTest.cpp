@@ -21,6 +21,14 @@ long long LiveBytes() { return static_cast<long long>(__sanitizer_get_current_al
 #else
 namespace {
 std::atomic<long long> liveBytes{0};
+
+std::size_t UsableSize(void* p) {
+#if defined(_WIN32)
+  return _msize(p);
+#else
+  return malloc_usable_size(p);
+#endif
+}
 }  // namespace
 
 long long LiveBytes() { return liveBytes; }
@@ -28,13 +36,13 @@ long long LiveBytes() { return liveBytes; }
 void* operator new(std::size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
-  liveBytes += static_cast<long long>(malloc_usable_size(p));
+  liveBytes += static_cast<long long>(UsableSize(p));
   return p;
 }
 
 void operator delete(void* p) noexcept {
   if (p == nullptr) return;
-  liveBytes -= static_cast<long long>(malloc_usable_size(p));
+  liveBytes -= static_cast<long long>(UsableSize(p));
   std::free(p);
 }
 
