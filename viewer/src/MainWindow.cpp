@@ -31,6 +31,7 @@
 #include "viewer/QcpChartSurface.h"
 #include "viewer/Snapshot.h"
 #include "viewer/TextConversion.h"
+#include "viewer/chartwindow/ChartWindow.h"
 
 namespace viewer {
 namespace {
@@ -47,7 +48,10 @@ QAction* AddAction(QMenu* menu, const QString& text, const char* name) {
 
 MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, WindowOptions options,
                        QWidget* parent)
-    : QMainWindow(parent), store_(store), prompts_(prompts) {
+    : QMainWindow(parent),
+      store_(store),
+      prompts_(prompts),
+      rememberChartLayout_(options.rememberChartLayout) {
   setObjectName("Form1");
   setWindowTitle("Quolar-1 Telemetry Parser (QX0QX)");
   setWindowIcon(ProgramIcon());
@@ -84,7 +88,10 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, Windo
   }
 }
 
-MainWindow::~MainWindow() { delete about_; }
+MainWindow::~MainWindow() {
+  delete about_;
+  delete chartWindow_;
+}
 
 void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("File");
@@ -121,6 +128,13 @@ void MainWindow::BuildMenus() {
   QAction* info = menuBar()->addAction("Info");
   info->setObjectName("MnuInfo");
   connect(info, &QAction::triggered, this, [this] { ShowAbout(); });
+
+  // Beyond the three menus above, which keep their entries.
+  QMenu* view = menuBar()->addMenu("View");
+  view->setObjectName("MnuView");
+  QAction* charts = AddAction(view, "Chart Window", "MnuChartWindow");
+  charts->setShortcut(Qt::CTRL | Qt::Key_G);
+  connect(charts, &QAction::triggered, this, [this] { ShowChartWindow(); });
 }
 
 void MainWindow::BuildTabs(QWidget* client) {
@@ -250,6 +264,7 @@ void MainWindow::ShowLoadedSet(const std::optional<LoadResult>& result, Place ke
     selection_->HScroll1_Change();
   }
   if (keep.field) selection_->SelectFieldAsUser(*keep.field);
+  emit logSetShown();
 }
 
 void MainWindow::SelectField(int index) { selection_->SelectFieldAsUser(index); }
@@ -268,6 +283,17 @@ void MainWindow::ShowAbout() {
   about_->show();
   about_->raise();
   about_->activateWindow();
+}
+
+ChartWindow& MainWindow::ShowChartWindow() {
+  if (!chartWindow_) {
+    chartWindow_ = new ChartWindow(store_, prompts_, {rememberChartLayout_});
+    connect(this, &MainWindow::logSetShown, chartWindow_, &ChartWindow::Refresh);
+  }
+  chartWindow_->show();
+  chartWindow_->raise();
+  chartWindow_->activateWindow();
+  return *chartWindow_;
 }
 
 void MainWindow::SaveSnapshot() {

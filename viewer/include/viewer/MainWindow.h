@@ -22,6 +22,7 @@ class AboutWindow;
 class BottomRow;
 class ChartFrame;
 class ChartInteraction;
+class ChartWindow;
 class FieldSelection;
 class FieldSelectors;
 class FitterPage;
@@ -36,6 +37,7 @@ struct LoadResult;
 struct WindowOptions {
   int frameMilliseconds = 15;     // how often a load lets the window repaint; 0 after every record
   int followMilliseconds = 1000;  // how often Follow Logs looks at the set's files
+  bool rememberChartLayout = false;  // the chart window starts from its last layout and keeps it
 };
 
 // The viewer's one working window: four tab pages, the chart frame, the bottom row and the menus.
@@ -58,6 +60,12 @@ class MainWindow : public QMainWindow {
   void ShowPage(int page);
   // The window's client area as shown: no menu bar, no frame.
   QPixmap GrabClientArea() const;
+  // The chart window beside this one, made on first use, shown and raised.
+  ChartWindow& ShowChartWindow();
+
+ signals:
+  // After every read of the log set has been shown: Open Log File, Reload, Follow Logs, drops.
+  void logSetShown();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -106,6 +114,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<FollowedFiles> followed_;
   QTimer followTimer_;
   QPointer<AboutWindow> about_;
+  QPointer<ChartWindow> chartWindow_;
+  bool rememberChartLayout_;
 };
 
 }  // namespace viewer
