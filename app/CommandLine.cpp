@@ -13,7 +13,16 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
                                       "FILE.png");
   const QCommandLineOption tab("tab", "Page shown in the screenshot (1..4).", "N", "1");
   const QCommandLineOption field("field", "Field selected for the screenshot.", "INDEX");
-  parser.addOptions({dumpJson, screenshot, tab, field});
+  const QCommandLineOption chartWindow(
+      "chart-window",
+      "Open the chart window with these fields: commas overlay fields in one plot, semicolons "
+      "start the next plot (\"PanelVoltX,PanelVoltY;WOD:Battery Voltage\"). With --screenshot "
+      "the chart window is saved instead of the main window.",
+      "FIELDS");
+  const QCommandLineOption layout("layout", "Open the chart window with a saved layout.", "FILE");
+  const QCommandLineOption saveLayout("save-layout", "Save the chart window's layout once open.",
+                                      "FILE");
+  parser.addOptions({dumpJson, screenshot, tab, field, chartWindow, layout, saveLayout});
   parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -29,6 +38,17 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
     }
     options.mode = Options::Mode::DumpJson;
     return options;
+  }
+  if (parser.isSet(chartWindow) && parser.isSet(layout)) {
+    error = "--chart-window and --layout cannot be combined";
+    return std::nullopt;
+  }
+  if (parser.isSet(chartWindow)) options.chartFields = parser.value(chartWindow);
+  options.layoutPath = parser.value(layout);
+  options.saveLayoutPath = parser.value(saveLayout);
+  if (!options.saveLayoutPath.isEmpty() && !options.ChartWindowWanted()) {
+    error = "--save-layout needs --chart-window or --layout";
+    return std::nullopt;
   }
   if (parser.isSet(screenshot)) {
     options.mode = Options::Mode::Screenshot;

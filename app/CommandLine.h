@@ -13,6 +13,11 @@ struct Options {
   QString screenshotPath;    // --screenshot FILE.png
   int tab = 1;               // --tab N, 1..4
   std::optional<int> field;  // --field INDEX
+  // The chart window: --chart-window "A,B;C" or --layout FILE, and --save-layout FILE.
+  std::optional<QString> chartFields;
+  QString layoutPath;
+  QString saveLayoutPath;
+  bool ChartWindowWanted() const { return chartFields || !layoutPath.isEmpty(); }
 };
 
 // Parses the arguments (the program name first). On a bad argument returns nothing and sets

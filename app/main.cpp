@@ -9,6 +9,7 @@
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/Startup.h"
+#include "viewer/chartwindow/ChartWindow.h"
 
 namespace {
 
@@ -24,13 +25,38 @@ QStringList Arguments(int argc, char* argv[]) {
   return arguments;
 }
 
+// The chart window of --chart-window or --layout, saved with --save-layout; nullptr when neither
+// is asked for or a layout file fails (reported).
+viewer::ChartWindow* OpenChartWindow(viewer::MainWindow& window, const app::Options& options) {
+  if (!options.ChartWindowWanted()) return nullptr;
+  viewer::ChartWindow& charts = window.ShowChartWindow();
+  if (options.chartFields) {
+    charts.ApplyLayout(viewer::LayoutFromFieldList(*options.chartFields));
+  } else if (!charts.OpenLayout(options.layoutPath)) {
+    return nullptr;
+  }
+  if (!options.saveLayoutPath.isEmpty() && !charts.SaveLayout(options.saveLayoutPath)) {
+    return nullptr;
+  }
+  return &charts;
+}
+
 int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
   window.show();
   window.OpenChosenFiles(ToPaths(options.logs));
   if (options.field) window.SelectField(*options.field);
   window.ShowPage(options.tab - 1);
-  QApplication::processEvents();
-  if (!window.GrabClientArea().save(options.screenshotPath, "PNG")) {
+  QPixmap picture;
+  if (options.ChartWindowWanted()) {
+    viewer::ChartWindow* charts = OpenChartWindow(window, options);
+    if (charts == nullptr) return 1;
+    QApplication::processEvents();
+    picture = charts->grab();
+  } else {
+    QApplication::processEvents();
+    picture = window.GrabClientArea();
+  }
+  if (!picture.save(options.screenshotPath, "PNG")) {
     std::fprintf(stderr, "quolar-viewer: cannot write %s\n",
                  qUtf8Printable(options.screenshotPath));
     return 1;
@@ -67,12 +93,14 @@ int main(int argc, char* argv[]) {
   }
 
   viewer::DialogPrompts prompts;
-  viewer::MainWindow window(*store, prompts);
+  viewer::MainWindow window(*store, prompts, {.rememberChartLayout = true});
   window.ReadConfiguration(QCoreApplication::applicationDirPath());
   window.show();
-  if (!options->logs.isEmpty()) {
-    QTimer::singleShot(0, &window,
-                       [&window, &options] { window.OpenChosenFiles(ToPaths(options->logs)); });
+  if (!options->logs.isEmpty() || options->ChartWindowWanted()) {
+    QTimer::singleShot(0, &window, [&window, &options] {
+      if (!options->logs.isEmpty()) window.OpenChosenFiles(ToPaths(options->logs));
+      OpenChartWindow(window, *options);
+    });
   }
   return QApplication::exec();
 }
