@@ -6,7 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include "LogLines.h"
@@ -108,12 +108,13 @@ class ChartWindowFixture : public WindowFixture {
     return QRect(x - 1, Area(plot).top(), 3, Area(plot).height());
   }
 
-  QTableWidget* Table() const { return charts->findChild<QTableWidget*>("ChartStatisticsTable"); }
+  QAbstractItemModel* Table() const {
+    return charts->findChild<QTableView*>("ChartStatisticsTable")->model();
+  }
   QString Cell(int row, const QString& header) const {
     for (int c = 0; c < Table()->columnCount(); ++c) {
-      if (Table()->horizontalHeaderItem(c)->text() == header) {
-        const QTableWidgetItem* item = Table()->item(row, c);
-        return item ? item->text() : QString();
+      if (Table()->headerData(c, Qt::Horizontal).toString() == header) {
+        return Table()->index(row, c).data().toString();
       }
     }
     ADD_FAILURE() << "no column " << header.toStdString();

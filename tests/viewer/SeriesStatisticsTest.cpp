@@ -70,16 +70,21 @@ TEST(SeriesStatistics, FiguresOverAStretchOfKeys) {
        {2, 1, 3, 2, std::sqrt(2.0), std::sqrt(5.0), 2, kNone}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const SeriesStatistics s = viewer::ComputeStatistics(c.samples, c.lower, c.upper);
-    EXPECT_EQ(s.count, c.expected.count);
-    ExpectFigure(s.minimum, c.expected.minimum, "minimum");
-    ExpectFigure(s.maximum, c.expected.maximum, "maximum");
-    ExpectFigure(s.mean, c.expected.mean, "mean");
-    ExpectFigure(s.standardDeviation, c.expected.standardDeviation, "deviation");
-    ExpectFigure(s.rms, c.expected.rms, "rms");
-    ExpectFigure(s.peakToPeak, c.expected.peakToPeak, "peak to peak");
-    ExpectFigure(s.slope, c.expected.slope, "slope");
+    // Samples read from a log say when their keys ascend; the figures are the same either way.
+    for (const bool ascend : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (ascend ? ", keys bisected" : ""));
+      SeriesSamples samples = c.samples;
+      samples.keysAscend = ascend;
+      const SeriesStatistics s = viewer::ComputeStatistics(samples, c.lower, c.upper);
+      EXPECT_EQ(s.count, c.expected.count);
+      ExpectFigure(s.minimum, c.expected.minimum, "minimum");
+      ExpectFigure(s.maximum, c.expected.maximum, "maximum");
+      ExpectFigure(s.mean, c.expected.mean, "mean");
+      ExpectFigure(s.standardDeviation, c.expected.standardDeviation, "deviation");
+      ExpectFigure(s.rms, c.expected.rms, "rms");
+      ExpectFigure(s.peakToPeak, c.expected.peakToPeak, "peak to peak");
+      ExpectFigure(s.slope, c.expected.slope, "slope");
+    }
   }
 }
 
@@ -95,6 +100,7 @@ TEST(SeriesSamples, EveryStoredRecordOfTheFieldsLog) {
   EXPECT_EQ(realtime.values, (std::vector<double>{12.5, 0, 0, -3}));  // texts read as numbers
   EXPECT_EQ(realtime.keys, (std::vector<double>{1, 2, 3, 4}));
   EXPECT_EQ(realtime.rows, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_TRUE(realtime.keysAscend);
   // WOD "Battery Voltage" is element 19; HRD "Magnetometer +Y" element 11 (FillWod: r * k).
   EXPECT_EQ(viewer::ReadSamples(*store, *FieldCatalogue::FindByName("WOD:Battery Voltage")).values,
             (std::vector<double>{19, 38, 57}));

@@ -10,7 +10,9 @@
 namespace viewer {
 namespace {
 
-constexpr char kLayer[] = "cursors";
+// QCustomPlot's own buffered top layer: the cursors redraw without the data, and the stack
+// keeps one paint buffer fewer than with a layer of their own.
+constexpr char kLayer[] = "overlay";
 constexpr int kClickSlack = 4;  // pixels a press may move and still be a click
 const QColor kFollowColour(128, 128, 128);
 const QColor kMeasureColour(40, 40, 40);
@@ -67,7 +69,6 @@ void ShowLabel(QCPItemText* label, std::optional<double> key) {
 
 ChartCursors::ChartCursors(PlotStack& stack) : QObject(&stack), stack_(stack) {
   QCustomPlot* plot = stack_.Widget();
-  plot->addLayer(kLayer, plot->layer("legend"), QCustomPlot::limAbove);
   plot->layer(kLayer)->setMode(QCPLayer::lmBuffered);
   plot->setMouseTracking(true);
   plot->installEventFilter(this);

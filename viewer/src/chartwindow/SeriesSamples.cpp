@@ -1,5 +1,6 @@
 #include "viewer/chartwindow/SeriesSamples.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "telemetry/NumericValue.h"
@@ -34,6 +35,7 @@ SeriesSamples ReadSamples(const telemetry::TelemetryStore& store,
     samples.keys.push_back(RecordKey(store, field.log, row));
     samples.values.push_back(FieldValue(store, field, row));
   }
+  samples.keysAscend = std::is_sorted(samples.keys.begin(), samples.keys.end());
   return samples;
 }
 

@@ -11,10 +11,17 @@ SeriesStatistics ComputeStatistics(const SeriesSamples& samples, double lower, d
   SeriesStatistics s{0, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
   if (lower > upper) std::swap(lower, upper);
 
+  // Only the samples that can lie in the stretch are visited: all of them unless keys ascend.
+  size_t first = 0, end = samples.Size();
+  if (samples.keysAscend) {
+    first =
+        std::lower_bound(samples.keys.begin(), samples.keys.end(), lower) - samples.keys.begin();
+    end = std::upper_bound(samples.keys.begin(), samples.keys.end(), upper) - samples.keys.begin();
+  }
   // Two passes over the stretch: sums first, then deviations from the means, which keeps the
   // deviation and the slope exact for large values with small changes.
   double sum = 0, squares = 0, keySum = 0;
-  for (size_t i = 0; i < samples.Size(); ++i) {
+  for (size_t i = first; i < end; ++i) {
     const double key = samples.keys[i];
     if (key < lower || key > upper) continue;
     const double value = samples.values[i];
@@ -35,7 +42,7 @@ SeriesStatistics ComputeStatistics(const SeriesSamples& samples, double lower, d
 
   const double keyMean = keySum / n;
   double deviations = 0, keyDeviations = 0, products = 0;
-  for (size_t i = 0; i < samples.Size(); ++i) {
+  for (size_t i = first; i < end; ++i) {
     const double key = samples.keys[i];
     if (key < lower || key > upper) continue;
     const double dv = samples.values[i] - s.mean;

@@ -1,11 +1,13 @@
 #include "StatisticsPanel.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "ChartCursors.h"
 #include "PlotStack.h"
@@ -34,12 +36,6 @@ enum Column {
   kColumns
 };
 
-QIcon Swatch(const QColor& colour) {
-  QPixmap pixmap(12, 12);
-  pixmap.fill(colour);
-  return QIcon(pixmap);
-}
-
 // The value of the record nearest to a cursor, and that record's row.
 struct AtCursor {
   double value;
@@ -54,6 +50,63 @@ std::optional<AtCursor> At(const SeriesSamples& samples, std::optional<double> k
 
 }  // namespace
 
+// The table's texts, a row a series. An update changes the whole table with one signal, so the
+// view lays its columns out once, not once a cell.
+class StatisticsModel : public QAbstractTableModel {
+ public:
+  struct Row {
+    std::array<QString, kColumns> texts;
+    QColor colour;
+  };
+  using QAbstractTableModel::QAbstractTableModel;
+
+  void SetRows(std::vector<Row> rows) {
+    if (rows.size() != rows_.size()) {
+      beginResetModel();
+      rows_ = std::move(rows);
+      endResetModel();
+    } else if (!rows.empty()) {
+      rows_ = std::move(rows);
+      emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
+    }
+  }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : kColumns;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    const Row& row = rows_.at(index.row());
+    switch (role) {
+      case Qt::DisplayRole:
+        return row.texts.at(index.column());
+      case Qt::DecorationRole:  // a swatch of the series' colour beside its name
+        return index.column() == kField ? QVariant(row.colour) : QVariant();
+      case Qt::TextAlignmentRole:
+        return index.column() >= kCount ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+      default:
+        return {};
+    }
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) return {};
+    if (role == Qt::DisplayRole) {
+      static const QString kHeaders[kColumns] = {
+          "Plot", "Field",          "Count", "Minimum",      "Maximum",
+          "Mean", "Std. deviation", "RMS",   "Peak to peak", "Slope (" + SlopeUnitText() + ")",
+          "At A", "At B",           "B − A", "Time B − A"};
+      return kHeaders[section];
+    }
+    if (role == Qt::ToolTipRole && section == kDeviation) return "Of the sample: n − 1 below";
+    if (role == Qt::ToolTipRole && section == kSlope) return "Of the least-squares line";
+    return {};
+  }
+
+ private:
+  std::vector<Row> rows_;
+};
+
 QString FigureText(double value) {
   return std::isfinite(value) ? QString::number(value, 'g', 7) : QStringLiteral("–");
 }
@@ -65,15 +118,12 @@ StatisticsPanel::StatisticsPanel(const telemetry::TelemetryStore& store, const P
       stack_(stack),
       cursors_(cursors),
       stretch_(new QLabel(this)),
-      table_(new QTableWidget(0, kColumns, this)) {
+      table_(new QTableView(this)),
+      model_(new StatisticsModel(this)) {
   setObjectName("ChartStatistics");
   stretch_->setObjectName("ChartStatisticsStretch");
   table_->setObjectName("ChartStatisticsTable");
-  table_->setHorizontalHeaderLabels(
-      {"Plot", "Field", "Count", "Minimum", "Maximum", "Mean", "Std. deviation", "RMS",
-       "Peak to peak", "Slope (" + SlopeUnitText() + ")", "At A", "At B", "B − A", "Time B − A"});
-  table_->horizontalHeaderItem(kDeviation)->setToolTip("Of the sample: n − 1 in the denominator");
-  table_->horizontalHeaderItem(kSlope)->setToolTip("Least-squares line through the values");
+  table_->setModel(model_);
   table_->verticalHeader()->setVisible(false);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -102,10 +152,7 @@ void StatisticsPanel::Update() {
                                    a ? QString("Cursor A at %1; a click places B").arg(KeyText(*a))
                                      : QString("A click on a plot places cursor A")));
 
-  int rows = 0;
-  for (const PlotStack::Plot& plot : stack_.Plots()) rows += static_cast<int>(plot.series.size());
-  table_->setRowCount(rows);
-  int row = 0;
+  std::vector<StatisticsModel::Row> rows;
   for (int p = 0; p < stack_.PlotCount(); ++p) {
     for (const PlotStack::Series& series : stack_.Plots()[p].series) {
       const SeriesStatistics s = ComputeStatistics(series.samples, lower, upper);
@@ -117,36 +164,26 @@ void StatisticsPanel::Update() {
         const auto t1 = RecordSeconds(store_, series.field->log, atB->row);
         if (t0 && t1) seconds = *t1 - *t0;
       }
-      const QString texts[kColumns] = {
-          QString::number(p + 1),
-          series.Name(),
-          QString::number(s.count),
-          FigureText(s.minimum),
-          FigureText(s.maximum),
-          FigureText(s.mean),
-          FigureText(s.standardDeviation),
-          FigureText(s.rms),
-          FigureText(s.peakToPeak),
-          FigureText(s.slope),
-          atA ? ValueText(atA->value) : QString(),
-          atB ? ValueText(atB->value) : QString(),
-          atA && atB ? FigureText(atB->value - atA->value) : QString(),
-          seconds ? DurationText(*seconds) : QString(),
-      };
-      for (int c = 0; c < kColumns; ++c) {
-        // Items are kept and given new texts: zooming updates the table many times a second.
-        if (QTableWidgetItem* item = table_->item(row, c)) {
-          item->setText(texts[c]);
-          continue;
-        }
-        auto* item = new QTableWidgetItem(texts[c]);
-        if (c >= kCount) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        table_->setItem(row, c, item);
-      }
-      table_->item(row, kField)->setIcon(Swatch(series.graph->pen().color()));
-      ++row;
+      rows.push_back({{
+                          QString::number(p + 1),
+                          series.Name(),
+                          QString::number(s.count),
+                          FigureText(s.minimum),
+                          FigureText(s.maximum),
+                          FigureText(s.mean),
+                          FigureText(s.standardDeviation),
+                          FigureText(s.rms),
+                          FigureText(s.peakToPeak),
+                          FigureText(s.slope),
+                          atA ? ValueText(atA->value) : QString(),
+                          atB ? ValueText(atB->value) : QString(),
+                          atA && atB ? FigureText(atB->value - atA->value) : QString(),
+                          seconds ? DurationText(*seconds) : QString(),
+                      },
+                      series.graph->pen().color()});
     }
   }
+  model_->SetRows(std::move(rows));
 }
 
 }  // namespace viewer

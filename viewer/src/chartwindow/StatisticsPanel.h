@@ -5,12 +5,13 @@
 #include "telemetry/TelemetryStore.h"
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace viewer {
 
 class ChartCursors;
 class PlotStack;
+class StatisticsModel;
 
 // The table under the plots: a row a series with its statistics over the keys in view, or
 // between the measurement cursors once both are placed, and its values at the cursors with
@@ -30,7 +31,8 @@ class StatisticsPanel : public QWidget {
   const PlotStack& stack_;
   const ChartCursors& cursors_;
   QLabel* stretch_;
-  QTableWidget* table_;
+  QTableView* table_;
+  StatisticsModel* model_;
 };
 
 // A computed figure as the table shows it: seven significant digits; a dash for none.

@@ -15,6 +15,7 @@ struct SeriesSamples {
   std::vector<int> rows;
   std::vector<double> keys;
   std::vector<double> values;
+  bool keysAscend = false;  // lets a stretch of keys be found by bisection
   size_t Size() const { return values.size(); }
 };
 
