@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "LogSetWriter.h"
+#include "telemetry/LogSet.h"
 
 namespace bench {
 
@@ -21,6 +23,16 @@ const std::string& BenchLog() {
     return samplegen::WriteLogSet(options);
   }();
   return log;
+}
+
+const telemetry::TelemetryStore& LoadedStore() {
+  static const std::unique_ptr<telemetry::TelemetryStore> store = [] {
+    auto loaded = std::make_unique<telemetry::TelemetryStore>();
+    telemetry::LoadListener quiet;
+    telemetry::ReadLogSet({BenchLog()}, *loaded, quiet);
+    return loaded;
+  }();
+  return *store;
 }
 
 long ResidentBytes() {

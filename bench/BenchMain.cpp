@@ -43,6 +43,7 @@ const Figure kFigures[] = {
     {"UpdateFieldChart + replot, line", "UpdateFieldChartReplot/0", nullptr, 16.0},
     {"six-series group chart + replot", "GroupChartSixSeriesReplot", nullptr, 16.0},
     {"zoom or pan + replot, 50,000 bars", "ZoomAndPanReplot", nullptr, 16.0},
+    {"chart window, 6 x 50,000 points, zoom", "ChartWindowSixPlotsZoomReplot", nullptr, 16.0},
 };
 
 int PrintFigures(const std::map<std::string, double>& ms) {

@@ -2,27 +2,15 @@
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
-#include <memory>
-
 #include "BenchData.h"
-#include "telemetry/LogSet.h"
 #include "viewer/FieldChart.h"
 #include "viewer/GroupCharts.h"
 #include "viewer/QcpChartSurface.h"
 
 namespace {
 
+using bench::LoadedStore;
 using telemetry::TelemetryStore;
-
-const TelemetryStore& LoadedStore() {
-  static const std::unique_ptr<TelemetryStore> store = [] {
-    auto loaded = std::make_unique<TelemetryStore>();
-    telemetry::LoadListener quiet;
-    telemetry::ReadLogSet({bench::BenchLog()}, *loaded, quiet);
-    return loaded;
-  }();
-  return *store;
-}
 
 struct Charts {
   QCustomPlot field, wod, hrd;
