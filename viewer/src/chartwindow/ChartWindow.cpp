@@ -91,8 +91,8 @@ ChartWindow::ChartWindow(const telemetry::TelemetryStore& store, Prompts& prompt
   auto* splitter = new QSplitter(Qt::Vertical);
   splitter->addWidget(plots);
   splitter->addWidget(statistics_);
-  splitter->setStretchFactor(0, 4);
-  splitter->setStretchFactor(1, 1);
+  splitter->setStretchFactor(0, 1);
+  splitter->setSizes({560, 200});
   splitter->setChildrenCollapsible(false);
   setCentralWidget(splitter);
 

@@ -125,6 +125,8 @@ StatisticsPanel::StatisticsPanel(const telemetry::TelemetryStore& store, const P
   table_->setObjectName("ChartStatisticsTable");
   table_->setModel(model_);
   table_->verticalHeader()->setVisible(false);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+  table_->setFocusPolicy(Qt::NoFocus);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   // The names take what the figures leave, so the table fits the window without scrolling.
@@ -144,13 +146,17 @@ void StatisticsPanel::Update() {
   const QCPRange view = stack_.KeyRange();
   const double lower = between ? std::min(*a, *b) : view.lower;
   const double upper = between ? std::max(*a, *b) : view.upper;
-  stretch_->setText(between
-                        ? QString("Between the cursors: %1, %2 apart")
-                              .arg(KeyRangeText(lower, upper), KeySpanText(*b - *a))
-                        : QString("In view: %1. %2")
-                              .arg(KeyRangeText(lower, upper),
-                                   a ? QString("Cursor A at %1; a click places B").arg(KeyText(*a))
-                                     : QString("A click on a plot places cursor A")));
+  if (stack_.PlotCount() == 0) {
+    stretch_->setText("The statistics of the fields you add show here");
+  } else {
+    stretch_->setText(
+        between ? QString("Between the cursors: %1, %2 apart")
+                      .arg(KeyRangeText(lower, upper), KeySpanText(*b - *a))
+                : QString("In view: %1. %2")
+                      .arg(KeyRangeText(lower, upper),
+                           a ? QString("Cursor A at %1; a click places B").arg(KeyText(*a))
+                             : QString("A click on a plot places cursor A")));
+  }
 
   std::vector<StatisticsModel::Row> rows;
   for (int p = 0; p < stack_.PlotCount(); ++p) {
