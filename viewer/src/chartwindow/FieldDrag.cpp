@@ -39,39 +39,41 @@ void SelectorDragSource::Watch(QAbstractButton* selector, int index) {
 bool SelectorDragSource::eventFilter(QObject* watched, QEvent* event) {
   auto* selector = qobject_cast<QAbstractButton*>(watched);
   if (selector == nullptr) return false;
-  const auto* mouse = static_cast<QMouseEvent*>(event);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
-      if (mouse->button() == Qt::LeftButton) {
+      if (const auto* press = static_cast<QMouseEvent*>(event); press->button() == Qt::LeftButton) {
         pressed_ = selector;
-        pressedAt_ = mouse->position().toPoint();
+        pressedAt_ = press->position().toPoint();
       }
       return false;
     case QEvent::MouseButtonRelease:
       pressed_ = nullptr;
       return false;
-    case QEvent::MouseMove: {
-      if (pressed_ != selector || !(mouse->buttons() & Qt::LeftButton)) return false;
-      if ((mouse->position().toPoint() - pressedAt_).manhattanLength() <
-          QApplication::startDragDistance()) {
-        return false;
-      }
-      pressed_ = nullptr;
-      const telemetry::FieldEntry* field =
-          telemetry::FieldCatalogue::Find(selector->property(kIndexProperty).toInt());
-      if (field == nullptr || !field->charted) return false;
-      // The press is not a click any more: the release after the drag must not select.
-      selector->setDown(false);
-      auto* drag = new QDrag(selector);
-      drag->setMimeData(FieldMimeData(*field));
-      drag->setPixmap(selector->grab());
-      drag->setHotSpot(pressedAt_);
-      drag->exec(Qt::CopyAction);
-      return true;
-    }
+    case QEvent::MouseMove:
+      return MaybeDrag(selector, *static_cast<QMouseEvent*>(event));
     default:
       return false;
   }
+}
+
+bool SelectorDragSource::MaybeDrag(QAbstractButton* selector, const QMouseEvent& move) {
+  if (pressed_ != selector || !(move.buttons() & Qt::LeftButton)) return false;
+  if ((move.position().toPoint() - pressedAt_).manhattanLength() <
+      QApplication::startDragDistance()) {
+    return false;
+  }
+  pressed_ = nullptr;
+  const telemetry::FieldEntry* field =
+      telemetry::FieldCatalogue::Find(selector->property(kIndexProperty).toInt());
+  if (field == nullptr || !field->charted) return false;
+  // The press is not a click any more: the release after the drag must not select.
+  selector->setDown(false);
+  auto* drag = new QDrag(selector);
+  drag->setMimeData(FieldMimeData(*field));
+  drag->setPixmap(selector->grab());
+  drag->setHotSpot(pressedAt_);
+  drag->exec(Qt::CopyAction);
+  return true;
 }
 
 }  // namespace viewer

@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QMimeData;
+class QMouseEvent;
 
 namespace viewer {
 
@@ -32,6 +33,9 @@ class SelectorDragSource : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Starts the drag once a press on the selector has moved far enough; whether it did.
+  bool MaybeDrag(QAbstractButton* selector, const QMouseEvent& move);
+
   QPointer<QAbstractButton> pressed_;
   QPoint pressedAt_;
 };
