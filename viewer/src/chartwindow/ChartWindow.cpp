@@ -66,6 +66,33 @@ ChartWindow::ChartWindow(const telemetry::TelemetryStore& store, Prompts& prompt
       dropZone_(new QLabel("Drop a field here for a new plot below")) {
   setObjectName("ChartWindow");
   setWindowTitle("Quolar-1 Charts");
+  BuildPanels();
+  BuildMenus();
+
+  connect(stack_, &PlotStack::keyRangeChanged, statistics_, &StatisticsPanel::Update);
+  connect(stack_, &PlotStack::changed, this, [this] {
+    emptyHint_->setVisible(stack_->PlotCount() == 0);
+    statistics_->Update();
+  });
+  connect(cursors_, &ChartCursors::measurementChanged, statistics_, &StatisticsPanel::Update);
+  connect(fields_, &FieldList::addRequested, this,
+          [this](const telemetry::FieldEntry* field, int plot) { AddField(*field, plot); });
+  connect(plot_, &QWidget::customContextMenuRequested, this,
+          [this](QPoint position) { ShowPlotMenu(position); });
+  connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { stack_->ShowAll(); });
+
+  resize(ChartLayout{}.window);
+  statistics_->Update();
+  if (options_.rememberLayout) {
+    const LayoutReading last = LayoutFromJson(UserSettings()->value(kLastLayoutKey).toByteArray());
+    if (last.layout) ApplyLayout(*last.layout);
+  }
+}
+
+ChartWindow::~ChartWindow() = default;
+
+void ChartWindow::BuildPanels() {
+  // Plots over a drop strip, the statistics under them, the field list docked on the left.
   plot_->setObjectName("ChartStack");
   plot_->setAcceptDrops(true);
   plot_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -101,29 +128,7 @@ ChartWindow::ChartWindow(const telemetry::TelemetryStore& store, Prompts& prompt
   fieldDock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   addDockWidget(Qt::LeftDockWidgetArea, fieldDock_);
   resizeDocks({fieldDock_}, {210}, Qt::Horizontal);
-  BuildMenus();
-
-  connect(stack_, &PlotStack::keyRangeChanged, statistics_, &StatisticsPanel::Update);
-  connect(stack_, &PlotStack::changed, this, [this] {
-    emptyHint_->setVisible(stack_->PlotCount() == 0);
-    statistics_->Update();
-  });
-  connect(cursors_, &ChartCursors::measurementChanged, statistics_, &StatisticsPanel::Update);
-  connect(fields_, &FieldList::addRequested, this,
-          [this](const telemetry::FieldEntry* field, int plot) { AddField(*field, plot); });
-  connect(plot_, &QWidget::customContextMenuRequested, this,
-          [this](QPoint position) { ShowPlotMenu(position); });
-  connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { stack_->ShowAll(); });
-
-  resize(ChartLayout{}.window);
-  statistics_->Update();
-  if (options_.rememberLayout) {
-    const LayoutReading last = LayoutFromJson(UserSettings()->value(kLastLayoutKey).toByteArray());
-    if (last.layout) ApplyLayout(*last.layout);
-  }
 }
-
-ChartWindow::~ChartWindow() = default;
 
 void ChartWindow::BuildMenus() {
   QMenu* layout = menuBar()->addMenu("Layout");

@@ -53,6 +53,7 @@ class ChartWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void BuildPanels();
   void BuildMenus();
   void ShowPlotMenu(QPoint position);
   void ChooseLayoutToOpen();
