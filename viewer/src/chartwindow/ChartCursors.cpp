@@ -17,19 +17,30 @@ constexpr int kClickSlack = 4;  // pixels a press may move and still be a click
 const QColor kFollowColour(128, 128, 128);
 const QColor kMeasureColour(40, 40, 40);
 
+// Every item of the cursors: on their layer, inside one plot, hidden until placed.
+template <typename Item>
+Item* CursorItem(QCustomPlot* plot, QCPAxisRect* rect) {
+  auto* item = new Item(plot);
+  item->setLayer(kLayer);
+  item->setClipAxisRect(rect);
+  item->setSelectable(false);
+  item->setVisible(false);
+  return item;
+}
+
+// A position given as a key of the plot and a height as a share of it (0 top, 1 bottom).
+void AtKeyAndHeight(QCPItemPosition* position, QCPAxisRect* rect) {
+  position->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+  position->setAxisRect(rect);
+  position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+}
+
 QCPItemStraightLine* VerticalLine(QCustomPlot* plot, QCPAxisRect* rect, const QPen& pen) {
-  auto* line = new QCPItemStraightLine(plot);
-  line->setLayer(kLayer);
-  line->setClipAxisRect(rect);
+  auto* line = CursorItem<QCPItemStraightLine>(plot, rect);
   line->setPen(pen);
-  line->setSelectable(false);
   line->setAntialiased(false);  // one crisp pixel wide
-  for (QCPItemPosition* point : {line->point1, line->point2}) {
-    point->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
-    point->setAxisRect(rect);
-    point->setTypeY(QCPItemPosition::ptAxisRectRatio);
-  }
-  line->setVisible(false);
+  AtKeyAndHeight(line->point1, rect);
+  AtKeyAndHeight(line->point2, rect);
   return line;
 }
 
@@ -41,21 +52,16 @@ void ShowLine(QCPItemStraightLine* line, std::optional<double> key) {
 }
 
 QCPItemText* CursorLabel(QCustomPlot* plot, QCPAxisRect* rect, const QString& name) {
-  auto* label = new QCPItemText(plot);
-  label->setLayer(kLayer);
-  label->setClipAxisRect(rect);
+  auto* label = CursorItem<QCPItemText>(plot, rect);
   label->setText(name);
   label->setColor(kMeasureColour);
   label->setBrush(Qt::white);
   label->setPadding(QMargins(3, 1, 3, 1));
   label->setPositionAlignment(Qt::AlignTop | Qt::AlignHCenter);
-  label->position->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
-  label->position->setAxisRect(rect);
-  label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+  AtKeyAndHeight(label->position, rect);
   QFont font = label->font();
   font.setBold(true);
   label->setFont(font);
-  label->setVisible(false);
   return label;
 }
 
@@ -169,26 +175,20 @@ void ChartCursors::Build() {
     PlotItems items{VerticalLine(plot, p.rect, QPen(kFollowColour, 1)),
                     VerticalLine(plot, p.rect, QPen(kMeasureColour, 1, Qt::DashLine)),
                     VerticalLine(plot, p.rect, QPen(kMeasureColour, 1, Qt::DashLine)),
-                    new QCPItemText(plot),
+                    CursorItem<QCPItemText>(plot, p.rect),
                     {}};
-    items.readout->setLayer(kLayer);
-    items.readout->setClipAxisRect(p.rect);
     items.readout->position->setType(QCPItemPosition::ptAbsolute);
     items.readout->setBrush(QColor(255, 255, 255, 230));
     items.readout->setPen(QPen(QColor(160, 160, 160)));
     items.readout->setPadding(QMargins(5, 3, 5, 3));
     items.readout->setTextAlignment(Qt::AlignLeft);
-    items.readout->setVisible(false);
     for (const PlotStack::Series& series : p.series) {
-      auto* tracer = new QCPItemTracer(plot);
-      tracer->setLayer(kLayer);
-      tracer->setClipAxisRect(p.rect);
+      auto* tracer = CursorItem<QCPItemTracer>(plot, p.rect);
       tracer->setStyle(QCPItemTracer::tsCircle);
       tracer->setSize(7);
       tracer->setPen(QPen(series.graph->pen().color(), 1.5));
       tracer->setBrush(Qt::white);
       tracer->position->setAxes(series.graph->keyAxis(), series.graph->valueAxis());
-      tracer->setVisible(false);
       items.tracers.push_back(tracer);
     }
     items_.push_back(items);
