@@ -15,8 +15,8 @@ namespace viewer {
 class PlotStack;
 
 // The cursor line that follows the mouse across every plot, with each series' value where it
-// stands, and the two measurement cursors A and B that clicks place. Their items live on a
-// buffered layer of their own, so moving them redraws no data.
+// stands, and the two measurement cursors A and B that clicks place. Their items live on
+// QCustomPlot's buffered overlay layer, so moving them redraws no data.
 class ChartCursors : public QObject {
   Q_OBJECT
 
