@@ -35,7 +35,17 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   const QCommandLineOption timeAxis("time-axis", "Place records at their UTC time on the charts.");
   const QCommandLineOption eclipse("eclipse", "Shade the real-time records taken in eclipse.");
   const QCommandLineOption limits("limits", "Limits to read in place of limits.ini.", "FILE");
-  parser.addOptions({dumpJson, screenshot, tab, field, about, follow, timeAxis, eclipse, limits});
+  const QCommandLineOption chartWindow(
+      "chart-window",
+      "Open the chart window with these fields: commas overlay fields in one plot, semicolons "
+      "start the next plot (\"PanelVoltX,PanelVoltY;WOD:Battery Voltage\"). With --screenshot "
+      "the chart window is saved instead of the main window.",
+      "FIELDS");
+  const QCommandLineOption layout("layout", "Open the chart window with a saved layout.", "FILE");
+  const QCommandLineOption saveLayout("save-layout", "Save the chart window's layout once open.",
+                                      "FILE");
+  parser.addOptions({dumpJson, screenshot, tab, field, about, follow, timeAxis, eclipse, limits,
+                     chartWindow, layout, saveLayout});
   parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -54,6 +64,15 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
     return options;
   }
   options.logs = parser.positionalArguments();
+  if (parser.isSet(follow) || parser.isSet(dumpJson)) {
+    for (const QCommandLineOption* windowOption :
+         {&timeAxis, &eclipse, &limits, &chartWindow, &layout, &saveLayout}) {
+      if (parser.isSet(*windowOption)) {
+        error = "--" + windowOption->names().front() + " is for the window and --screenshot";
+        return std::nullopt;
+      }
+    }
+  }
   if (parser.isSet(follow)) {
     if (parser.isSet(dumpJson) || parser.isSet(screenshot)) {
       error = "--follow cannot be combined with --dump-json or --screenshot";
@@ -67,14 +86,19 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       error = "--dump-json and --screenshot cannot be combined";
       return std::nullopt;
     }
-    for (const QCommandLineOption* chartOption : {&timeAxis, &eclipse, &limits}) {
-      if (parser.isSet(*chartOption)) {
-        error = "--" + chartOption->names().front() + " is for the window and --screenshot";
-        return std::nullopt;
-      }
-    }
     options.mode = Options::Mode::DumpJson;
     return options;
+  }
+  if (parser.isSet(chartWindow) && parser.isSet(layout)) {
+    error = "--chart-window and --layout cannot be combined";
+    return std::nullopt;
+  }
+  if (parser.isSet(chartWindow)) options.chartFields = parser.value(chartWindow);
+  options.layoutPath = parser.value(layout);
+  options.saveLayoutPath = parser.value(saveLayout);
+  if (!options.saveLayoutPath.isEmpty() && !options.ChartWindowWanted()) {
+    error = "--save-layout needs --chart-window or --layout";
+    return std::nullopt;
   }
   if (parser.isSet(screenshot)) {
     options.mode = Options::Mode::Screenshot;

@@ -18,6 +18,11 @@ struct Options {
   bool timeAxis = false;        // --time-axis
   bool eclipseShading = false;  // --eclipse
   QString limitsPath;           // --limits FILE, in place of limits.ini beside the program
+  // The chart window: --chart-window "A,B;C" or --layout FILE, and --save-layout FILE.
+  std::optional<QString> chartFields;
+  QString layoutPath;
+  QString saveLayoutPath;
+  bool ChartWindowWanted() const { return chartFields || !layoutPath.isEmpty(); }
 };
 
 // Parses the arguments (the program name first). On a bad argument returns nothing and sets

@@ -14,6 +14,7 @@
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/Startup.h"
+#include "viewer/chartwindow/ChartWindow.h"
 
 namespace {
 
@@ -52,6 +53,22 @@ void ReadSettingsFiles(viewer::MainWindow& window, const app::Options& options) 
   }
 }
 
+// The chart window of --chart-window or --layout, saved with --save-layout; nullptr when neither
+// is asked for or a layout file fails (reported).
+viewer::ChartWindow* OpenChartWindow(viewer::MainWindow& window, const app::Options& options) {
+  if (!options.ChartWindowWanted()) return nullptr;
+  viewer::ChartWindow& charts = window.ShowChartWindow();
+  if (options.chartFields) {
+    charts.ApplyLayout(viewer::LayoutFromFieldList(*options.chartFields));
+  } else if (!charts.OpenLayout(options.layoutPath)) {
+    return nullptr;
+  }
+  if (!options.saveLayoutPath.isEmpty() && !charts.SaveLayout(options.saveLayoutPath)) {
+    return nullptr;
+  }
+  return &charts;
+}
+
 int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
   if (options.about) {
     viewer::AboutWindow about;
@@ -66,6 +83,12 @@ int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
   window.OpenChosenFiles(ToPaths(options.logs));
   if (options.field) window.SelectField(*options.field);
   window.ShowPage(options.tab - 1);
+  if (options.ChartWindowWanted()) {
+    viewer::ChartWindow* charts = OpenChartWindow(window, options);
+    if (charts == nullptr) return 1;
+    QApplication::processEvents();
+    return SavePicture(charts->grab(), options.screenshotPath) ? 0 : 1;
+  }
   QApplication::processEvents();
   return SavePicture(window.GrabClientArea(), options.screenshotPath) ? 0 : 1;
 }
@@ -108,14 +131,17 @@ int main(int argc, char* argv[]) {
   }
 
   viewer::DialogPrompts prompts;
-  viewer::MainWindow window(*store, prompts, {.rememberChartOptions = true});
+  viewer::MainWindow window(*store, prompts,
+                            {.rememberChartOptions = true, .rememberChartLayout = true});
   ReadSettingsFiles(window, *options);
   if (options->timeAxis) window.SetTimeAxis(true);
   if (options->eclipseShading) window.SetEclipseShading(true);
   window.show();
-  if (!options->logs.isEmpty()) {
-    QTimer::singleShot(0, &window,
-                       [&window, &options] { window.OpenChosenFiles(ToPaths(options->logs)); });
+  if (!options->logs.isEmpty() || options->ChartWindowWanted()) {
+    QTimer::singleShot(0, &window, [&window, &options] {
+      if (!options->logs.isEmpty()) window.OpenChosenFiles(ToPaths(options->logs));
+      OpenChartWindow(window, *options);
+    });
   }
   return QApplication::exec();
 }

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "LogSetWriter.h"
 #include "telemetry/LineReader.h"
+#include "telemetry/LogSet.h"
 
 namespace bench {
 
@@ -51,6 +53,16 @@ size_t ReadAndSplit(const std::string& path) {
     }
   }
   return touched;
+}
+
+const telemetry::TelemetryStore& LoadedStore() {
+  static const std::unique_ptr<telemetry::TelemetryStore> store = [] {
+    auto loaded = std::make_unique<telemetry::TelemetryStore>();
+    telemetry::LoadListener quiet;
+    telemetry::ReadLogSet({BenchLog()}, *loaded, quiet);
+    return loaded;
+  }();
+  return *store;
 }
 
 long ResidentBytes() {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "telemetry/TelemetryStore.h"
+
 namespace bench {
 
 inline constexpr int kRecords = 50000;
@@ -18,6 +20,8 @@ const std::string& MillionLog();
 // Reads a file and splits every line at commas, touching every field, storing nothing: what
 // any reader must do, the baseline of the reading figures. Returns a checksum.
 size_t ReadAndSplit(const std::string& path);
+// The benchmark set, read once headless and kept for every benchmark that only reads it.
+const telemetry::TelemetryStore& LoadedStore();
 
 // Resident memory of this process in bytes, from the kernel's accounting.
 long ResidentBytes();

@@ -63,6 +63,7 @@ const Figure kFigures[] = {
      "UpdateFieldChartReplot/1", 1.5},
     {"limits, shading, time axis vs plain", "FieldChartWithLimitsAndShadingReplot/1/1",
      "UpdateFieldChartReplot/1", 1.5},
+    {"chart window, 6 x 50,000 points, zoom", "ChartWindowSixPlotsZoomReplot", nullptr, 16.0},
 };
 
 int PrintFigures(const std::map<std::string, Timing>& ms) {

@@ -2,8 +2,6 @@
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
-#include <memory>
-
 #include "BenchData.h"
 #include "telemetry/LogSet.h"
 #include "telemetry/RecordTimes.h"
@@ -15,17 +13,8 @@
 
 namespace {
 
+using bench::LoadedStore;
 using telemetry::TelemetryStore;
-
-const TelemetryStore& LoadedStore() {
-  static const std::unique_ptr<TelemetryStore> store = [] {
-    auto loaded = std::make_unique<TelemetryStore>();
-    telemetry::LoadListener quiet;
-    telemetry::ReadLogSet({bench::BenchLog()}, *loaded, quiet);
-    return loaded;
-  }();
-  return *store;
-}
 
 struct Charts {
   QCustomPlot field, wod, hrd;

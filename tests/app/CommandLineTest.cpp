@@ -41,6 +41,22 @@ TEST(CommandLine, ModesAndTheirArguments) {
   ASSERT_TRUE(follow);
   EXPECT_EQ(follow->mode, Options::Mode::Follow);
   EXPECT_EQ(follow->logs, (QStringList{"a_rt.log", "b_rt.log"}));
+  EXPECT_FALSE(shot->ChartWindowWanted());
+
+  auto chartWindow =
+      ParseCommandLine({"quolar-viewer", "--chart-window", "PanelVoltX,PanelVoltY;BattVolt0",
+                        "--save-layout", "l.json", "--screenshot", "c.png", "a_rt.log"},
+                       error);
+  ASSERT_TRUE(chartWindow);
+  EXPECT_EQ(chartWindow->mode, Options::Mode::Screenshot);
+  EXPECT_EQ(chartWindow->chartFields, "PanelVoltX,PanelVoltY;BattVolt0");
+  EXPECT_EQ(chartWindow->saveLayoutPath, "l.json");
+  EXPECT_TRUE(chartWindow->ChartWindowWanted());
+  auto layout = ParseCommandLine({"quolar-viewer", "--layout", "l.json"}, error);
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(layout->mode, Options::Mode::Window);
+  EXPECT_EQ(layout->layoutPath, "l.json");
+  EXPECT_TRUE(layout->ChartWindowWanted());
 }
 
 TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
@@ -56,6 +72,10 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {"quolar-viewer", "--limits"},
       {"quolar-viewer", "--dump-json", "--time-axis"},
       {"quolar-viewer", "--dump-json", "--limits", "l.ini"},
+      {"quolar-viewer", "--follow", "--chart-window", "A"},
+      {"quolar-viewer", "--chart-window", "A", "--layout", "l.json"},
+      {"quolar-viewer", "--save-layout", "l.json"},
+      {"quolar-viewer", "--chart-window"},
   };
   for (const QStringList& arguments : bad) {
     QString error;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -84,6 +85,80 @@ TEST(Program, BadArgumentsExitWithStatusTwo) {
   Output(std::string(QUOLAR_VIEWER) + " --tab 9 2>/dev/null", status);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+namespace {
+
+// Pixels of a colour within rows [top, bottom) of a picture, right of the field list and the
+// statistics table's colour swatches.
+int PixelsOf(const QImage& image, QRgb colour, int top, int bottom) {
+  int count = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 400; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == colour;
+  }
+  return count;
+}
+
+QByteArray FileBytes(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(Program, ChartWindowScreenshotAndLayoutRoundTrip) {
+  TempFolder folder;
+  const std::string viewer = "QT_QPA_PLATFORM=offscreen " + std::string(QUOLAR_VIEWER);
+  const std::string first = folder.PathOf("first.png");
+  const std::string layout = folder.PathOf("layout.json");
+  int status = -1;
+  Output(viewer + " --chart-window 'PanelVoltX,PanelVoltY;BattVolt0' --screenshot '" + first +
+             "' --save-layout '" + layout + "' '" + kSampleLog + "' 2>&1",
+         status);
+  ASSERT_EQ(status, 0);
+  const QImage picture(QString::fromStdString(first));
+  ASSERT_EQ(picture.size(), QSize(1200, 800));
+  // Plot one above plot two: the first two colours in the upper half only, the third in the
+  // lower half only (legend lines included).
+  constexpr QRgb kFirst = 0x0072B2, kSecond = 0xD55E00, kThird = 0x009E73;
+  const int middle = [&] {
+    int lowestOfSecond = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      if (PixelsOf(picture, kSecond, y, y + 1) > 0) lowestOfSecond = y;
+    }
+    return lowestOfSecond + 1;
+  }();
+  EXPECT_GT(PixelsOf(picture, kFirst, 0, middle), 200);
+  EXPECT_GT(PixelsOf(picture, kSecond, 0, middle), 200);
+  EXPECT_GT(PixelsOf(picture, kThird, middle, picture.height()), 200);
+  EXPECT_EQ(PixelsOf(picture, kThird, 0, middle), 0);
+  EXPECT_EQ(PixelsOf(picture, kFirst, middle, picture.height()), 0);
+  const QJsonObject saved = QJsonDocument::fromJson(FileBytes(layout)).object();
+  EXPECT_EQ(saved["plots"].toArray().size(), 2);
+  EXPECT_EQ(saved["plots"][0]["fields"].toArray(), (QJsonArray{"PanelVoltX", "PanelVoltY"}));
+
+  const std::string second = folder.PathOf("second.png");
+  const std::string again = folder.PathOf("again.json");
+  Output(viewer + " --layout '" + layout + "' --screenshot '" + second + "' --save-layout '" +
+             again + "' '" + kSampleLog + "' 2>&1",
+         status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(QImage(QString::fromStdString(second)), picture);
+  EXPECT_EQ(FileBytes(again), FileBytes(layout));
+
+  // A field that does not exist is named on standard error; the rest is drawn.
+  const std::string output = Output(viewer + " --chart-window 'Nonsense;BattVolt0' --screenshot '" +
+                                        second + "' '" + kSampleLog + "' 2>&1",
+                                    status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(output.find("Nonsense"), std::string::npos) << output;
+  // A broken layout file fails the run without a picture.
+  const std::string broken = folder.Write("broken.json", "{\"plots\": ");
+  Output(
+      viewer + " --layout '" + broken + "' --screenshot '" + folder.PathOf("none.png") + "' 2>&1",
+      status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.PathOf("none.png"))));
 }
 
 TEST(Program, ScreenshotUnderXvfbShowsTheLoadedWindow) {

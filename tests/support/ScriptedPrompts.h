@@ -34,6 +34,11 @@ class ScriptedPrompts : public viewer::Prompts {
     if (chosenFilter != nullptr) *chosenFilter = saveFilter;
     return savePath;
   }
+  QString openPath;  // the answer to every open dialog; empty cancels
+  QString ChooseOpenFile(QWidget* /*parent*/, const QString& /*title*/,
+                         const QStringList& /*filters*/) override {
+    return openPath;
+  }
   QStringList Texts() const {
     QStringList texts;
     for (const Message& m : messages) texts << m.text;

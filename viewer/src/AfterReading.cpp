@@ -64,6 +64,7 @@ void MainWindow::ShowAppended(const telemetry::FollowUpdate& update) {
     selection_->ShowRecord(bottom_->Position());  // the record shown was read anew
   }
   ShowCapacityNotice();
+  emit logSetShown();
 }
 
 void MainWindow::ShowCapacityNotice() {
@@ -89,6 +90,7 @@ void MainWindow::ShowLoadedSet(const std::optional<LoadResult>& result, const Pl
   }
   ShowCapacityNotice();
   if (watch_->Active()) watch_->Watch(opener_->FollowedPaths());
+  emit logSetShown();
 }
 
 }  // namespace viewer

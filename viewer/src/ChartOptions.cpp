@@ -53,13 +53,14 @@ void ChartOptions::SetEclipseShading(bool on) { eclipseShading_->setChecked(on);
 
 QList<QAction*> ChartOptions::ChartActions() const { return {timeAxis_, eclipseShading_}; }
 
-void ChartOptions::AddMenu(QMenuBar* bar) {
+QMenu* ChartOptions::AddMenu(QMenuBar* bar) {
   QMenu* view = bar->addMenu("View");
   view->setObjectName("MnuView");
   view->addActions(ChartActions());
   view->addSeparator();
   view->addAction(next_);
   view->addAction(previous_);
+  return view;
 }
 
 }  // namespace viewer

@@ -4,6 +4,7 @@
 #include <QObject>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 
 namespace viewer {
@@ -25,8 +26,9 @@ class ChartOptions : public QObject {
 
   // The options as the charts' context menus offer them.
   QList<QAction*> ChartActions() const;
-  // "View": Time Axis, Eclipse Shading, Next and Previous Out-of-Limit Record.
-  void AddMenu(QMenuBar* bar);
+  // "View": Time Axis, Eclipse Shading, Next and Previous Out-of-Limit Record; returned so the
+  // window can add its own views.
+  QMenu* AddMenu(QMenuBar* bar);
 
  signals:
   void changed();

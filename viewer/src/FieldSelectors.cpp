@@ -6,10 +6,12 @@
 #include "ControlNames.h"
 #include "telemetry/FieldCatalogue.h"
 #include "viewer/TextConversion.h"
+#include "viewer/chartwindow/FieldDrag.h"
 
 namespace viewer {
 
-FieldSelectors::FieldSelectors(QObject* parent) : QObject(parent), group_(new QButtonGroup(this)) {
+FieldSelectors::FieldSelectors(QObject* parent)
+    : QObject(parent), group_(new QButtonGroup(this)), dragSource_(new SelectorDragSource(this)) {
   connect(group_, &QButtonGroup::idClicked, this, &FieldSelectors::clicked);
 }
 
@@ -17,6 +19,7 @@ QRadioButton* FieldSelectors::Make(QWidget* parent, int index) {
   auto* selector = new QRadioButton(FromUtf8(telemetry::FieldCatalogue::Caption(index)), parent);
   selector->setObjectName(ControlName("Option1", index));
   group_->addButton(selector, index);
+  dragSource_->Watch(selector, index);  // dragged into the chart window
   return selector;
 }
 

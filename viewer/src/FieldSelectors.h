@@ -8,6 +8,8 @@ class QWidget;
 
 namespace viewer {
 
+class SelectorDragSource;
+
 // The field selectors of every page as one exclusive group: after a selection exactly one is
 // on, whichever page it stands on.
 class FieldSelectors : public QObject {
@@ -28,6 +30,7 @@ class FieldSelectors : public QObject {
 
  private:
   QButtonGroup* group_;
+  SelectorDragSource* dragSource_;
 };
 
 }  // namespace viewer

@@ -36,6 +36,7 @@
 #include "viewer/QcpChartSurface.h"
 #include "viewer/Snapshot.h"
 #include "viewer/TextConversion.h"
+#include "viewer/chartwindow/ChartWindow.h"
 
 namespace viewer {
 namespace {
@@ -52,7 +53,10 @@ QAction* AddAction(QMenu* menu, const QString& text, const char* name) {
 
 MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, WindowOptions options,
                        QWidget* parent)
-    : QMainWindow(parent), store_(store), prompts_(prompts) {
+    : QMainWindow(parent),
+      store_(store),
+      prompts_(prompts),
+      rememberChartLayout_(options.rememberChartLayout) {
   setObjectName("Form1");
   setWindowTitle("Quolar-1 Telemetry Parser (QX0QX)");
   setWindowIcon(ProgramIcon());
@@ -89,7 +93,10 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, Windo
   }
 }
 
-MainWindow::~MainWindow() { delete about_; }
+MainWindow::~MainWindow() {
+  delete about_;
+  delete chartWindow_;
+}
 
 void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("File");
@@ -243,6 +250,17 @@ void MainWindow::ShowAbout() {
   about_->activateWindow();
 }
 
+ChartWindow& MainWindow::ShowChartWindow() {
+  if (!chartWindow_) {
+    chartWindow_ = new ChartWindow(store_, prompts_, {rememberChartLayout_});
+    connect(this, &MainWindow::logSetShown, chartWindow_, &ChartWindow::Refresh);
+  }
+  chartWindow_->show();
+  chartWindow_->raise();
+  chartWindow_->activateWindow();
+  return *chartWindow_;
+}
+
 void MainWindow::SaveSnapshot() {
   const SnapshotScene scene{centralWidget(),
                             [this](bool shown) {
@@ -297,7 +315,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::BuildChartAdditions(bool rememberOptions) {
   chartOptions_ = new ChartOptions(rememberOptions, this);
-  chartOptions_->AddMenu(menuBar());
+  // Beyond the three menus of BuildMenus, which keep their entries.
+  QMenu* view = chartOptions_->AddMenu(menuBar());
+  view->addSeparator();
+  QAction* charts = AddAction(view, "Chart Window", "MnuChartWindow");
+  charts->setShortcut(Qt::CTRL | Qt::Key_G);
+  connect(charts, &QAction::triggered, this, [this] { ShowChartWindow(); });
   additions_ =
       std::make_unique<ChartAdditions>(store_, state_, *selection_, *chartOptions_,
                                        [this] { return opener_ ? opener_->StoreVersion() : 0; });

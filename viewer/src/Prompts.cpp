@@ -55,6 +55,16 @@ QString DialogPrompts::ChooseSaveFile(QWidget* parent, const QString& title,
   return dialog.selectedFiles().front();
 }
 
+QString DialogPrompts::ChooseOpenFile(QWidget* parent, const QString& title,
+                                      const QStringList& filters) {
+  return QFileDialog::getOpenFileName(parent, title, QString(), filters.join(";;"));
+}
+
+QString ConsolePrompts::ChooseOpenFile(QWidget* /*parent*/, const QString& /*title*/,
+                                       const QStringList& /*filters*/) {
+  return {};
+}
+
 QString ConsolePrompts::ChooseSaveFile(QWidget* /*parent*/, const QString& /*title*/,
                                        const QStringList& /*filters*/, int* /*chosenFilter*/) {
   return {};

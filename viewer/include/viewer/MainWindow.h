@@ -25,6 +25,7 @@ class ChartAdditions;
 class ChartOptions;
 class ChartFrame;
 class ChartInteraction;
+class ChartWindow;
 class FieldSelection;
 class FieldSelectors;
 class FitterPage;
@@ -40,6 +41,7 @@ struct WindowOptions {
   int frameMilliseconds = 15;     // how often a load lets the window repaint; 0 after every record
   int followMilliseconds = 2000;  // how often Follow Logs looks at files the watcher may miss
   bool rememberChartOptions = false;  // chart options kept with QSettings (not in headless runs)
+  bool rememberChartLayout = false;   // the chart window starts from its last layout and keeps it
 };
 
 // The viewer's one working window: four tab pages, the chart frame, the bottom row and the menus.
@@ -63,12 +65,19 @@ class MainWindow : public QMainWindow {
   void ShowPage(int page);
   // The window's client area as shown: no menu bar, no frame.
   QPixmap GrabClientArea() const;
+  // The chart window beside this one, made on first use, shown and raised.
+  ChartWindow& ShowChartWindow();
 
   // Limits from a file (limits.ini beside conf.ini, or --limits FILE). Faulty lines are
   // reported with their numbers and left out; a missing file is reported only when required.
   void ReadLimits(const QString& path, bool required);
   void SetTimeAxis(bool on);
   void SetEclipseShading(bool on);
+
+ signals:
+  // After every read of the log set has been shown, and after every look at what was appended
+  // while following: Open Log File, Reload, Follow Logs, drops.
+  void logSetShown();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -129,6 +138,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<LogSetOpener> opener_;
   FileWatch* watch_ = nullptr;
   QPointer<AboutWindow> about_;
+  QPointer<ChartWindow> chartWindow_;
+  bool rememberChartLayout_;
 };
 
 }  // namespace viewer

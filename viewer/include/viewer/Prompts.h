@@ -28,6 +28,9 @@ class Prompts {
   // A file to save into; empty when cancelled. chosenFilter receives the filter's position.
   virtual QString ChooseSaveFile(QWidget* parent, const QString& title, const QStringList& filters,
                                  int* chosenFilter) = 0;
+  // One existing file to read; empty when cancelled.
+  virtual QString ChooseOpenFile(QWidget* parent, const QString& title,
+                                 const QStringList& filters) = 0;
 };
 
 // Real modal message boxes and the open-file dialog with its two filters.
@@ -38,6 +41,8 @@ class DialogPrompts : public Prompts {
   FileChoice ChooseLogFiles(QWidget* parent) override;
   QString ChooseSaveFile(QWidget* parent, const QString& title, const QStringList& filters,
                          int* chosenFilter) override;
+  QString ChooseOpenFile(QWidget* parent, const QString& title,
+                         const QStringList& filters) override;
 };
 
 // For unattended runs: messages go to standard error as if OK were clicked; no file is chosen.
@@ -48,6 +53,8 @@ class ConsolePrompts : public Prompts {
   FileChoice ChooseLogFiles(QWidget* parent) override;
   QString ChooseSaveFile(QWidget* parent, const QString& title, const QStringList& filters,
                          int* chosenFilter) override;
+  QString ChooseOpenFile(QWidget* parent, const QString& title,
+                         const QStringList& filters) override;
 };
 
 // Whether the chosen files fit the dialog's 2048-character result: the folder and the names,

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace viewer {
+
+// A stretch of an axis as a layout keeps it.
+struct AxisSpan {
+  double lower = 0;
+  double upper = 0;
+  bool operator==(const AxisSpan&) const = default;
+};
+
+// What the chart window shows, without the data: its plots top to bottom with their fields by
+// qualified name, the axes the user has zoomed (an axis without a span fits its data), the
+// measurement cursors, which panels are shown and the window's size.
+struct ChartLayout {
+  struct Plot {
+    QStringList fields;
+    std::optional<AxisSpan> values;   // left value axis
+    std::optional<AxisSpan> values2;  // right value axis
+    bool operator==(const Plot&) const = default;
+  };
+  std::vector<Plot> plots;
+  std::optional<AxisSpan> keys;
+  std::optional<double> cursorA;
+  std::optional<double> cursorB;
+  bool fieldList = true;
+  bool statistics = true;
+  QSize window{1200, 800};
+  bool operator==(const ChartLayout&) const = default;
+};
+
+struct LayoutReading {
+  std::optional<ChartLayout> layout;
+  QString error;  // why there is no layout
+};
+
+// The layout as a JSON document; the same layout always gives the same bytes.
+QByteArray LayoutToJson(const ChartLayout& layout);
+// A layout from a JSON document. Anything that is not a layout is an error, never a crash;
+// fields are read as names and not checked here.
+LayoutReading LayoutFromJson(const QByteArray& json);
+
+// "A,B;C": A and B overlaid in one plot, C in a second. Blanks around names are dropped.
+ChartLayout LayoutFromFieldList(const QString& list);
+
+// The names in a layout that name no field the window can chart (none of the catalogue, the
+// payload, the WOD time), in order, each once.
+QStringList UnknownFields(const ChartLayout& layout);
+
+}  // namespace viewer

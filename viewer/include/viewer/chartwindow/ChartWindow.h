@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "telemetry/FieldCatalogue.h"
+#include "telemetry/TelemetryStore.h"
+#include "viewer/chartwindow/ChartLayout.h"
+
+class QAction;
+class QCustomPlot;
+class QDockWidget;
+class QLabel;
+
+namespace viewer {
+
+class ChartCursors;
+class FieldList;
+class PlotStack;
+class Prompts;
+class StatisticsPanel;
+
+struct ChartWindowOptions {
+  // Start from the layout the window had when it was last closed, and keep it when it closes.
+  bool rememberLayout = false;
+};
+
+// A window of its own beside the main window: a column of plots over one key axis, fields added
+// by dragging them in, a cursor line across all plots, two measurement cursors, statistics of
+// what is in view, and layouts saved as JSON.
+class ChartWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  ChartWindow(const telemetry::TelemetryStore& store, Prompts& prompts,
+              ChartWindowOptions options = {}, QWidget* parent = nullptr);
+  ~ChartWindow() override;
+
+  // Shows a layout: its plots, zoom, cursors, panels and size. Names that are no field the window
+  // can draw are reported and left out; the rest is shown.
+  void ApplyLayout(const ChartLayout& layout);
+  ChartLayout CurrentLayout() const;
+  // Read or write a layout file; a failure is reported and changes nothing.
+  bool OpenLayout(const QString& path);
+  bool SaveLayout(const QString& path);
+
+  // Adds a field to a plot (from 0); -1 or a plot beyond the last adds a new plot below.
+  void AddField(const telemetry::FieldEntry& field, int plot);
+  // Reads every series again from the tables, after the log set was read; the zoom stays.
+  void Refresh();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildPanels();
+  void BuildMenus();
+  void ShowPlotMenu(QPoint position);
+  void ChooseLayoutToOpen();
+  void ChooseLayoutToSave();
+  void Report(const QString& text);
+
+  const telemetry::TelemetryStore& store_;
+  Prompts& prompts_;
+  ChartWindowOptions options_;
+  QCustomPlot* plot_;
+  PlotStack* stack_;
+  ChartCursors* cursors_;
+  StatisticsPanel* statistics_;
+  FieldList* fields_;
+  QDockWidget* fieldDock_;
+  QLabel* emptyHint_;
+  QLabel* dropZone_;
+  QAction* fieldListAction_ = nullptr;
+  QAction* statisticsAction_ = nullptr;
+};
+
+}  // namespace viewer

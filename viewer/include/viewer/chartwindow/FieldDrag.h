@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+#include "telemetry/FieldCatalogue.h"
+
+class QAbstractButton;
+class QMimeData;
+class QMouseEvent;
+
+namespace viewer {
+
+// A field travels in a drag as its qualified name under this type.
+inline constexpr char kFieldMimeType[] = "application/x-quolar-field";
+
+QMimeData* FieldMimeData(const telemetry::FieldEntry& field);
+// The field a drag carries when it is one the chart window can draw; nullptr otherwise.
+const telemetry::FieldEntry* ChartedFieldOf(const QMimeData* data);
+
+// Lets the main window's field selectors be dragged into the chart window. A press and release
+// still select as before; only a press that moves farther than the drag distance starts a drag,
+// and that drag selects nothing.
+class SelectorDragSource : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SelectorDragSource(QObject* parent);
+  void Watch(QAbstractButton* selector, int index);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Starts the drag once a press on the selector has moved far enough; whether it did.
+  bool MaybeDrag(QAbstractButton* selector, const QMouseEvent& move);
+
+  QPointer<QAbstractButton> pressed_;
+  QPoint pressedAt_;
+};
+
+}  // namespace viewer

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "telemetry/FieldCatalogue.h"
+#include "telemetry/TelemetryStore.h"
+
+namespace viewer {
+
+// One field's stored records as the chart window draws and measures them: the record's row, its
+// key on the shared axis and its value.
+struct SeriesSamples {
+  std::vector<int> rows;
+  std::vector<double> keys;
+  std::vector<double> values;
+  bool keysAscend = false;  // lets a stretch of keys be found by bisection
+  size_t Size() const { return values.size(); }
+};
+
+// The value of a field in one stored record: real-time texts read as numbers, WOD and HRD values
+// as stored.
+double FieldValue(const telemetry::TelemetryStore& store, const telemetry::FieldEntry& field,
+                  int row);
+
+// Every stored record of the field's log, in table order.
+SeriesSamples ReadSamples(const telemetry::TelemetryStore& store,
+                          const telemetry::FieldEntry& field);
+
+// The sample whose key lies nearest to key; none without samples.
+std::optional<size_t> NearestSample(const SeriesSamples& samples, double key);
+
+}  // namespace viewer

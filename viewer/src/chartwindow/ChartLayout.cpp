@@ -1,0 +1,151 @@
+#include "viewer/chartwindow/ChartLayout.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+
+#include "telemetry/FieldCatalogue.h"
+
+namespace viewer {
+namespace {
+
+constexpr char kFormat[] = "quolar-chart-layout";
+constexpr int kVersion = 1;
+constexpr int kLargestWindow = 16384;
+
+QJsonArray SpanToJson(const AxisSpan& span) { return {span.lower, span.upper}; }
+
+// A span is two finite numbers, lower first; anything else is an error.
+std::optional<AxisSpan> SpanFromJson(const QJsonObject& object, const QString& key,
+                                     QString& error) {
+  if (!object.contains(key)) return std::nullopt;
+  const QJsonArray pair = object[key].toArray();
+  if (pair.size() != 2 || !pair[0].isDouble() || !pair[1].isDouble() ||
+      !std::isfinite(pair[0].toDouble()) || !std::isfinite(pair[1].toDouble()) ||
+      !(pair[0].toDouble() < pair[1].toDouble())) {
+    error = QString("\"%1\" is not a pair of numbers, the lower first").arg(key);
+    return std::nullopt;
+  }
+  return AxisSpan{pair[0].toDouble(), pair[1].toDouble()};
+}
+
+std::optional<double> NumberFromJson(const QJsonObject& object, const QString& key,
+                                     QString& error) {
+  if (!object.contains(key)) return std::nullopt;
+  if (!object[key].isDouble() || !std::isfinite(object[key].toDouble())) {
+    error = QString("\"%1\" is not a number").arg(key);
+    return std::nullopt;
+  }
+  return object[key].toDouble();
+}
+
+std::optional<ChartLayout::Plot> PlotFromJson(const QJsonValue& value, QString& error) {
+  if (!value.isObject() || !value["fields"].isArray()) {
+    error = "a plot without a list of fields";
+    return std::nullopt;
+  }
+  ChartLayout::Plot plot;
+  for (const QJsonValue& field : value["fields"].toArray()) {
+    if (!field.isString()) {
+      error = "a field that is not a name";
+      return std::nullopt;
+    }
+    plot.fields << field.toString();
+  }
+  plot.values = SpanFromJson(value.toObject(), "values", error);
+  plot.values2 = SpanFromJson(value.toObject(), "values2", error);
+  if (!error.isEmpty()) return std::nullopt;
+  return plot;
+}
+
+}  // namespace
+
+QByteArray LayoutToJson(const ChartLayout& layout) {
+  QJsonArray plots;
+  for (const ChartLayout::Plot& plot : layout.plots) {
+    QJsonObject object{{"fields", QJsonArray::fromStringList(plot.fields)}};
+    if (plot.values) object["values"] = SpanToJson(*plot.values);
+    if (plot.values2) object["values2"] = SpanToJson(*plot.values2);
+    plots.append(object);
+  }
+  QJsonObject root{
+      {"format", kFormat},
+      {"version", kVersion},
+      {"plots", plots},
+      {"window", QJsonObject{{"width", layout.window.width()}, {"height", layout.window.height()}}},
+      {"options", QJsonObject{{"fieldList", layout.fieldList}, {"statistics", layout.statistics}}},
+  };
+  if (layout.keys) root["keys"] = SpanToJson(*layout.keys);
+  QJsonObject cursors;
+  if (layout.cursorA) cursors["a"] = *layout.cursorA;
+  if (layout.cursorB) cursors["b"] = *layout.cursorB;
+  if (!cursors.isEmpty()) root["cursors"] = cursors;
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+LayoutReading LayoutFromJson(const QByteArray& json) {
+  QJsonParseError parse;
+  const QJsonDocument document = QJsonDocument::fromJson(json, &parse);
+  if (parse.error != QJsonParseError::NoError) {
+    return {std::nullopt,
+            QString("not JSON (%1 at byte %2)").arg(parse.errorString()).arg(parse.offset)};
+  }
+  const QJsonObject root = document.object();
+  if (root["format"].toString() != kFormat) return {std::nullopt, "not a chart layout"};
+  if (root["version"].toInt() != kVersion) {
+    return {std::nullopt, QString("a layout of version %1; this viewer reads version %2")
+                              .arg(root["version"].toVariant().toString())
+                              .arg(kVersion)};
+  }
+  ChartLayout layout;
+  QString error;
+  for (const QJsonValue& value : root["plots"].toArray()) {
+    std::optional<ChartLayout::Plot> plot = PlotFromJson(value, error);
+    if (!plot) return {std::nullopt, error};
+    layout.plots.push_back(*plot);
+  }
+  layout.keys = SpanFromJson(root, "keys", error);
+  layout.cursorA = NumberFromJson(root["cursors"].toObject(), "a", error);
+  layout.cursorB = NumberFromJson(root["cursors"].toObject(), "b", error);
+  if (!error.isEmpty()) return {std::nullopt, error};
+  const QJsonObject options = root["options"].toObject();
+  layout.fieldList = options["fieldList"].toBool(true);
+  layout.statistics = options["statistics"].toBool(true);
+  const QJsonObject window = root["window"].toObject();
+  const int width = window["width"].toInt(layout.window.width());
+  const int height = window["height"].toInt(layout.window.height());
+  if (width < 1 || height < 1 || width > kLargestWindow || height > kLargestWindow) {
+    return {std::nullopt, QString("a window of %1 x %2 pixels").arg(width).arg(height)};
+  }
+  layout.window = QSize(width, height);
+  return {layout, {}};
+}
+
+ChartLayout LayoutFromFieldList(const QString& list) {
+  ChartLayout layout;
+  for (const QString& plotText : list.split(';', Qt::SkipEmptyParts)) {
+    ChartLayout::Plot plot;
+    for (const QString& name : plotText.split(',', Qt::SkipEmptyParts)) {
+      if (!name.trimmed().isEmpty()) plot.fields << name.trimmed();
+    }
+    if (!plot.fields.isEmpty()) layout.plots.push_back(plot);
+  }
+  return layout;
+}
+
+QStringList UnknownFields(const ChartLayout& layout) {
+  QStringList unknown;
+  for (const ChartLayout::Plot& plot : layout.plots) {
+    for (const QString& name : plot.fields) {
+      const telemetry::FieldEntry* field =
+          telemetry::FieldCatalogue::FindByName(name.toStdString());
+      if ((field == nullptr || !field->charted) && !unknown.contains(name)) {
+        unknown << name;
+      }
+    }
+  }
+  return unknown;
+}
+
+}  // namespace viewer

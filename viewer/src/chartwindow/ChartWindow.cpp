@@ -1,0 +1,317 @@
+#include "viewer/chartwindow/ChartWindow.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QDragMoveEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "ChartCursors.h"
+#include "FieldList.h"
+#include "PlotStack.h"
+#include "StatisticsPanel.h"
+#include "viewer/Prompts.h"
+#include "viewer/chartwindow/FieldDrag.h"
+
+namespace viewer {
+namespace {
+
+constexpr char kLayoutFilter[] = "Chart layouts (*.json)";
+constexpr char kLastLayoutKey[] = "chartWindow/lastLayout";
+
+// Settings live in one INI file of the user's; tests point the user scope elsewhere.
+std::unique_ptr<QSettings> UserSettings() {
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Quolar-1",
+                                     "quolar-viewer");
+}
+
+std::optional<AxisSpan> SpanOf(bool zoomed, const QCPRange& range) {
+  return zoomed ? std::optional(AxisSpan{range.lower, range.upper}) : std::nullopt;
+}
+
+QAction* AddAction(QMenu* menu, const QString& text, const char* name,
+                   const QKeySequence& shortcut = {}) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(name);
+  action->setShortcut(shortcut);
+  return action;
+}
+
+}  // namespace
+
+ChartWindow::ChartWindow(const telemetry::TelemetryStore& store, Prompts& prompts,
+                         ChartWindowOptions options, QWidget* parent)
+    : QMainWindow(parent),
+      store_(store),
+      prompts_(prompts),
+      options_(options),
+      plot_(new QCustomPlot),
+      stack_(new PlotStack(plot_)),
+      cursors_(new ChartCursors(*stack_)),
+      statistics_(new StatisticsPanel(store_, *stack_, *cursors_, nullptr)),
+      fields_(new FieldList([this] { return stack_->PlotCount(); }, nullptr)),
+      fieldDock_(new QDockWidget("Fields", this)),
+      emptyHint_(new QLabel(
+          "Drag fields here from the list on the left or from the main window's field buttons",
+          plot_)),
+      dropZone_(new QLabel("Drop a field here for a new plot below")) {
+  setObjectName("ChartWindow");
+  setWindowTitle("Quolar-1 Charts");
+  BuildPanels();
+  BuildMenus();
+
+  connect(stack_, &PlotStack::keyRangeChanged, statistics_, &StatisticsPanel::Update);
+  connect(stack_, &PlotStack::changed, this, [this] {
+    emptyHint_->setVisible(stack_->PlotCount() == 0);
+    statistics_->Update();
+  });
+  connect(cursors_, &ChartCursors::measurementChanged, statistics_, &StatisticsPanel::Update);
+  connect(fields_, &FieldList::addRequested, this,
+          [this](const telemetry::FieldEntry* field, int plot) { AddField(*field, plot); });
+  connect(plot_, &QWidget::customContextMenuRequested, this,
+          [this](QPoint position) { ShowPlotMenu(position); });
+  connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { stack_->ShowAll(); });
+
+  resize(ChartLayout{}.window);
+  statistics_->Update();
+  if (options_.rememberLayout) {
+    const LayoutReading last = LayoutFromJson(UserSettings()->value(kLastLayoutKey).toByteArray());
+    if (last.layout) ApplyLayout(*last.layout);
+  }
+}
+
+ChartWindow::~ChartWindow() = default;
+
+void ChartWindow::BuildPanels() {
+  // Plots over a drop strip, the statistics under them, the field list docked on the left.
+  plot_->setObjectName("ChartStack");
+  plot_->setAcceptDrops(true);
+  plot_->setContextMenuPolicy(Qt::CustomContextMenu);
+  plot_->installEventFilter(this);
+  emptyHint_->setObjectName("ChartEmptyHint");
+  emptyHint_->setAlignment(Qt::AlignCenter);
+  emptyHint_->setWordWrap(true);
+  emptyHint_->setStyleSheet("color: rgb(110, 110, 110); font-size: 11pt;");
+  (new QVBoxLayout(plot_))->addWidget(emptyHint_);
+  dropZone_->setObjectName("ChartDropZone");
+  dropZone_->setAlignment(Qt::AlignCenter);
+  dropZone_->setAcceptDrops(true);
+  dropZone_->setStyleSheet(
+      "color: rgb(110, 110, 110); border: 1px dashed rgb(170, 170, 170); padding: 3px;");
+  dropZone_->installEventFilter(this);
+
+  auto* plots = new QWidget;
+  auto* plotsLayout = new QVBoxLayout(plots);
+  plotsLayout->setContentsMargins(0, 0, 4, 2);
+  plotsLayout->setSpacing(2);
+  plotsLayout->addWidget(plot_, 1);
+  plotsLayout->addWidget(dropZone_);
+  auto* splitter = new QSplitter(Qt::Vertical);
+  splitter->addWidget(plots);
+  splitter->addWidget(statistics_);
+  splitter->setStretchFactor(0, 1);
+  splitter->setSizes({560, 200});
+  splitter->setChildrenCollapsible(false);
+  setCentralWidget(splitter);
+
+  fieldDock_->setObjectName("ChartFieldDock");
+  fieldDock_->setWidget(fields_);
+  fieldDock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  addDockWidget(Qt::LeftDockWidgetArea, fieldDock_);
+  resizeDocks({fieldDock_}, {210}, Qt::Horizontal);
+}
+
+void ChartWindow::BuildMenus() {
+  QMenu* layout = menuBar()->addMenu("Layout");
+  connect(AddAction(layout, "Open Layout...", "MnuOpenLayout", QKeySequence::Open),
+          &QAction::triggered, this, [this] { ChooseLayoutToOpen(); });
+  connect(AddAction(layout, "Save Layout...", "MnuSaveLayout", QKeySequence::Save),
+          &QAction::triggered, this, [this] { ChooseLayoutToSave(); });
+  layout->addSeparator();
+  connect(AddAction(layout, "Close", "MnuCloseCharts", QKeySequence::Close), &QAction::triggered,
+          this, &QWidget::close);
+
+  QMenu* view = menuBar()->addMenu("View");
+  fieldListAction_ = AddAction(view, "Field List", "MnuFieldList");
+  statisticsAction_ = AddAction(view, "Statistics", "MnuStatistics");
+  for (QAction* panel : {fieldListAction_, statisticsAction_}) {
+    panel->setCheckable(true);
+    panel->setChecked(true);
+  }
+  connect(fieldListAction_, &QAction::toggled, fieldDock_, &QWidget::setVisible);
+  connect(statisticsAction_, &QAction::toggled, statistics_, &QWidget::setVisible);
+  view->addSeparator();
+  connect(AddAction(view, "Show All", "MnuShowAll", Qt::CTRL | Qt::Key_0), &QAction::triggered,
+          stack_, &PlotStack::ShowAll);
+  connect(AddAction(view, "Clear Cursors", "MnuClearCursors", Qt::Key_Escape), &QAction::triggered,
+          cursors_, &ChartCursors::Clear);
+}
+
+void ChartWindow::AddField(const telemetry::FieldEntry& field, int plot) {
+  if (!field.charted) return;
+  if (plot < 0 || plot >= stack_->PlotCount()) plot = stack_->AddPlot();
+  stack_->AddSeries(plot, field, ReadSamples(store_, field));
+}
+
+void ChartWindow::Refresh() {
+  stack_->ReplaceSamples(
+      [this](const telemetry::FieldEntry& field) { return ReadSamples(store_, field); });
+}
+
+void ChartWindow::ApplyLayout(const ChartLayout& layout) {
+  const QStringList unknown = UnknownFields(layout);
+  stack_->RemoveAll();
+  cursors_->Clear();
+  for (const ChartLayout::Plot& plot : layout.plots) {
+    QList<const telemetry::FieldEntry*> known;
+    for (const QString& name : plot.fields) {
+      if (!unknown.contains(name)) {
+        known << telemetry::FieldCatalogue::FindByName(name.toStdString());
+      }
+    }
+    if (known.isEmpty() && !plot.fields.isEmpty()) continue;  // nothing of it is left
+    const int index = stack_->AddPlot();
+    for (const telemetry::FieldEntry* field : known) {
+      stack_->AddSeries(index, *field, ReadSamples(store_, *field));
+    }
+    if (plot.values) stack_->SetValueRange(index, false, {plot.values->lower, plot.values->upper});
+    if (plot.values2) {
+      stack_->SetValueRange(index, true, {plot.values2->lower, plot.values2->upper});
+    }
+  }
+  if (layout.keys) stack_->SetKeyRange({layout.keys->lower, layout.keys->upper});
+  cursors_->SetMeasurement(layout.cursorA, layout.cursorB);
+  fieldListAction_->setChecked(layout.fieldList);
+  statisticsAction_->setChecked(layout.statistics);
+  resize(layout.window);
+  plot_->replot();
+  if (!unknown.isEmpty()) {
+    Report(QString("The layout names %1 that the chart window cannot draw: %2. The rest is shown.")
+               .arg(unknown.size() == 1 ? "a field" : "fields", unknown.join(", ")));
+  }
+}
+
+ChartLayout ChartWindow::CurrentLayout() const {
+  ChartLayout layout;
+  for (const PlotStack::Plot& plot : stack_->Plots()) {
+    ChartLayout::Plot saved;
+    for (const PlotStack::Series& series : plot.series) {
+      saved.fields << QString::fromStdString(
+          telemetry::FieldCatalogue::QualifiedName(*series.field));
+    }
+    saved.values = SpanOf(plot.valuesZoomed, plot.rect->axis(QCPAxis::atLeft)->range());
+    saved.values2 = SpanOf(plot.values2Zoomed, plot.rect->axis(QCPAxis::atRight)->range());
+    layout.plots.push_back(saved);
+  }
+  layout.keys = SpanOf(stack_->KeysZoomed(), stack_->KeyRange());
+  layout.cursorA = cursors_->A();
+  layout.cursorB = cursors_->B();
+  layout.fieldList = fieldListAction_->isChecked();
+  layout.statistics = statisticsAction_->isChecked();
+  layout.window = size();
+  return layout;
+}
+
+bool ChartWindow::OpenLayout(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Report("The layout " + path + " could not be read: " + file.errorString());
+    return false;
+  }
+  const LayoutReading reading = LayoutFromJson(file.readAll());
+  if (!reading.layout) {
+    Report("The file " + path + " is not a chart layout: " + reading.error);
+    return false;
+  }
+  ApplyLayout(*reading.layout);
+  return true;
+}
+
+bool ChartWindow::SaveLayout(const QString& path) {
+  QFile file(path);
+  const QByteArray json = LayoutToJson(CurrentLayout());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size()) {
+    Report("The layout could not be written to " + path);
+    return false;
+  }
+  return true;
+}
+
+void ChartWindow::ChooseLayoutToOpen() {
+  const QString path = prompts_.ChooseOpenFile(this, "Open Layout", {kLayoutFilter});
+  if (!path.isEmpty()) OpenLayout(path);
+}
+
+void ChartWindow::ChooseLayoutToSave() {
+  QString path = prompts_.ChooseSaveFile(this, "Save Layout", {kLayoutFilter}, nullptr);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += ".json";
+  SaveLayout(path);
+}
+
+void ChartWindow::Report(const QString& text) {
+  prompts_.ShowMessage(this, text, QApplication::applicationName(), MessageIcon::Information);
+}
+
+void ChartWindow::ShowPlotMenu(QPoint position) {
+  QMenu menu(this);
+  if (const int plot = stack_->PlotAt(position); plot >= 0) {
+    const std::vector<PlotStack::Series>& series = stack_->Plots()[plot].series;
+    for (int i = 0; i < static_cast<int>(series.size()); ++i) {
+      menu.addAction("Remove " + series[i].Name(), this,
+                     [this, plot, i] { stack_->RemoveSeries(plot, i); });
+    }
+    menu.addAction(QString("Remove Plot %1").arg(plot + 1), this,
+                   [this, plot] { stack_->RemovePlot(plot); });
+    menu.addSeparator();
+  }
+  menu.addAction("Show All", stack_, &PlotStack::ShowAll);
+  menu.addAction("Clear Cursors", cursors_, &ChartCursors::Clear)
+      ->setEnabled(cursors_->A().has_value());
+  menu.exec(plot_->mapToGlobal(position));
+}
+
+bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Fields dropped on a plot join it; dropped anywhere else, they start a new plot below.
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (ChartedFieldOf(drag->mimeData()) == nullptr) return false;
+      drag->acceptProposedAction();
+      if (watched == plot_) stack_->HighlightPlot(stack_->PlotAt(drag->position()));
+      return true;
+    }
+    case QEvent::DragLeave:
+      stack_->HighlightPlot(-1);
+      return false;
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const telemetry::FieldEntry* field = ChartedFieldOf(drop->mimeData());
+      if (field == nullptr) return false;
+      stack_->HighlightPlot(-1);
+      AddField(*field, watched == plot_ ? stack_->PlotAt(drop->position()) : -1);
+      drop->acceptProposedAction();
+      return true;
+    }
+    default:
+      return QMainWindow::eventFilter(watched, event);
+  }
+}
+
+void ChartWindow::closeEvent(QCloseEvent* event) {
+  if (options_.rememberLayout)
+    UserSettings()->setValue(kLastLayoutKey, LayoutToJson(CurrentLayout()));
+  event->accept();
+}
+
+}  // namespace viewer

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <QObject>
+#include <optional>
+#include <vector>
+
+#include "telemetry/FieldCatalogue.h"
+#include "viewer/chartwindow/SeriesSamples.h"
+
+namespace viewer {
+
+// The chart window's plots: one QCustomPlot whose layout holds a column of axis rects that share
+// the key axis, each with its own legend and, where units differ, a value axis on the right.
+// Value axes fit the data in view until the user zooms them.
+class PlotStack : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Series {
+    const telemetry::FieldEntry* field;
+    SeriesSamples samples;
+    QCPGraph* graph;
+    QString Name() const;  // "PanelVoltX (mV)"
+    bool OnRightAxis() const;
+  };
+  struct Plot {
+    QCPAxisRect* rect;
+    QCPLegend* legend;
+    std::vector<Series> series;
+    bool valuesZoomed = false;
+    bool values2Zoomed = false;
+  };
+
+  explicit PlotStack(QCustomPlot* plot);
+
+  QCustomPlot* Widget() const { return plot_; }
+  const std::vector<Plot>& Plots() const { return plots_; }
+  int PlotCount() const { return static_cast<int>(plots_.size()); }
+  // The plot whose area holds a position of the widget; -1 for none.
+  int PlotAt(QPointF position) const;
+
+  int AddPlot();  // below the others; returns its index
+  void RemovePlot(int plot);
+  void RemoveAll();
+  // A series in the plot's colour for it; on the right axis when its unit is not the left's.
+  void AddSeries(int plot, const telemetry::FieldEntry& field, SeriesSamples samples);
+  void RemoveSeries(int plot, int series);
+  // New samples for every series (the log set was read again); zoomed axes keep their ranges.
+  void ReplaceSamples(const std::function<SeriesSamples(const telemetry::FieldEntry&)>& read);
+
+  QCPRange KeyRange() const;
+  bool KeysZoomed() const { return keysZoomed_; }
+  // As the user's zoom: kept when the set is read again.
+  void SetKeyRange(QCPRange range);
+  void SetValueRange(int plot, bool right, QCPRange range);
+  // Every key, and value axes that fit their data again.
+  void ShowAll();
+  // Marks the plot as the target of a drag over it (-1: none).
+  void HighlightPlot(int plot);
+
+ signals:
+  void keyRangeChanged();
+  // Before and after plots or series come or go: items tied to the plots must let go first.
+  void aboutToChange();
+  void changed();
+
+ private:
+  void SetupRect(QCPAxisRect* rect);
+  void KeyAxisMoved(QCPAxis* axis, const QCPRange& range);
+  void ValueAxisMoved(QCPAxis* axis);
+  void FitKeys();
+  void FitValues();
+  void UpdateAxes();
+  QCPAxis* ValueAxisFor(const Plot& plot, const telemetry::FieldEntry& field) const;
+  QList<QColor> ColoursInUse() const;
+
+  QCustomPlot* plot_;
+  QCPMarginGroup* margins_;
+  std::vector<Plot> plots_;
+  bool keysZoomed_ = false;
+  int fitting_ = 0;  // > 0 while the stack itself moves axes
+  bool syncing_ = false;
+  int highlighted_ = -1;  // while one key axis carries the others along
+};
+
+}  // namespace viewer

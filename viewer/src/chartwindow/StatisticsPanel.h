@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+#include "telemetry/TelemetryStore.h"
+
+class QLabel;
+class QTableView;
+
+namespace viewer {
+
+class ChartCursors;
+class PlotStack;
+class StatisticsModel;
+
+// The table under the plots: a row a series with its statistics over the keys in view, or
+// between the measurement cursors once both are placed, and its values at the cursors with
+// their differences in value and in time.
+class StatisticsPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  StatisticsPanel(const telemetry::TelemetryStore& store, const PlotStack& stack,
+                  const ChartCursors& cursors, QWidget* parent);
+
+  // Computes every figure again from the series' stored values.
+  void Update();
+
+ private:
+  const telemetry::TelemetryStore& store_;
+  const PlotStack& stack_;
+  const ChartCursors& cursors_;
+  QLabel* stretch_;
+  QTableView* table_;
+  StatisticsModel* model_;
+};
+
+// A computed figure as the table shows it: seven significant digits; a dash for none.
+QString FigureText(double value);
+
+}  // namespace viewer
