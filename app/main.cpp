@@ -59,7 +59,9 @@ viewer::ChartWindow* OpenChartWindow(viewer::MainWindow& window, const app::Opti
   if (!options.ChartWindowWanted()) return nullptr;
   viewer::ChartWindow& charts = window.ShowChartWindow();
   if (options.chartFields) {
-    charts.ApplyLayout(viewer::LayoutFromFieldList(*options.chartFields));
+    viewer::ChartLayout layout = viewer::LayoutFromFieldList(*options.chartFields);
+    layout.timeAxis = options.timeAxis;
+    charts.ApplyLayout(layout);
   } else if (!charts.OpenLayout(options.layoutPath)) {
     return nullptr;
   }

@@ -14,6 +14,7 @@ TEST(ChartLayout, JsonRoundTripGivesTheSameLayoutAndTheSameBytes) {
   layout.cursorA = 20;
   layout.cursorB = 1.0 / 3;
   layout.fieldList = false;
+  layout.timeAxis = true;
   layout.window = QSize(900, 640);
 
   const QByteArray json = viewer::LayoutToJson(layout);

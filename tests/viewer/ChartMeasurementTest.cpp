@@ -233,6 +233,38 @@ TEST_F(ChartMeasurement, ReadingTheSetAgainRefreshesTheSeriesAndKeepsTheZoom) {
   EXPECT_EQ(Rect(1)->axis(QCPAxis::atBottom)->range(), zoomed);
 }
 
+TEST_F(ChartMeasurement, FollowingExtendsTheSeriesAndTheTimeAxisBreaksTheLineBetweenPasses) {
+  MakeWindow({.followMilliseconds = 10});
+  Load(100);
+  Open("BattVolt0");  // values that stay clear of the legend
+  Find<QAction>("MnuFollowLogs")->trigger();
+  // A second pass 95 minutes after the first ends (frame r is at 12:00:00 + r seconds).
+  std::ofstream(log, std::ios::app) << Frames(101, 120) << Frames(5820, 5880);
+  QCPGraph* graph = Rect(0)->graphs().front();
+  for (int waited = 0; graph->dataCount() < 181 && waited < 3000; waited += 5) QTest::qWait(5);
+  ASSERT_EQ(graph->dataCount(), 181);
+  EXPECT_EQ(Cell(0, "Count"), "181");
+
+  // By record number the passes stand side by side and the line joins them.
+  const auto drawnAt = [&](double key) {
+    return Pixels(Grab(), Column(0, PixelOf(0, key).x()), kFirstColour);
+  };
+  EXPECT_GT(drawnAt(120.5), 0);
+
+  charts->findChild<QAction*>("MnuChartTimeAxis")->trigger();
+  const double start = 1488456000.0;  // 2017-03-02 12:00:00 UTC
+  const QCPRange keys = Rect(0)->axis(QCPAxis::atBottom)->range();
+  EXPECT_LE(keys.lower, start + 1);
+  EXPECT_GE(keys.upper, start + 5880);
+  EXPECT_TRUE(Rect(0)->axis(QCPAxis::atBottom)->label().startsWith("UTC"));
+  EXPECT_EQ(Table()->headerData(9, Qt::Horizontal).toString(), "Slope (per second)");
+  EXPECT_TRUE(Stretch().startsWith("In view: 2017-03-02T12:"));
+  EXPECT_EQ(drawnAt(start + 3000), 0);  // nothing drawn across the gap
+  EXPECT_GT(drawnAt(start + 60), 0);
+  EXPECT_GT(drawnAt(start + 5850), 0);
+  EXPECT_TRUE(charts->CurrentLayout().timeAxis);
+}
+
 TEST_F(ChartMeasurement, TheLastLayoutComesBackOnlyWhenRemembered) {
   MakeWindow({.rememberChartLayout = true});
   Load(50);

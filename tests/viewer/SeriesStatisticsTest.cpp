@@ -12,6 +12,7 @@
 using telemetry::FieldCatalogue;
 using viewer::SeriesSamples;
 using viewer::SeriesStatistics;
+constexpr viewer::KeyScale Records = viewer::KeyScale::Records;
 
 namespace {
 
@@ -96,17 +97,47 @@ TEST(SeriesSamples, EveryStoredRecordOfTheFieldsLog) {
   FillHrd(*store, 2);
 
   const SeriesSamples realtime =
-      viewer::ReadSamples(*store, *FieldCatalogue::FindByName("PanelCurrentX"));
+      viewer::ReadSamples(*store, *FieldCatalogue::FindByName("PanelCurrentX"), Records);
   EXPECT_EQ(realtime.values, (std::vector<double>{12.5, 0, 0, -3}));  // texts read as numbers
   EXPECT_EQ(realtime.keys, (std::vector<double>{1, 2, 3, 4}));
   EXPECT_EQ(realtime.rows, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_TRUE(realtime.keysAscend);
   // WOD "Battery Voltage" is element 19; HRD "Magnetometer +Y" element 11 (FillWod: r * k).
-  EXPECT_EQ(viewer::ReadSamples(*store, *FieldCatalogue::FindByName("WOD:Battery Voltage")).values,
+  EXPECT_EQ(viewer::ReadSamples(*store, *FieldCatalogue::FindByName("WOD:Battery Voltage"), Records)
+                .values,
             (std::vector<double>{19, 38, 57}));
-  EXPECT_EQ(viewer::ReadSamples(*store, *FieldCatalogue::FindByName("HRD:Magnetometer +Y")).values,
+  EXPECT_EQ(viewer::ReadSamples(*store, *FieldCatalogue::FindByName("HRD:Magnetometer +Y"), Records)
+                .values,
             (std::vector<double>{11, 22}));
-  EXPECT_EQ(viewer::ReadSamples(*store, *FieldCatalogue::FindByName("Payload")).Size(), 0u);
+  EXPECT_EQ(viewer::ReadSamples(*store, *FieldCatalogue::FindByName("Payload"), Records).Size(),
+            0u);
+}
+
+TEST(SeriesSamples, OnTheTimeAxisInTimeOrderWithTheGapsBetweenPasses) {
+  auto store = std::make_unique<telemetry::TelemetryStore>();
+  // Two passes 95 minutes apart, a record written late and one without a time.
+  const struct {
+    const char* time;
+    const char* value;
+  } records[] = {{"2017-03-02 12:00:00", "1"}, {"2017-03-02 12:00:02", "3"},
+                 {"2017-03-02 12:00:01", "2"}, {"not a time", "9"},
+                 {"2017-03-02 13:35:00", "4"}, {"2017-03-02 13:35:01", "5"}};
+  int row = 0;
+  for (const auto& r : records)
+    store->Realtime(++row).Assign(MarkerLine({{2, r.time}, {9, r.value}}));
+  store->RealtimeCount = row;
+
+  const SeriesSamples samples = viewer::ReadSamples(
+      *store, *FieldCatalogue::FindByName("PanelCurrentX"), viewer::KeyScale::Utc);
+  EXPECT_EQ(samples.rows, (std::vector<int>{1, 3, 2, 5, 6}));
+  EXPECT_EQ(samples.values, (std::vector<double>{1, 2, 3, 4, 5}));
+  const double start = 1488456000.0;  // 2017-03-02 12:00:00 UTC
+  EXPECT_EQ(samples.keys,
+            (std::vector<double>{start, start + 1, start + 2, start + 5700, start + 5701}));
+  EXPECT_TRUE(samples.keysAscend);
+  EXPECT_EQ(samples.breaks, (std::vector<size_t>{3}));
+  EXPECT_EQ(viewer::KeyText(start + 5700, viewer::KeyScale::Utc), "2017-03-02T13:35:00Z");
+  EXPECT_EQ(viewer::KeySpanText(5700, viewer::KeyScale::Utc), "1:35:00");
 }
 
 TEST(SeriesSamples, NearestSampleToAKey) {

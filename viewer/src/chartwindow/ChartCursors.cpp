@@ -140,7 +140,7 @@ void ChartCursors::Follow(std::optional<double> key) {
 
 QString ChartCursors::ReadoutText(int plot) const {
   if (!follow_ || plot < 0 || plot >= stack_.PlotCount()) return {};
-  QStringList lines{KeyText(*follow_)};
+  QStringList lines{KeyText(*follow_, stack_.Scale())};
   for (const PlotStack::Series& series : stack_.Plots()[plot].series) {
     const std::optional<size_t> at = NearestSample(series.samples, *follow_);
     lines << series.Name() + ": " + (at ? ValueText(series.samples.values[*at]) : "-");

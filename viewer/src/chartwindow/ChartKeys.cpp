@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "telemetry/RecordTimes.h"
+#include "viewer/TimeAxis.h"
+
 namespace viewer {
 namespace {
 
@@ -19,45 +22,54 @@ class RecordTicker : public QCPAxisTicker {
 
 }  // namespace
 
-double RecordKey(const telemetry::TelemetryStore& /*store*/, telemetry::LogKind /*log*/, int row) {
-  return row;
-}
-
 double SnapKey(double key) { return std::round(key); }
 
 std::optional<double> RecordSeconds(const telemetry::TelemetryStore& store, telemetry::LogKind log,
                                     int row) {
+  // The same time as the main window's time axis gives the record.
   if (row < 1 || row > store.StoredCount(log)) return std::nullopt;
-  // Every log's label starts with the same "yyyy-MM-dd hh:mm:ss".
-  const std::string label = log == telemetry::LogKind::Realtime ? store.Realtime(row).TimeLabel()
-                            : log == telemetry::LogKind::Wod    ? store.Wod(row).TimeLabel
-                                                                : store.Hrd(row).TimeLabel;
-  QDateTime time =
-      QDateTime::fromString(QString::fromLatin1(label.substr(0, 19)), "yyyy-MM-dd hh:mm:ss");
-  if (!time.isValid()) return std::nullopt;
-  time.setTimeSpec(Qt::UTC);
-  return static_cast<double>(time.toSecsSinceEpoch());
+  return telemetry::RecordTime(store, log, row);
 }
 
-QString KeyAxisLabel() { return "Record"; }
+QString KeyText(double key, KeyScale scale) {
+  if (scale == KeyScale::Utc) {
+    return QDateTime::fromSecsSinceEpoch(std::llround(key), Qt::UTC).toString(Qt::ISODate);
+  }
+  return QString("record %1").arg(std::llround(key));
+}
 
-QString KeyText(double key) { return QString("record %1").arg(std::llround(key)); }
-
-QString KeyRangeText(double lower, double upper) {
+QString KeyRangeText(double lower, double upper, KeyScale scale) {
+  if (scale == KeyScale::Utc) {
+    return QString("%1 to %2")
+        .arg(KeyText(std::ceil(lower), scale), KeyText(std::floor(upper), scale));
+  }
   return QString("records %1 to %2")
       .arg(static_cast<long long>(std::ceil(lower)))
       .arg(static_cast<long long>(std::floor(upper)));
 }
 
-QString KeySpanText(double span) {
+QString KeySpanText(double span, KeyScale scale) {
+  if (scale == KeyScale::Utc) return DurationText(span);
   const long long records = std::llround(span);
   return QString("%1 record%2").arg(records).arg(std::llabs(records) == 1 ? "" : "s");
 }
 
-QString SlopeUnitText() { return "per record"; }
+QString SlopeUnitText(KeyScale scale) {
+  return scale == KeyScale::Utc ? "per second" : "per record";
+}
 
-QSharedPointer<QCPAxisTicker> MakeKeyTicker() {
-  return QSharedPointer<QCPAxisTicker>(new RecordTicker);
+void ShowKeyScaleOn(QCPAxis* axis, KeyScale scale, bool labelled) {
+  if (scale == KeyScale::Records) {
+    axis->setTicker(QSharedPointer<QCPAxisTicker>(new RecordTicker));
+    axis->setLabel(labelled ? "Record" : QString());
+  } else if (labelled) {
+    ShowUtcTimeOn(axis);  // its ticker writes the label as the view changes
+  } else {
+    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+    ticker->setDateTimeSpec(Qt::UTC);
+    axis->setTicker(ticker);
+    axis->setLabel(QString());
+  }
 }
 
 QString DurationText(double seconds) {

@@ -74,7 +74,9 @@ QByteArray LayoutToJson(const ChartLayout& layout) {
       {"version", kVersion},
       {"plots", plots},
       {"window", QJsonObject{{"width", layout.window.width()}, {"height", layout.window.height()}}},
-      {"options", QJsonObject{{"fieldList", layout.fieldList}, {"statistics", layout.statistics}}},
+      {"options", QJsonObject{{"fieldList", layout.fieldList},
+                              {"statistics", layout.statistics},
+                              {"timeAxis", layout.timeAxis}}},
   };
   if (layout.keys) root["keys"] = SpanToJson(*layout.keys);
   QJsonObject cursors;
@@ -112,6 +114,7 @@ LayoutReading LayoutFromJson(const QByteArray& json) {
   const QJsonObject options = root["options"].toObject();
   layout.fieldList = options["fieldList"].toBool(true);
   layout.statistics = options["statistics"].toBool(true);
+  layout.timeAxis = options["timeAxis"].toBool(false);
   const QJsonObject window = root["window"].toObject();
   const int width = window["width"].toInt(layout.window.width());
   const int height = window["height"].toInt(layout.window.height());

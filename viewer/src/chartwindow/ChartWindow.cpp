@@ -150,6 +150,9 @@ void ChartWindow::BuildMenus() {
   connect(fieldListAction_, &QAction::toggled, fieldDock_, &QWidget::setVisible);
   connect(statisticsAction_, &QAction::toggled, statistics_, &QWidget::setVisible);
   view->addSeparator();
+  timeAxisAction_ = AddAction(view, "Time Axis", "MnuChartTimeAxis");
+  timeAxisAction_->setCheckable(true);
+  connect(timeAxisAction_, &QAction::toggled, this, [this](bool on) { ApplyKeyScale(on); });
   connect(AddAction(view, "Show All", "MnuShowAll", Qt::CTRL | Qt::Key_0), &QAction::triggered,
           stack_, &PlotStack::ShowAll);
   connect(AddAction(view, "Clear Cursors", "MnuClearCursors", Qt::Key_Escape), &QAction::triggered,
@@ -159,17 +162,31 @@ void ChartWindow::BuildMenus() {
 void ChartWindow::AddField(const telemetry::FieldEntry& field, int plot) {
   if (!field.charted) return;
   if (plot < 0 || plot >= stack_->PlotCount()) plot = stack_->AddPlot();
-  stack_->AddSeries(plot, field, ReadSamples(store_, field));
+  stack_->AddSeries(plot, field, SamplesOf(field));
 }
 
 void ChartWindow::Refresh() {
-  stack_->ReplaceSamples(
-      [this](const telemetry::FieldEntry& field) { return ReadSamples(store_, field); });
+  stack_->ReplaceSamples([this](const telemetry::FieldEntry& field) { return SamplesOf(field); });
+}
+
+SeriesSamples ChartWindow::SamplesOf(const telemetry::FieldEntry& field) const {
+  return ReadSamples(store_, field, stack_->Scale());
+}
+
+void ChartWindow::SetTimeAxis(bool on) {
+  timeAxisAction_->setChecked(on);  // the action's signal changes the scale
+}
+
+void ChartWindow::ApplyKeyScale(bool onTime) {
+  cursors_->Clear();  // their keys mean nothing in the other units
+  stack_->SetKeyScale(onTime ? KeyScale::Utc : KeyScale::Records,
+                      [this](const telemetry::FieldEntry& field) { return SamplesOf(field); });
 }
 
 void ChartWindow::ApplyLayout(const ChartLayout& layout) {
   const QStringList unknown = UnknownFields(layout);
   stack_->RemoveAll();
+  SetTimeAxis(layout.timeAxis);
   cursors_->Clear();
   for (const ChartLayout::Plot& plot : layout.plots) {
     QList<const telemetry::FieldEntry*> known;
@@ -181,7 +198,7 @@ void ChartWindow::ApplyLayout(const ChartLayout& layout) {
     if (known.isEmpty() && !plot.fields.isEmpty()) continue;  // nothing of it is left
     const int index = stack_->AddPlot();
     for (const telemetry::FieldEntry* field : known) {
-      stack_->AddSeries(index, *field, ReadSamples(store_, *field));
+      stack_->AddSeries(index, *field, SamplesOf(*field));
     }
     if (plot.values) stack_->SetValueRange(index, false, {plot.values->lower, plot.values->upper});
     if (plot.values2) {
@@ -215,6 +232,7 @@ ChartLayout ChartWindow::CurrentLayout() const {
   layout.keys = SpanOf(stack_->KeysZoomed(), stack_->KeyRange());
   layout.cursorA = cursors_->A();
   layout.cursorB = cursors_->B();
+  layout.timeAxis = timeAxisAction_->isChecked();
   layout.fieldList = fieldListAction_->isChecked();
   layout.statistics = statisticsAction_->isChecked();
   layout.window = size();

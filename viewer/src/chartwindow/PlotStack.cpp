@@ -17,8 +17,16 @@ QCPAxis* KeyAxis(const PlotStack::Plot& plot) { return plot.rect->axis(QCPAxis::
 void SetGraphData(QCPGraph* graph, const SeriesSamples& samples) {
   QVector<QCPGraphData> data;
   data.reserve(static_cast<qsizetype>(samples.Size()));
-  for (size_t i = 0; i < samples.Size(); ++i) data.append({samples.keys[i], samples.values[i]});
-  graph->data()->set(data, std::is_sorted(samples.keys.begin(), samples.keys.end()));
+  auto nextBreak = samples.breaks.begin();
+  for (size_t i = 0; i < samples.Size(); ++i) {
+    if (nextBreak != samples.breaks.end() && *nextBreak == i) {
+      // A point without a value between two passes: the line does not join them.
+      data.append({(samples.keys[i - 1] + samples.keys[i]) / 2, qQNaN()});
+      ++nextBreak;
+    }
+    data.append({samples.keys[i], samples.values[i]});
+  }
+  graph->data()->set(data, samples.keysAscend);
 }
 
 QString UnitsOf(const std::vector<PlotStack::Series>& series, bool right) {
@@ -69,7 +77,7 @@ int PlotStack::PlotAt(QPointF position) const {
 void PlotStack::SetupRect(QCPAxisRect* rect) {
   rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
   QCPAxis* keys = rect->axis(QCPAxis::atBottom);
-  keys->setTicker(MakeKeyTicker());
+  ShowKeyScaleOn(keys, scale_, false);
   rect->setRangeDrag(Qt::Horizontal);
   rect->setRangeZoom(Qt::Horizontal);
   rect->setRangeDragAxes({keys}, {});
@@ -187,6 +195,16 @@ void PlotStack::ReplaceSamples(
   emit changed();
 }
 
+void PlotStack::SetKeyScale(
+    KeyScale scale, const std::function<SeriesSamples(const telemetry::FieldEntry&)>& read) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  keysZoomed_ = false;
+  for (const Plot& p : plots_) ShowKeyScaleOn(KeyAxis(p), scale_, false);
+  UpdateAxes();
+  ReplaceSamples(read);
+}
+
 QCPRange PlotStack::KeyRange() const {
   return plots_.empty() ? QCPRange() : KeyAxis(plots_.front())->range();
 }
@@ -296,7 +314,7 @@ void PlotStack::UpdateAxes() {
     const Plot& p = plots_[i];
     const bool bottom = i == PlotCount() - 1;
     KeyAxis(p)->setTickLabels(bottom);
-    KeyAxis(p)->setLabel(bottom ? KeyAxisLabel() : QString());
+    ShowKeyScaleOn(KeyAxis(p), scale_, bottom);
     p.rect->axis(QCPAxis::atLeft)->setLabel(UnitsOf(p.series, false));
     QCPAxis* right = p.rect->axis(QCPAxis::atRight);
     right->setVisible(std::any_of(p.series.begin(), p.series.end(),

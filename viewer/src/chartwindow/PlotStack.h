@@ -50,6 +50,12 @@ class PlotStack : public QObject {
   // New samples for every series (the log set was read again); zoomed axes keep their ranges.
   void ReplaceSamples(const std::function<SeriesSamples(const telemetry::FieldEntry&)>& read);
 
+  KeyScale Scale() const { return scale_; }
+  // Puts the records at their numbers or their times: every series is read again, the key axes
+  // show the whole log in the new units.
+  void SetKeyScale(KeyScale scale,
+                   const std::function<SeriesSamples(const telemetry::FieldEntry&)>& read);
+
   QCPRange KeyRange() const;
   bool KeysZoomed() const { return keysZoomed_; }
   // As the user's zoom: kept when the set is read again.
@@ -79,6 +85,7 @@ class PlotStack : public QObject {
   QCustomPlot* plot_;
   QCPMarginGroup* margins_;
   std::vector<Plot> plots_;
+  KeyScale scale_ = KeyScale::Records;
   bool keysZoomed_ = false;
   int fitting_ = 0;  // > 0 while the stack itself moves axes
   bool syncing_ = false;

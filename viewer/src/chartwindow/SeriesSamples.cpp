@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "telemetry/NumericValue.h"
-#include "viewer/chartwindow/ChartKeys.h"
+#include "telemetry/RecordTimes.h"
 
 namespace viewer {
 
@@ -23,16 +24,26 @@ double FieldValue(const telemetry::TelemetryStore& store, const telemetry::Field
 }
 
 SeriesSamples ReadSamples(const telemetry::TelemetryStore& store,
-                          const telemetry::FieldEntry& field) {
+                          const telemetry::FieldEntry& field, KeyScale scale) {
   SeriesSamples samples;
   if (!field.charted || field.element < 0) return samples;
   const int rows = store.StoredCount(field.log);
-  samples.rows.reserve(rows);
-  samples.keys.reserve(rows);
-  samples.values.reserve(rows);
-  for (int row = 1; row <= rows; ++row) {
+  std::vector<int> order(static_cast<size_t>(rows));
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<double> keys;
+  if (scale == KeyScale::Utc) {
+    keys = telemetry::RecordTimes(store, field.log);
+    telemetry::TimeOrder byTime = telemetry::OrderByTime(keys);
+    order = std::move(byTime.order);
+    samples.breaks = std::move(byTime.breaks);
+  }
+  samples.rows.reserve(order.size());
+  samples.keys.reserve(order.size());
+  samples.values.reserve(order.size());
+  for (const int index : order) {
+    const int row = index + 1;
     samples.rows.push_back(row);
-    samples.keys.push_back(RecordKey(store, field.log, row));
+    samples.keys.push_back(scale == KeyScale::Utc ? keys[static_cast<size_t>(index)] : row);
     samples.values.push_back(FieldValue(store, field, row));
   }
   samples.keysAscend = std::is_sorted(samples.keys.begin(), samples.keys.end());

@@ -70,6 +70,11 @@ class StatisticsModel : public QAbstractTableModel {
       emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
     }
   }
+  void SetSlopeUnit(const QString& unit) {
+    if (unit == slopeUnit_) return;
+    slopeUnit_ = unit;
+    emit headerDataChanged(Qt::Horizontal, kSlope, kSlope);
+  }
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
   }
@@ -93,10 +98,9 @@ class StatisticsModel : public QAbstractTableModel {
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) return {};
     if (role == Qt::DisplayRole) {
       static const QString kHeaders[kColumns] = {
-          "Plot", "Field",          "Count", "Minimum",      "Maximum",
-          "Mean", "Std. deviation", "RMS",   "Peak to peak", "Slope (" + SlopeUnitText() + ")",
-          "At A", "At B",           "B − A", "Time B − A"};
-      return kHeaders[section];
+          "Plot", "Field",        "Count", "Minimum", "Maximum", "Mean",  "Std. deviation",
+          "RMS",  "Peak to peak", "Slope", "At A",    "At B",    "B − A", "Time B − A"};
+      return section == kSlope ? QString("Slope (%1)").arg(slopeUnit_) : kHeaders[section];
     }
     if (role == Qt::ToolTipRole && section == kDeviation) return "Of the sample: n − 1 below";
     if (role == Qt::ToolTipRole && section == kSlope) return "Of the least-squares line";
@@ -105,6 +109,7 @@ class StatisticsModel : public QAbstractTableModel {
 
  private:
   std::vector<Row> rows_;
+  QString slopeUnit_ = SlopeUnitText(KeyScale::Records);
 };
 
 QString FigureText(double value) {
@@ -143,6 +148,8 @@ void StatisticsPanel::Update() {
   const std::optional<double> a = cursors_.A();
   const std::optional<double> b = cursors_.B();
   const bool between = a && b;
+  const KeyScale scale = stack_.Scale();
+  model_->SetSlopeUnit(SlopeUnitText(scale));
   const QCPRange view = stack_.KeyRange();
   const double lower = between ? std::min(*a, *b) : view.lower;
   const double upper = between ? std::max(*a, *b) : view.upper;
@@ -151,10 +158,10 @@ void StatisticsPanel::Update() {
   } else {
     stretch_->setText(
         between ? QString("Between the cursors: %1, %2 apart")
-                      .arg(KeyRangeText(lower, upper), KeySpanText(*b - *a))
+                      .arg(KeyRangeText(lower, upper, scale), KeySpanText(*b - *a, scale))
                 : QString("In view: %1. %2")
-                      .arg(KeyRangeText(lower, upper),
-                           a ? QString("Cursor A at %1; a click places B").arg(KeyText(*a))
+                      .arg(KeyRangeText(lower, upper, scale),
+                           a ? QString("Cursor A at %1; a click places B").arg(KeyText(*a, scale))
                              : QString("A click on a plot places cursor A")));
   }
 

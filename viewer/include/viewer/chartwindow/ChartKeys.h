@@ -1,35 +1,35 @@
 #pragma once
 
-#include <QSharedPointer>
 #include <QString>
 #include <optional>
 
 #include "telemetry/LogKind.h"
 #include "telemetry/TelemetryStore.h"
 
-class QCPAxisTicker;
+class QCPAxis;
 
 namespace viewer {
 
 // Where a record stands on the chart window's shared horizontal axis and what a distance along
-// it means. Every key the window draws, measures or saves comes from here, so putting the
-// records on a time axis changes this file and nothing else.
+// it means. Every key the window draws, measures or saves comes from here.
 
-// The key of a log's record: its record number for now.
-double RecordKey(const telemetry::TelemetryStore& store, telemetry::LogKind log, int row);
-// Where a cursor placed at key settles: on a record.
+// The records at their numbers, or at their UTC times in seconds since 1970.
+enum class KeyScale { Records, Utc };
+
+// Where a cursor placed at key settles: on a record number, or on a whole second.
 double SnapKey(double key);
 
 // The record's time as seconds since 1970 UTC, from its time label; none without a time.
 std::optional<double> RecordSeconds(const telemetry::TelemetryStore& store, telemetry::LogKind log,
                                     int row);
 
-QString KeyAxisLabel();                            // under the bottom plot
-QString KeyText(double key);                       // "record 120"
-QString KeyRangeText(double lower, double upper);  // the records within: "records 1 to 300"
-QString KeySpanText(double span);                  // "80 records"
-QString SlopeUnitText();                           // "per record"
-QSharedPointer<QCPAxisTicker> MakeKeyTicker();
+QString KeyText(double key, KeyScale scale);  // "record 120", "2017-03-02T12:04:10Z"
+// The records within: "records 1 to 300", "2017-03-02T12:00:00Z to 2017-03-02T12:05:00Z".
+QString KeyRangeText(double lower, double upper, KeyScale scale);
+QString KeySpanText(double span, KeyScale scale);  // "80 records", "1:20:05"
+QString SlopeUnitText(KeyScale scale);             // "per record", "per second"
+// Puts the scale's ticker on a key axis; the one that shows its labels also gets the label.
+void ShowKeyScaleOn(QCPAxis* axis, KeyScale scale, bool labelled);
 
 // A time difference as people read it: "12 s", "-3 s", "1:20:05".
 QString DurationText(double seconds);

@@ -17,8 +17,9 @@ struct AxisSpan {
 };
 
 // What the chart window shows, without the data: its plots top to bottom with their fields by
-// qualified name, the axes the user has zoomed (an axis without a span fits its data), the
-// measurement cursors, which panels are shown and the window's size.
+// qualified name, whether records stand at their times, the axes the user has zoomed (an axis
+// without a span fits its data), the measurement cursors, which panels are shown and the window's
+// size.
 struct ChartLayout {
   struct Plot {
     QStringList fields;
@@ -30,6 +31,7 @@ struct ChartLayout {
   std::optional<AxisSpan> keys;
   std::optional<double> cursorA;
   std::optional<double> cursorB;
+  bool timeAxis = false;  // keys are UTC seconds rather than record numbers
   bool fieldList = true;
   bool statistics = true;
   QSize window{1200, 800};

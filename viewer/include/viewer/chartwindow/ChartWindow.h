@@ -5,6 +5,7 @@
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/TelemetryStore.h"
 #include "viewer/chartwindow/ChartLayout.h"
+#include "viewer/chartwindow/SeriesSamples.h"
 
 class QAction;
 class QCustomPlot;
@@ -47,6 +48,8 @@ class ChartWindow : public QMainWindow {
   void AddField(const telemetry::FieldEntry& field, int plot);
   // Reads every series again from the tables, after the log set was read; the zoom stays.
   void Refresh();
+  // Records at their UTC times (gaps between passes break the lines) or at their numbers.
+  void SetTimeAxis(bool on);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -59,6 +62,8 @@ class ChartWindow : public QMainWindow {
   void ChooseLayoutToOpen();
   void ChooseLayoutToSave();
   void Report(const QString& text);
+  SeriesSamples SamplesOf(const telemetry::FieldEntry& field) const;
+  void ApplyKeyScale(bool onTime);
 
   const telemetry::TelemetryStore& store_;
   Prompts& prompts_;
@@ -73,6 +78,7 @@ class ChartWindow : public QMainWindow {
   QLabel* dropZone_;
   QAction* fieldListAction_ = nullptr;
   QAction* statisticsAction_ = nullptr;
+  QAction* timeAxisAction_ = nullptr;
 };
 
 }  // namespace viewer

@@ -6,6 +6,7 @@
 
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/TelemetryStore.h"
+#include "viewer/chartwindow/ChartKeys.h"
 
 namespace viewer {
 
@@ -15,7 +16,8 @@ struct SeriesSamples {
   std::vector<int> rows;
   std::vector<double> keys;
   std::vector<double> values;
-  bool keysAscend = false;  // lets a stretch of keys be found by bisection
+  bool keysAscend = false;     // lets a stretch of keys be found by bisection
+  std::vector<size_t> breaks;  // samples before which a line breaks: a gap between passes
   size_t Size() const { return values.size(); }
 };
 
@@ -24,9 +26,10 @@ struct SeriesSamples {
 double FieldValue(const telemetry::TelemetryStore& store, const telemetry::FieldEntry& field,
                   int row);
 
-// Every stored record of the field's log, in table order.
+// Every stored record of the field's log: in table order at their numbers, or in time order at
+// their UTC times, leaving out records without a time and breaking the line at gaps.
 SeriesSamples ReadSamples(const telemetry::TelemetryStore& store,
-                          const telemetry::FieldEntry& field);
+                          const telemetry::FieldEntry& field, KeyScale scale);
 
 // The sample whose key lies nearest to key; none without samples.
 std::optional<size_t> NearestSample(const SeriesSamples& samples, double key);
