@@ -210,5 +210,6 @@ TEST_F(OperatorCharts, OptionsAreRememberedOnlyByWindowsThatAskForIt) {
   EXPECT_FALSE(Action("MnuEclipseShading")->isChecked());
   MakeWindow({});  // headless: only what it is told
   EXPECT_FALSE(Action("MnuTimeAxis")->isChecked());
-  QSettings("Quolar", "quolar-viewer").clear();
+  QSettings(QSettings::IniFormat, QSettings::UserScope, "Quolar-1", "quolar-viewer")
+      .remove("charts");
 }

@@ -3,17 +3,15 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSettings>
+
+#include "UserSettings.h"
 
 namespace viewer {
 namespace {
 
-constexpr char kOrganisation[] = "Quolar";
-constexpr char kProgram[] = "quolar-viewer";
+bool Recalled(const char* key) { return UserSettings()->value(key).toBool(); }
 
-bool Recalled(const char* key) { return QSettings(kOrganisation, kProgram).value(key).toBool(); }
-
-void Remember(const char* key, bool on) { QSettings(kOrganisation, kProgram).setValue(key, on); }
+void Remember(const char* key, bool on) { UserSettings()->setValue(key, on); }
 
 }  // namespace
 

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -19,6 +18,7 @@
 #include "FieldList.h"
 #include "PlotStack.h"
 #include "StatisticsPanel.h"
+#include "UserSettings.h"
 #include "viewer/Prompts.h"
 #include "viewer/chartwindow/FieldDrag.h"
 
@@ -27,12 +27,6 @@ namespace {
 
 constexpr char kLayoutFilter[] = "Chart layouts (*.json)";
 constexpr char kLastLayoutKey[] = "chartWindow/lastLayout";
-
-// Settings live in one INI file of the user's; tests point the user scope elsewhere.
-std::unique_ptr<QSettings> UserSettings() {
-  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Quolar-1",
-                                     "quolar-viewer");
-}
 
 std::optional<AxisSpan> SpanOf(bool zoomed, const QCPRange& range) {
   return zoomed ? std::optional(AxisSpan{range.lower, range.upper}) : std::nullopt;
