@@ -105,6 +105,17 @@ TEST_F(SurfaceOnPlot, TickLabelsCarryTheDateOverDaysAndSecondsOverMinutes) {
   const QString label = plot.xAxis->tickVectorLabels().front();
   EXPECT_EQ(label.size(), 8) << label.toStdString();  // hh:mm:ss
   EXPECT_EQ(plot.xAxis->label(), "UTC, 2017-03-02");
+
+  // Nothing charted, or no record with a time: no UTC axis (never "1970-01-01").
+  for (const std::vector<double>& times : {std::vector<double>{}, std::vector<double>{NAN}}) {
+    surface.SetRowSources({[&times](int) { return std::optional(times); }, {}});
+    surface.SetData(Values(std::vector<double>(times.size(), 1.0)));
+    Grab();
+    EXPECT_FALSE(plot.xAxis->label().contains("UTC")) << plot.xAxis->label().toStdString();
+    for (const QString& tick : plot.xAxis->tickVectorLabels()) {
+      EXPECT_FALSE(tick.contains(':')) << tick.toStdString();
+    }
+  }
 }
 
 TEST_F(SurfaceOnPlot, LimitLinesAndOutOfLimitBarsInTheLimitColours) {

@@ -174,6 +174,8 @@ void QcpChartSurface::AskSources() {
   if (sources_.times) times = sources_.times(rows);
   keys_ = times && static_cast<int>(times->size()) == rows ? RowKeys::Times(std::move(*times))
                                                            : RowKeys::Categories(rows);
+  // Without a single record time (an empty chart among them) there is no span to show in UTC.
+  if (keys_.OnTime() && !keys_.Extent()) keys_ = RowKeys::Categories(rows);
   marks_ = sources_.marks ? sources_.marks(rows) : ChartMarks{};
   shading_->SetSpans(keys_.FlaggedSpans(marks_.shaded), ToQColor(marks_.shading));
 }
