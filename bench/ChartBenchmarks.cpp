@@ -65,22 +65,27 @@ BENCHMARK(ZoomAndPanReplot)->Unit(benchmark::kMillisecond);
 
 // The field chart as the operator's options draw it: limit lines, the rows outside them in their
 // colours, eclipse shading behind the real-time records, and with state.range(1) the records at
-// their UTC times. state.range(0): 1 bars, 0 line.
+// their UTC times. state.range(0): 1 bars, 0 line. The window keeps record times and eclipse
+// flags per read of the set, so charting a field takes them as they were read.
 void FieldChartWithLimitsAndShadingReplot(benchmark::State& state) {
   const TelemetryStore& store = LoadedStore();
   Charts charts;
   const bool onTime = state.range(1) == 1;
   const config::FieldLimits limits{{}, 2500, {}, 2700};  // PanelVoltX
   viewer::QcpChartSurface& surface = charts.fieldSurface;
-  const auto times = [&store, onTime](int rows) -> std::optional<std::vector<double>> {
-    if (!onTime || rows != store.StoredCount(telemetry::LogKind::Realtime)) return std::nullopt;
-    return telemetry::RecordTimes(store, telemetry::LogKind::Realtime);
+  const int records = store.StoredCount(telemetry::LogKind::Realtime);
+  const std::vector<double> recordTimes =
+      telemetry::RecordTimes(store, telemetry::LogKind::Realtime);
+  const std::vector<char> eclipse = viewer::EclipseRows(store, records);
+  const auto times = [&](int rows) -> std::optional<std::vector<double>> {
+    if (!onTime || rows != records) return std::nullopt;
+    return recordTimes;
   };
-  const auto marks = [&store, &surface, &limits](int rows) {
+  const auto marks = [&](int rows) {
     viewer::ChartMarks drawn;
     if (surface.Grid().series.empty()) return drawn;  // nothing charted yet
     drawn = viewer::LimitMarks(limits, surface.Grid().series.front());
-    drawn.shaded = viewer::EclipseRows(store, rows);
+    if (rows == records) drawn.shaded = eclipse;
     return drawn;
   };
   surface.SetRowSources({times, marks});

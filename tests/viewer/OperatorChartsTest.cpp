@@ -185,6 +185,17 @@ TEST_F(OperatorCharts, EclipseShadingShadesTheRealtimeRecordsInEclipse) {
     EXPECT_TRUE(shaded(image.pixelColor(X(key30), top))) << onTime;
     EXPECT_FALSE(shaded(image.pixelColor(X(key10), top))) << onTime;
   }
+
+  // The same number of records read again with other flags and times: nothing kept from before.
+  for (Frame& frame : frames) frame.inEclipse = 0;
+  for (int r = 1; r <= 20; ++r) frames[r - 1].inEclipse = 1;
+  for (int r = 1; r <= 60; ++r) frames[r - 1].time = TimeAt(24 * r);
+  folder.Write("pass_rt.log", RealtimeLog(frames));
+  Action("MnuReload")->trigger();
+  const QImage image = Grab(chart);
+  EXPECT_TRUE(shaded(image.pixelColor(X(1488456000 + 24 * 10), top)));
+  EXPECT_FALSE(shaded(image.pixelColor(X(1488456000 + 24 * 30), top)));
+  EXPECT_GE(chart->xAxis->range().upper, 1488456000 + 24 * 60);
 }
 
 TEST_F(OperatorCharts, ASavedPictureCarriesItsTitle) {

@@ -64,7 +64,11 @@ std::optional<std::vector<double>> ChartAdditions::Times(Chart& chart, int rows)
   if (!options_.TimeAxis() || !log || !current || store_.StoredCount(*log) != rows) {
     return std::nullopt;
   }
-  return telemetry::RecordTimes(store_, *log);
+  Kept<std::vector<double>>& kept = times_[static_cast<size_t>(*log)];
+  if (kept.version != storeVersion_() || kept.rows != rows) {
+    kept = {storeVersion_(), rows, telemetry::RecordTimes(store_, *log)};
+  }
+  return kept.value;
 }
 
 ChartMarks ChartAdditions::Marks(Chart& chart, int rows) const {
@@ -78,7 +82,10 @@ ChartMarks ChartAdditions::Marks(Chart& chart, int rows) const {
     marks = LimitMarks(*limits, grid.series.front());
   }
   if (options_.EclipseShading() && charted->log == LogKind::Realtime && current) {
-    marks.shaded = EclipseRows(store_, rows);
+    if (eclipse_.version != storeVersion_() || eclipse_.rows != rows) {
+      eclipse_ = {storeVersion_(), rows, EclipseRows(store_, rows)};
+    }
+    marks.shaded = eclipse_.value;
   }
   return marks;
 }

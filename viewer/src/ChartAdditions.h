@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +62,17 @@ class ChartAdditions {
   const FieldSelection& selection_;
   const ChartOptions& options_;
   std::function<int()> storeVersion_;
+  // Record times and eclipse flags depend only on what was read, not on the field charted: kept
+  // per read of the set (store version) and row count, so choosing another field, zooming or a
+  // new option does not read every record's line again.
+  template <typename Value>
+  struct Kept {
+    int version = -1;
+    int rows = -1;
+    Value value;
+  };
+  mutable std::array<Kept<std::vector<double>>, 3> times_;  // by LogKind
+  mutable Kept<std::vector<char>> eclipse_;
   config::Limits limits_;
   std::vector<std::unique_ptr<Chart>> charts_;
 };
