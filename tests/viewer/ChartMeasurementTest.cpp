@@ -263,6 +263,18 @@ TEST_F(ChartMeasurement, FollowingExtendsTheSeriesAndTheTimeAxisBreaksTheLineBet
   EXPECT_GT(drawnAt(start + 60), 0);
   EXPECT_GT(drawnAt(start + 5850), 0);
   EXPECT_TRUE(charts->CurrentLayout().timeAxis);
+
+  // A field without records has no time to show: no "1970-01-01" under its plot.
+  folder.Write("pass_wo.log", "");
+  Find<QAction>("MnuReload")->trigger();
+  viewer::ChartLayout wodOnly = viewer::LayoutFromFieldList("WOD:Battery Voltage");
+  wodOnly.timeAxis = true;
+  charts->ApplyLayout(wodOnly);
+  Grab();
+  EXPECT_FALSE(Rect(0)->axis(QCPAxis::atBottom)->label().contains("UTC"));
+  for (const QString& tick : Rect(0)->axis(QCPAxis::atBottom)->tickVectorLabels()) {
+    EXPECT_FALSE(tick.contains(':')) << tick.toStdString();
+  }
 }
 
 TEST_F(ChartMeasurement, TheLastLayoutComesBackOnlyWhenRemembered) {

@@ -110,6 +110,8 @@ TEST_F(ChartWindowTest, TheFieldListFiltersAndADoubleClickAddsANewPlot) {
   // A double-click is a click and then the double-click event, as a real mouse sends them.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+  // QTest (Qt 6.4) keeps the button down after a double-click; later moves would be drags.
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
   ASSERT_EQ(Stack()->axisRectCount(), 2);
   EXPECT_EQ(Rect(1)->graphs().front()->name(), "BattVolt0 (mV)");
   EXPECT_GT(Pixels(Grab(), Area(1), kSecondColour), 50);

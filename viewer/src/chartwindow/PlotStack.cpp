@@ -77,7 +77,7 @@ int PlotStack::PlotAt(QPointF position) const {
 void PlotStack::SetupRect(QCPAxisRect* rect) {
   rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
   QCPAxis* keys = rect->axis(QCPAxis::atBottom);
-  ShowKeyScaleOn(keys, scale_, false);
+  ShowKeyScaleOn(keys, ShownScale(), false);
   rect->setRangeDrag(Qt::Horizontal);
   rect->setRangeZoom(Qt::Horizontal);
   rect->setRangeDragAxes({keys}, {});
@@ -186,6 +186,7 @@ void PlotStack::ReplaceSamples(
       SetGraphData(s.graph, s.samples);
     }
   }
+  ShowKeyScale();
   if (keysZoomed_) {
     FitValues();
   } else {
@@ -200,9 +201,17 @@ void PlotStack::SetKeyScale(
   if (scale == scale_) return;
   scale_ = scale;
   keysZoomed_ = false;
-  for (const Plot& p : plots_) ShowKeyScaleOn(KeyAxis(p), scale_, false);
   UpdateAxes();
   ReplaceSamples(read);
+}
+
+KeyScale PlotStack::ShownScale() const {
+  // Without a single sample there is no time to show: "1970-01-01" would only mislead.
+  const bool anySample = std::any_of(plots_.begin(), plots_.end(), [](const Plot& p) {
+    return std::any_of(p.series.begin(), p.series.end(),
+                       [](const Series& s) { return s.samples.Size() > 0; });
+  });
+  return anySample ? scale_ : KeyScale::Records;
 }
 
 QCPRange PlotStack::KeyRange() const {
@@ -309,12 +318,19 @@ void PlotStack::FitValues() {
   --fitting_;
 }
 
+void PlotStack::ShowKeyScale() {
+  const KeyScale shown = ShownScale();
+  for (int i = 0; i < PlotCount(); ++i) {
+    ShowKeyScaleOn(KeyAxis(plots_[i]), shown, i == PlotCount() - 1);
+  }
+}
+
 void PlotStack::UpdateAxes() {
+  ShowKeyScale();
   for (int i = 0; i < PlotCount(); ++i) {
     const Plot& p = plots_[i];
     const bool bottom = i == PlotCount() - 1;
     KeyAxis(p)->setTickLabels(bottom);
-    ShowKeyScaleOn(KeyAxis(p), scale_, bottom);
     p.rect->axis(QCPAxis::atLeft)->setLabel(UnitsOf(p.series, false));
     QCPAxis* right = p.rect->axis(QCPAxis::atRight);
     right->setVisible(std::any_of(p.series.begin(), p.series.end(),

@@ -79,6 +79,8 @@ class PlotStack : public QObject {
   void FitKeys();
   void FitValues();
   void UpdateAxes();
+  KeyScale ShownScale() const;  // the scale, or record numbers while there is no sample
+  void ShowKeyScale();          // on every key axis, labelled on the bottom one
   QCPAxis* ValueAxisFor(const Plot& plot, const telemetry::FieldEntry& field) const;
   QList<QColor> ColoursInUse() const;
 
