@@ -7,8 +7,8 @@
 #include <random>
 
 #include "LogLines.h"
+#include "PipesAndDevices.h"
 #include "RecordingListener.h"
-#include "SpecialFiles.h"
 #include "TempFolder.h"
 #include "telemetry/LogReaders.h"
 

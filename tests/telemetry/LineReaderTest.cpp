@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "SpecialFiles.h"
+#include "PipesAndDevices.h"
 #include "TempFolder.h"
 #include "telemetry/LineReader.h"
 

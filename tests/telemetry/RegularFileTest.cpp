@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "FileAccess.h"
-#include "SpecialFiles.h"
+#include "PipesAndDevices.h"
 #include "TempFolder.h"
 
 using telemetry::RegularFile;

@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "PipesAndDevices.h"
 
 #include <gtest/gtest.h>
 
