@@ -147,6 +147,15 @@ TEST(SeriesSamples, NearestSampleToAKey) {
   EXPECT_EQ(viewer::NearestSample(samples, 5.2), 4u);  // keys need not ascend
   EXPECT_EQ(viewer::NearestSample(samples, -100), 0u);
   EXPECT_EQ(viewer::NearestSample(Samples({}, {}), 1), std::nullopt);
+
+  // Ascending keys are bisected and give what the scan gives, ties to the first.
+  SeriesSamples ascending = Samples({1, 2, 4, 4, 8}, {10, 20, 40, 41, 80});
+  ascending.keysAscend = true;
+  for (const double key : {-5.0, 1.0, 1.5, 2.9, 3.0, 3.1, 4.0, 6.0, 7.0, 100.0}) {
+    SeriesSamples scanned = ascending;
+    scanned.keysAscend = false;
+    EXPECT_EQ(viewer::NearestSample(ascending, key), viewer::NearestSample(scanned, key)) << key;
+  }
 }
 
 TEST(ChartKeys, RecordTimesAndDurations) {

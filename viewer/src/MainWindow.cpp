@@ -22,6 +22,7 @@
 #include "FieldSelectors.h"
 #include "FitterPage.h"
 #include "LogSetOpener.h"
+#include "NamedAction.h"
 #include "OrbitPage.h"
 #include "RealtimePage.h"
 #include "WindowLayout.h"
@@ -42,12 +43,6 @@ namespace viewer {
 namespace {
 
 using telemetry::LogKind;
-
-QAction* AddAction(QMenu* menu, const QString& text, const char* name) {
-  QAction* action = menu->addAction(text);
-  action->setObjectName(name);
-  return action;
-}
 
 }  // namespace
 
@@ -102,18 +97,15 @@ void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("File");
   file->setObjectName("MnuFile");
   // Shortcut keys beside the captions, which keep no access letters.
-  openAction_ = AddAction(file, "Open Log File", "MnuOpenLogFile");
-  openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  openAction_ = AddAction(file, "Open Log File", "MnuOpenLogFile", Qt::CTRL | Qt::Key_O);
   connect(openAction_, &QAction::triggered, this, [this] { OpenLogSet(); });
-  QAction* reload = AddAction(file, "Reload", "MnuReload");
-  reload->setShortcut(QKeySequence(Qt::Key_F5));
+  QAction* reload = AddAction(file, "Reload", "MnuReload", Qt::Key_F5);
   connect(reload, &QAction::triggered, this, [this] { Reload(); });
   QAction* follow = AddAction(file, "Follow Logs", "MnuFollowLogs");
   follow->setCheckable(true);
   connect(follow, &QAction::toggled, this, [this](bool on) { SetFollowing(on); });
   file->addSeparator();
-  QAction* exit = AddAction(file, "Exit", "MenuFileExit");
-  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  QAction* exit = AddAction(file, "Exit", "MenuFileExit", Qt::CTRL | Qt::Key_Q);
   connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
 
   QMenu* tlm = menuBar()->addMenu("TLM File");
@@ -167,6 +159,7 @@ void MainWindow::BuildChartPanels() {
   };
   for (size_t i = 0; i < panels_.size(); ++i) {
     panels_[i].surface = std::make_unique<QcpChartSurface>(kPanels[i].plot);
+    panels_[i].log = kPanels[i].log;
   }
   // The bar toggle lies over the field chart's lower right corner: nothing is drawn under it.
   panels_[0].surface->ReserveRightEdge(chartFrame_->BarToggleOverlap() + 2);
@@ -179,7 +172,7 @@ void MainWindow::BuildChartPanels() {
     QcpChartSurface& surface = *panels_[i].surface;
     ChartReadout::Shown shown;
     std::function<void(int)> rowClicked;
-    if (const std::optional<LogKind> log = kPanels[i].log) {
+    if (const std::optional<LogKind> log = panels_[i].log) {
       shown = {[log] { return log; }, [&surface](int k) { return surface.SeriesLegend(k); }};
     } else {
       shown = {[this]() -> std::optional<LogKind> {
@@ -318,15 +311,13 @@ void MainWindow::BuildChartAdditions(bool rememberOptions) {
   // Beyond the three menus of BuildMenus, which keep their entries.
   QMenu* view = chartOptions_->AddMenu(menuBar());
   view->addSeparator();
-  QAction* charts = AddAction(view, "Chart Window", "MnuChartWindow");
-  charts->setShortcut(Qt::CTRL | Qt::Key_G);
+  QAction* charts = AddAction(view, "Chart Window", "MnuChartWindow", Qt::CTRL | Qt::Key_G);
   connect(charts, &QAction::triggered, this, [this] { ShowChartWindow(); });
   additions_ =
       std::make_unique<ChartAdditions>(store_, state_, *selection_, *chartOptions_,
                                        [this] { return opener_ ? opener_->StoreVersion() : 0; });
-  const std::optional<LogKind> kLogs[] = {std::nullopt, LogKind::Wod, LogKind::Hrd};
   for (size_t i = 0; i < panels_.size(); ++i) {
-    additions_->Add(*panels_[i].surface, kLogs[i], *panels_[i].interaction);
+    additions_->Add(*panels_[i].surface, panels_[i].log, *panels_[i].interaction);
     panels_[i].interaction->AddChartOptions(chartOptions_->ChartActions());
   }
   selection_->UseLimits(&additions_->Limits());

@@ -130,6 +130,7 @@ class MainWindow : public QMainWindow {
   struct ChartPanel {
     std::unique_ptr<QcpChartSurface> surface;
     std::unique_ptr<ChartInteraction> interaction;
+    std::optional<telemetry::LogKind> log;  // none: the field chart, whose field names its log
   };
   std::array<ChartPanel, 3> panels_;
   std::unique_ptr<FieldSelection> selection_;

@@ -80,7 +80,6 @@ class QcpChartSurface : public ChartSurface {
   int GridsSet() const { return gridsSet_; }
   // Where the rows stand: categories, or their records' times.
   const RowKeys& Keys() const { return keys_; }
-  const ChartMarks& Marks() const { return marks_; }
   // The row under a position of the plot, or 0 when none is.
   int RowAt(QPoint position) const;
   // The rows whose keys are in view, in key order.

@@ -2,11 +2,11 @@
 
 #include <qcustomplot.h>
 
-#include <QDateTime>
 #include <algorithm>
 #include <cmath>
 
 #include "telemetry/RecordTimes.h"
+#include "telemetry/UtcTime.h"
 #include "viewer/TimeAxis.h"
 
 namespace viewer {
@@ -32,9 +32,7 @@ std::optional<double> RecordSeconds(const telemetry::TelemetryStore& store, tele
 }
 
 QString KeyText(double key, KeyScale scale) {
-  if (scale == KeyScale::Utc) {
-    return QDateTime::fromSecsSinceEpoch(std::llround(key), Qt::UTC).toString(Qt::ISODate);
-  }
+  if (scale == KeyScale::Utc) return QString::fromStdString(telemetry::IsoUtcTime(std::round(key)));
   return QString("record %1").arg(std::llround(key));
 }
 

@@ -16,6 +16,7 @@
 
 #include "ChartCursors.h"
 #include "FieldList.h"
+#include "NamedAction.h"
 #include "PlotStack.h"
 #include "StatisticsPanel.h"
 #include "UserSettings.h"
@@ -30,14 +31,6 @@ constexpr char kLastLayoutKey[] = "chartWindow/lastLayout";
 
 std::optional<AxisSpan> SpanOf(bool zoomed, const QCPRange& range) {
   return zoomed ? std::optional(AxisSpan{range.lower, range.upper}) : std::nullopt;
-}
-
-QAction* AddAction(QMenu* menu, const QString& text, const char* name,
-                   const QKeySequence& shortcut = {}) {
-  QAction* action = menu->addAction(text);
-  action->setObjectName(name);
-  action->setShortcut(shortcut);
-  return action;
 }
 
 }  // namespace

@@ -89,9 +89,9 @@ class PlotStack : public QObject {
   std::vector<Plot> plots_;
   KeyScale scale_ = KeyScale::Records;
   bool keysZoomed_ = false;
-  int fitting_ = 0;  // > 0 while the stack itself moves axes
-  bool syncing_ = false;
-  int highlighted_ = -1;  // while one key axis carries the others along
+  int fitting_ = 0;       // > 0 while the stack itself moves axes
+  bool syncing_ = false;  // while one key axis carries the others along
+  int highlighted_ = -1;  // the plot a drag is over
 };
 
 }  // namespace viewer

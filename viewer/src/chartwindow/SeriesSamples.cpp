@@ -51,6 +51,17 @@ SeriesSamples ReadSamples(const telemetry::TelemetryStore& store,
 }
 
 std::optional<size_t> NearestSample(const SeriesSamples& samples, double key) {
+  const std::vector<double>& keys = samples.keys;
+  if (samples.keysAscend && !keys.empty()) {
+    // The cursor asks at every mouse move: bisect, then take the nearer neighbour (the first on
+    // a tie, as the scan below does).
+    const auto after = std::lower_bound(keys.begin(), keys.end(), key);
+    if (after == keys.begin()) return 0;
+    const size_t i = static_cast<size_t>(after - keys.begin());
+    if (after != keys.end() && *after - key < key - keys[i - 1]) return i;
+    // The first of equal keys before the cursor.
+    return static_cast<size_t>(std::lower_bound(keys.begin(), after, keys[i - 1]) - keys.begin());
+  }
   // Keys need not ascend (times in a log may step back), so every one is looked at.
   std::optional<size_t> nearest;
   double distance = INFINITY;
