@@ -10,7 +10,6 @@
 #include "HeadlessConfiguration.h"
 #include "JsonDump.h"
 #include "viewer/AboutWindow.h"
-#include "viewer/InstalledPaths.h"
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/Startup.h"
@@ -42,12 +41,9 @@ bool SavePicture(const QPixmap& picture, const QString& path) {
 // conf.ini, then the limits: those named on the command line, or limits.ini beside the conf.ini
 // in use when there is one.
 void ReadSettingsFiles(viewer::MainWindow& window, const app::Options& options) {
-  const QString folder = QCoreApplication::applicationDirPath();
-  window.ReadConfiguration(folder);
+  const QString configuration = window.ReadConfiguration(QCoreApplication::applicationDirPath());
   if (options.limitsPath.isEmpty()) {
-    const QString settings =
-        QFileInfo(viewer::FindStartupPaths(folder).configurationFile).absolutePath();
-    window.ReadLimits(settings + "/limits.ini", false);
+    window.ReadLimits(QFileInfo(configuration).absolutePath() + "/limits.ini", false);
   } else {
     window.ReadLimits(options.limitsPath, true);
   }

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QFileInfo>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -20,12 +19,6 @@ namespace viewer {
 namespace {
 
 constexpr int kClickSlack = 4;  // pixels a press may move and still be a click
-
-// A chosen file name with the filter's extension where the user typed none.
-QString WithSuffix(const QString& path, const char* suffix) {
-  if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
-  return path + '.' + suffix;
-}
 
 }  // namespace
 
@@ -126,11 +119,11 @@ void ChartInteraction::CopyDataAsCsv(CsvRows rows) const {
 
 void ChartInteraction::SaveDataAsCsv() {
   int filter = 0;
-  const QString path =
-      WithSuffix(prompts_.ChooseSaveFile(
-                     plot_, "Save Data as CSV",
-                     {"CSV, every record (*.csv)", "CSV, the records in view (*.csv)"}, &filter),
-                 "csv");
+  const QString path = WithDefaultSuffix(
+      prompts_.ChooseSaveFile(plot_, "Save Data as CSV",
+                              {"CSV, every record (*.csv)", "CSV, the records in view (*.csv)"},
+                              &filter),
+      "csv");
   if (path.isEmpty()) return;
   QFile file(path);
   const QByteArray csv = DataAsCsv(filter == 1 ? CsvRows::InView : CsvRows::All).toUtf8();
@@ -142,7 +135,7 @@ void ChartInteraction::SaveDataAsCsv() {
 
 void ChartInteraction::SaveChartAsPng() {
   int filter = 0;
-  const QString path = WithSuffix(
+  const QString path = WithDefaultSuffix(
       prompts_.ChooseSaveFile(
           plot_, "Save Chart as PNG",
           {"PNG picture at the chart's size (*.png)", "PNG picture at twice the size (*.png)"},

@@ -29,29 +29,56 @@ ChartMarks LimitMarks(const config::FieldLimits& limits, std::span<const double>
   return marks;
 }
 
-std::map<int, LimitState> RecordLimitStates(const telemetry::RealtimeRecord& record,
-                                            const config::Limits& limits) {
-  std::map<int, LimitState> states;
+namespace {
+
+// A real-time field with limits, looked up in the catalogue once rather than at every record.
+struct LimitedField {
+  int index;
+  int element;
+  const config::FieldLimits* limits;
+};
+
+std::vector<LimitedField> RealtimeLimitedFields(const config::Limits& limits) {
+  std::vector<LimitedField> fields;
   for (const auto& [index, fieldLimits] : limits.fields) {
     const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
     if (field == nullptr || field->log != telemetry::LogKind::Realtime) continue;
-    const std::string_view text = record.Field(field->element);
-    if (text.empty()) continue;
-    states[index] = fieldLimits.StateOf(telemetry::NumericValue(text));
+    fields.push_back({index, field->element, &fieldLimits});
   }
+  return fields;
+}
+
+// Calls visit(index, state) for each limited field the record has a value for, in index order.
+template <typename Visit>
+void VisitLimitStates(const telemetry::RealtimeRecord& record,
+                      const std::vector<LimitedField>& fields, Visit visit) {
+  for (const LimitedField& field : fields) {
+    const std::string_view text = record.Field(field.element);
+    if (!text.empty()) visit(field.index, field.limits->StateOf(telemetry::NumericValue(text)));
+  }
+}
+
+}  // namespace
+
+std::map<int, LimitState> RecordLimitStates(const telemetry::RealtimeRecord& record,
+                                            const config::Limits& limits) {
+  std::map<int, LimitState> states;
+  VisitLimitStates(record, RealtimeLimitedFields(limits),
+                   [&states](int index, LimitState state) { states[index] = state; });
   return states;
 }
 
 std::optional<OutOfLimitRecord> FindOutOfLimitRecord(const telemetry::TelemetryStore& store,
                                                      const config::Limits& limits, int from,
                                                      int step) {
+  const std::vector<LimitedField> fields = RealtimeLimitedFields(limits);
   const int last = store.StoredCount(telemetry::LogKind::Realtime);
   const int first = step < 0 ? std::min(from - 1, last) : from + 1;
   for (int slot = first; slot >= 1 && slot <= last; slot += step) {
     OutOfLimitRecord found{slot, {}};
-    for (const auto& [index, state] : RecordLimitStates(store.Realtime(slot), limits)) {
+    VisitLimitStates(store.Realtime(slot), fields, [&found](int index, LimitState state) {
       if (state != LimitState::Normal) found.fields[index] = state;
-    }
+    });
     if (!found.fields.empty()) return found;
   }
   return std::nullopt;

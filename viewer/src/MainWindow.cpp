@@ -205,7 +205,7 @@ void MainWindow::ConnectControls() {
   connect(watch_, &FileWatch::mayHaveChanged, this, [this] { TakeAppended(); });
 }
 
-void MainWindow::ReadConfiguration(const QString& programFolder) {
+QString MainWindow::ReadConfiguration(const QString& programFolder) {
   const StartupPaths paths = FindStartupPaths(programFolder);
   state_.ImagePath = paths.imagePath.toStdString();
   const config::ConfigurationResult result = config::ReadConfigurationFile(
@@ -217,6 +217,7 @@ void MainWindow::ReadConfiguration(const QString& programFolder) {
     prompts_.ShowMessage(nullptr, QString::fromStdString(result.error),
                          QApplication::applicationName(), MessageIcon::None);
   }
+  return paths.configurationFile;
 }
 
 void MainWindow::OpenLogSet() { ShowLoadedSet(opener_->OpenLogSet(), {}); }

@@ -79,4 +79,9 @@ FileChoice ConsolePrompts::ChooseLogFiles(QWidget* /*parent*/) {
   return {FileChoice::Outcome::Cancelled, {}};
 }
 
+QString WithDefaultSuffix(const QString& path, const char* suffix) {
+  if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  return path + '.' + suffix;
+}
+
 }  // namespace viewer

@@ -15,6 +15,12 @@ bool ShowsDates(const QCPRange& range) {
   return range.size() >= 86400 || UtcDate(range.lower) != UtcDate(range.upper);
 }
 
+// The tick label format for a view of the given range of UTC seconds.
+QString UtcTickFormat(const QCPRange& range) {
+  const QString time = range.size() <= kSecondsShownBelow ? "hh:mm:ss" : "hh:mm";
+  return ShowsDates(range) ? "yyyy-MM-dd\n" + time : time;
+}
+
 // Chooses the label format, and the axis label to go with it, for every layout of the axis.
 class UtcTicker : public QCPAxisTickerDateTime {
  public:
@@ -38,11 +44,6 @@ class UtcTicker : public QCPAxisTickerDateTime {
 };
 
 }  // namespace
-
-QString UtcTickFormat(const QCPRange& range) {
-  const QString time = range.size() <= kSecondsShownBelow ? "hh:mm:ss" : "hh:mm";
-  return ShowsDates(range) ? "yyyy-MM-dd\n" + time : time;
-}
 
 void ShowUtcTimeOn(QCPAxis* axis, const QString& note) {
   axis->setTicker(QSharedPointer<QCPAxisTicker>(new UtcTicker(axis, note)));

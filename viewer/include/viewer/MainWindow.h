@@ -58,7 +58,8 @@ class MainWindow : public QMainWindow {
   // Start-up: ImagePath becomes the program's folder (or the user's pictures folder when that
   // cannot be written), then the conf.ini found first (FindStartupPaths) may change it and hide
   // the snapshot button. A faulty file is reported before the window is shown.
-  void ReadConfiguration(const QString& programFolder);
+  // Returns the conf.ini it looked for (limits.ini is read beside it).
+  QString ReadConfiguration(const QString& programFolder);
   // Selects a field as a click on its selector does.
   void SelectField(int index);
   // Brings tab page n (from 0) to the front.

@@ -61,6 +61,9 @@ class ConsolePrompts : public Prompts {
 // each followed by one NUL, and a final NUL (a single file: its full path and a NUL).
 bool FitsDialogResult(const QStringList& paths);
 
+// A file name chosen to save to, with the filter's extension where the user typed none.
+QString WithDefaultSuffix(const QString& path, const char* suffix);
+
 inline constexpr char kTooManyFiles[] = "Es wurden zu viele Dateien ausgewählt!";
 
 }  // namespace viewer

@@ -3,7 +3,6 @@
 #include <QString>
 
 class QCPAxis;
-class QCPRange;
 
 namespace viewer {
 
@@ -12,8 +11,5 @@ namespace viewer {
 // or crosses midnight and the seconds when it spans minutes; the axis label says "UTC", with the
 // date when the ticks leave it out, followed by the note when there is one.
 void ShowUtcTimeOn(QCPAxis* axis, const QString& note = {});
-
-// The tick label format for a view of the given range of UTC seconds.
-QString UtcTickFormat(const QCPRange& range);
 
 }  // namespace viewer

@@ -7,7 +7,6 @@
 #include <QDockWidget>
 #include <QDragMoveEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -257,10 +256,9 @@ void ChartWindow::ChooseLayoutToOpen() {
 }
 
 void ChartWindow::ChooseLayoutToSave() {
-  QString path = prompts_.ChooseSaveFile(this, "Save Layout", {kLayoutFilter}, nullptr);
-  if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += ".json";
-  SaveLayout(path);
+  const QString path = WithDefaultSuffix(
+      prompts_.ChooseSaveFile(this, "Save Layout", {kLayoutFilter}, nullptr), "json");
+  if (!path.isEmpty()) SaveLayout(path);
 }
 
 void ChartWindow::Report(const QString& text) {
