@@ -29,9 +29,9 @@ void PrintLine(const QJsonObject& object) {
 
 QJsonObject Counts(const TelemetryStore& store, const char* event) {
   return {{"event", event},
-          {"realtime_count", store.RealtimeCount},
-          {"wod_count", store.WodCount},
-          {"hrd_count", store.HrdCount}};
+          {"realtime_count", store.State().Count(telemetry::LogKind::Realtime)},
+          {"wod_count", store.State().Count(telemetry::LogKind::Wod)},
+          {"hrd_count", store.State().Count(telemetry::LogKind::Hrd)}};
 }
 
 QJsonArray Strings(const std::vector<std::string>& texts) {
@@ -45,20 +45,23 @@ QJsonArray Strings(const std::vector<std::string>& texts) {
 QJsonObject UpdateJson(const TelemetryStore& store, const FollowUpdate& update) {
   QJsonObject line = Counts(store, "update");
   QJsonArray records;
-  for (int slot = update.realtime.firstSlot;
-       update.realtime.firstSlot != 0 && slot <= update.realtime.lastSlot; ++slot) {
+  for (int slot = update.Of(telemetry::LogKind::Realtime).firstSlot;
+       update.Of(telemetry::LogKind::Realtime).firstSlot != 0 &&
+       slot <= update.Of(telemetry::LogKind::Realtime).lastSlot;
+       ++slot) {
     QJsonObject record = RealtimeRecordJson(store.Realtime(slot));
     record.insert("slot", slot);
     records.append(record);
   }
   line.insert("realtime", records);
-  for (const auto& [key, change] :
-       {std::pair{"wod_slots", update.wod}, {"hrd_slots", update.hrd}}) {
+  for (const auto& [key, change] : {std::pair{"wod_slots", update.Of(telemetry::LogKind::Wod)},
+                                    {"hrd_slots", update.Of(telemetry::LogKind::Hrd)}}) {
     if (change.firstSlot != 0) line.insert(key, QJsonArray{change.firstSlot, change.lastSlot});
   }
   QJsonArray messageSlots;
   for (int frame = kFirstFitterFrame; frame <= kLastFitterFrame; ++frame) {
-    if (update.FitterSlotChanged(frame)) messageSlots.append(FitterSlotJson(store.Fitter, frame));
+    if (update.FitterSlotChanged(frame))
+      messageSlots.append(FitterSlotJson(store.State().Fitter, frame));
   }
   if (!messageSlots.isEmpty()) line.insert("fitter_messages", messageSlots);
   if (!update.messages.empty()) line.insert("messages", Strings(update.messages));
@@ -70,7 +73,7 @@ class FollowSession : public QObject {
  public:
   FollowSession(std::vector<std::string> realtimeLogs, int32_t capacity)
       : store_(std::make_unique<TelemetryStore>(capacity)), follower_(*store_) {
-    store_->ResetCounts();
+    store_->State().ResetCounts();
     SortAsFileList(realtimeLogs);
     follower_.Open(std::move(realtimeLogs), collector_);
 

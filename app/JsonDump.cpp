@@ -48,18 +48,18 @@ QJsonArray FitterSlots(const FitterMessages& fitter) {
   return entries;
 }
 
-QJsonObject Orbit(const OrbitReport& report) {
-  return {{"short_entries", report.shortEntries}, {"beyond_capacity", report.beyondCapacity}};
+QJsonObject Orbit(const LogReport& report) {
+  return {{"short_entries", report.shortLines}, {"beyond_capacity", report.beyondCapacity}};
 }
 
 QJsonObject Report(const TelemetryStore& store) {
-  const RealtimeReport& rt = store.RealtimeLoadReport;
+  const LogReport& rt = store.State().Report(telemetry::LogKind::Realtime);
   return {{"realtime", QJsonObject{{"skipped_lines", rt.skippedLines},
                                    {"short_lines", rt.shortLines},
                                    {"beyond_capacity", rt.beyondCapacity},
                                    {"bad_hex_pairs", rt.badHexPairs}}},
-          {"wod", Orbit(store.WodLoadReport)},
-          {"hrd", Orbit(store.HrdLoadReport)}};
+          {"wod", Orbit(store.State().Report(telemetry::LogKind::Wod))},
+          {"hrd", Orbit(store.State().Report(telemetry::LogKind::Hrd))}};
 }
 
 }  // namespace
@@ -93,17 +93,18 @@ QJsonObject FitterSlotJson(const FitterMessages& fitter, int frame) {
 
 QJsonObject LogSetJson(const TelemetryStore& store, const QJsonArray& messages) {
   QJsonArray diagnostics;
-  for (const std::string& line : store.Fitter.Diagnostics()) diagnostics.append(LogText(line));
+  for (const std::string& line : store.State().Fitter.Diagnostics())
+    diagnostics.append(LogText(line));
   return {
-      {"realtime_count", store.RealtimeCount},
-      {"wod_count", store.WodCount},
-      {"hrd_count", store.HrdCount},
+      {"realtime_count", store.State().Count(telemetry::LogKind::Realtime)},
+      {"wod_count", store.State().Count(telemetry::LogKind::Wod)},
+      {"hrd_count", store.State().Count(telemetry::LogKind::Hrd)},
       {"realtime", RealtimeRecords(store)},
-      {"wod", OrbitRecords<WodRecord>(store, store.WodCount)},
-      {"hrd", OrbitRecords<HrdRecord>(store, store.HrdCount)},
-      {"fitter_messages", FitterSlots(store.Fitter)},
+      {"wod", OrbitRecords<WodRecord>(store, store.State().Count(telemetry::LogKind::Wod))},
+      {"hrd", OrbitRecords<HrdRecord>(store, store.State().Count(telemetry::LogKind::Hrd))},
+      {"fitter_messages", FitterSlots(store.State().Fitter)},
       {"diagnostics", diagnostics},
-      {"current_log_path", QString::fromStdString(store.CurrentLogPath)},
+      {"current_log_path", QString::fromStdString(store.State().CurrentLogPath)},
       {"messages", messages},
       {"report", Report(store)},
   };
@@ -112,7 +113,7 @@ QJsonObject LogSetJson(const TelemetryStore& store, const QJsonArray& messages) 
 QByteArray DumpLogSetAsJson(std::vector<std::string> realtimeLogs, int32_t capacity) {
   auto store = std::make_unique<TelemetryStore>(capacity);
   MessageCollector collector;
-  store->ResetCounts();
+  store->State().ResetCounts();
   SortAsFileList(realtimeLogs);
   ReadLogSet(realtimeLogs, *store, collector);
   return QJsonDocument(LogSetJson(*store, collector.messages)).toJson(QJsonDocument::Indented);

@@ -96,7 +96,7 @@ void OpenMillionFrames(benchmark::State& state) {
   auto store = std::make_unique<TelemetryStore>(bench::kMillion);
   LoadListener quiet;
   for (auto _ : state) {
-    store->ResetCounts();
+    store->State().ResetCounts();
     ReadLogSet({log}, *store, quiet);
   }
 }

@@ -42,7 +42,7 @@ void ReaderAlone(benchmark::State& state) {
   LoadListener quiet;
   const int kind = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    store->ResetCounts();
+    store->State().ResetCounts();
     if (kind == 0) telemetry::LoadRealtimeLog(Path(0), *store, quiet);
     if (kind == 1) telemetry::LoadWodLog(Path(1), *store, quiet);
     if (kind == 2) telemetry::LoadHrdLog(Path(2), *store, quiet);
@@ -57,7 +57,7 @@ void OpenLogSetHeadless(benchmark::State& state) {
   field.resize(697, 281);
   viewer::QcpChartSurface fieldSurface(&field), wodSurface(&wod), hrdSurface(&hrd);
   for (auto _ : state) {
-    store->ResetCounts();
+    store->State().ResetCounts();
     telemetry::ReadLogSet({bench::BenchLog()}, *store, quiet);
     viewer::UpdateFieldChart(5, true, *store, {fieldSurface, wodSurface, hrdSurface});
     benchmark::DoNotOptimize(field.toPixmap(697, 281));

@@ -34,7 +34,10 @@ void Write(const std::string& folder, const std::string& bytes, bool append) {
 }
 
 bool SameTables(const TelemetryStore& a, const TelemetryStore& b) {
-  if (a.RealtimeCount != b.RealtimeCount || a.WodCount != b.WodCount || a.HrdCount != b.HrdCount)
+  if (a.State().Count(telemetry::LogKind::Realtime) !=
+          b.State().Count(telemetry::LogKind::Realtime) ||
+      a.State().Count(telemetry::LogKind::Wod) != b.State().Count(telemetry::LogKind::Wod) ||
+      a.State().Count(telemetry::LogKind::Hrd) != b.State().Count(telemetry::LogKind::Hrd))
     return false;
   for (int n = 1; n <= a.StoredCount(LogKind::Realtime); ++n) {
     for (int c = 0; c < kRealtimeFieldCount; ++c) {
@@ -42,13 +45,16 @@ bool SameTables(const TelemetryStore& a, const TelemetryStore& b) {
     }
   }
   for (int n = 1; n <= a.StoredCount(LogKind::Wod); ++n) {
-    if (a.Wod(n).TimeLabel != b.Wod(n).TimeLabel || a.Wod(n).Values != b.Wod(n).Values ||
-        a.Hrd(n).Values != b.Hrd(n).Values) {
+    if (a.Wod(n).TimeLabel != b.Wod(n).TimeLabel ||
+        !std::ranges::equal(a.Wod(n).Values, b.Wod(n).Values) ||
+        !std::ranges::equal(a.Hrd(n).Values, b.Hrd(n).Values)) {
       return false;
     }
   }
-  return a.WodLoadReport.shortEntries == b.WodLoadReport.shortEntries &&
-         a.RealtimeLoadReport.skippedLines == b.RealtimeLoadReport.skippedLines;
+  return a.State().Report(telemetry::LogKind::Wod).shortLines ==
+             b.State().Report(telemetry::LogKind::Wod).shortLines &&
+         a.State().Report(telemetry::LogKind::Realtime).skippedLines ==
+             b.State().Report(telemetry::LogKind::Realtime).skippedLines;
 }
 
 }  // namespace
@@ -63,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto* store = new TelemetryStore(16);  // small, so that lines pass the table
   static auto* fresh = new TelemetryStore(16);
   LoadListener quiet;
-  store->ResetCounts();
+  store->State().ResetCounts();
   LogSetFollower follower(*store);
   follower.Open({live + "/set_rt.log"}, quiet);
 
@@ -74,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FollowUpdate update = follower.Poll(quiet);
     fuzz::Require(update.bytesRead == 3 * piece.size(), "a poll reads the bytes appended");
     Write(copy, std::string(Finished(text.substr(0, written))), false);
-    fresh->ResetCounts();
+    fresh->State().ResetCounts();
     ReadLogSet({copy + "/set_rt.log"}, *fresh, quiet);
     fuzz::Require(SameTables(*store, *fresh), "following gives what one read gives");
   }

@@ -17,8 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int pass = 0; pass < 2; ++pass) {
     LoadWodLog(path, *store, quiet);
     LoadHrdLog(path, *store, quiet);
-    fuzz::Require(store->WodCount == static_cast<int32_t>(lines.size()), "every line is a record");
-    fuzz::Require(store->HrdCount == store->WodCount, "both readers count alike");
+    fuzz::Require(
+        store->State().Count(telemetry::LogKind::Wod) == static_cast<int32_t>(lines.size()),
+        "every line is a record");
+    fuzz::Require(store->State().Count(telemetry::LogKind::Hrd) ==
+                      store->State().Count(telemetry::LogKind::Wod),
+                  "both readers count alike");
     const int stored = store->StoredCount(telemetry::LogKind::Wod);
     std::vector<double> values;
     for (int k = 1; k <= stored; ++k) {
@@ -28,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           comma == std::string_view::npos ? std::string_view{} : line.substr(0, comma);
       fuzz::Require(store->Wod(k).TimeLabel == label, "slot k has line k's time label");
       fuzz::Require(store->Wod(k).Values[0] == 0.0, "Values[0] is never written");
-      for (int j = 1; j <= kWodValueCount; ++j) {
+      for (int j = 1; j <= TypeOf(LogKind::Wod).valueCount; ++j) {
         fuzz::Require(std::isfinite(store->Wod(k).Values[j]), "values are finite");
         values.push_back(store->Wod(k).Values[j]);
       }
-      for (int j = 1; j <= kHrdValueCount; ++j) {
+      for (int j = 1; j <= TypeOf(LogKind::Hrd).valueCount; ++j) {
         fuzz::Require(store->Hrd(k).Values[j] == store->Wod(k).Values[j], "the same columns");
       }
     }

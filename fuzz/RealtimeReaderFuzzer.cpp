@@ -40,10 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   for (int pass = 0; pass < 2; ++pass) {  // the second pass must give the same table
-    store->ResetCounts();
+    store->State().ResetCounts();
     LoadRealtimeLog(path, *store, quiet);
-    fuzz::Require(store->RealtimeCount == static_cast<int32_t>(markers.size()),
-                  "the count is the number of marker lines after line 1");
+    fuzz::Require(
+        store->State().Count(telemetry::LogKind::Realtime) == static_cast<int32_t>(markers.size()),
+        "the count is the number of marker lines after line 1");
     const int stored = store->StoredCount(telemetry::LogKind::Realtime);
     for (int n = 1; n <= stored; ++n) {
       const RealtimeRecord& record = store->Realtime(n);
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "a time label exactly when the line has column 2");
     }
     for (int frame = kFirstFitterFrame; frame <= kLastFitterFrame; ++frame) {
-      const FitterSlot& slot = store->Fitter.Slot(frame);
+      const FitterSlot& slot = store->State().Fitter.Slot(frame);
       if (slot.charset == FitterCharset::Unset) continue;
       size_t longest = 0;
       for (std::string_view line : markers) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
+
+#include "telemetry/LogTypes.h"
 
 namespace telemetry {
 namespace {
@@ -121,14 +124,24 @@ constexpr std::array kEntries{
     Wod(120, "System Current"),
 };
 
+// The table, and the rows tests add for a further log.
+std::vector<FieldEntry>& Rows() {
+  static std::vector<FieldEntry> rows(kEntries.begin(), kEntries.end());
+  return rows;
+}
+
 }  // namespace
 
-std::span<const FieldEntry> FieldCatalogue::Entries() { return kEntries; }
+std::span<const FieldEntry> FieldCatalogue::Entries() { return Rows(); }
+
+void FieldCatalogue::AddEntriesForTests(std::span<const FieldEntry> entries) {
+  Rows().insert(Rows().end(), entries.begin(), entries.end());
+}
 
 const FieldEntry* FieldCatalogue::Find(int index) {
-  const auto it = std::find_if(kEntries.begin(), kEntries.end(),
+  const auto it = std::find_if(Rows().begin(), Rows().end(),
                                [index](const FieldEntry& e) { return e.index == index; });
-  return it == kEntries.end() ? nullptr : &*it;
+  return it == Rows().end() ? nullptr : &*it;
 }
 
 std::string_view FieldCatalogue::Caption(int index) {
@@ -142,12 +155,14 @@ std::string_view FieldCatalogue::Unit(int index) {
 }
 
 std::string FieldCatalogue::QualifiedName(const FieldEntry& entry) {
-  if (entry.log == LogKind::Realtime) return std::string(entry.caption);
-  return std::string(LogName(entry.log)) + ":" + std::string(entry.caption);
+  // Captions repeat across the siblings, so theirs carry the log's name.
+  const LogType& type = TypeOf(entry.log);
+  if (type.siblingToken.empty()) return std::string(entry.caption);
+  return std::string(type.name) + ":" + std::string(entry.caption);
 }
 
 const FieldEntry* FieldCatalogue::FindByName(std::string_view name) {
-  for (const FieldEntry& entry : kEntries) {
+  for (const FieldEntry& entry : Rows()) {
     if (QualifiedName(entry) == name) return &entry;
   }
   return nullptr;

@@ -1,33 +1,16 @@
 #include "telemetry/LogSet.h"
 
 #include "telemetry/LogSetFollower.h"
+#include "telemetry/LogTypes.h"
 
 namespace telemetry {
-namespace {
-
-std::string ReplaceEvery(const std::string& text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  size_t pos = 0;
-  for (;;) {
-    const size_t hit = text.find(from, pos);
-    if (hit == std::string::npos) break;
-    out.append(text, pos, hit - pos);
-    out.append(to);
-    pos = hit + from.size();
-  }
-  out.append(text, pos, std::string::npos);
-  return out;
-}
-
-}  // namespace
 
 std::string WodPathFor(const std::string& realtimePath) {
-  return ReplaceEvery(realtimePath, "rt", "wo");
+  return PathInSet(TypeOf(LogKind::Wod), realtimePath);
 }
 
 std::string HrdPathFor(const std::string& realtimePath) {
-  return ReplaceEvery(realtimePath, "rt", "hr");
+  return PathInSet(TypeOf(LogKind::Hrd), realtimePath);
 }
 
 LoadOutcome ReadLogSet(const std::vector<std::string>& fileList, TelemetryStore& store,

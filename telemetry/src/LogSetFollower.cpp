@@ -5,6 +5,7 @@
 #include "FileAccess.h"
 #include "ReaderSteps.h"
 #include "telemetry/LogSet.h"
+#include "telemetry/LogTypes.h"
 
 namespace telemetry {
 namespace {
@@ -32,7 +33,7 @@ class UpdateListener : public LoadListener {
   void RecordCounted(int32_t n) override { next_.RecordCounted(n); }
   void ProcessPendingEvents() override { next_.ProcessPendingEvents(); }
   bool StopRequested() override { return next_.StopRequested(); }
-  void RecordStored(int32_t n) override { next_.RecordStored(n); }
+  void RecordStored(int32_t slot) override { next_.RecordStored(slot); }
   void FitterSlotChanged(int frame) override {
     if (FitterMessages::HasSlot(frame)) update_.fitterSlots[frame - kFirstFitterFrame] = true;
     next_.FitterSlotChanged(frame);
@@ -43,31 +44,31 @@ class UpdateListener : public LoadListener {
   void NoTelemetry(LogKind kind, const std::string& message) override {
     next_.NoTelemetry(kind, message);
   }
+  void Notice(const std::string& text) override { next_.Notice(text); }
 
  private:
   LoadListener& next_;
   FollowUpdate& update_;
 };
 
-void Add(RealtimeReport& total, const RealtimeReport& part) {
-  total.skippedLines += part.skippedLines;
-  total.shortLines += part.shortLines;
-  total.beyondCapacity += part.beyondCapacity;
-  total.badHexPairs += part.badHexPairs;
-}
-
 std::string ReadAgainMessage(const std::string& path) {
   return path + " shrank or was replaced: read again";
 }
 
-}  // namespace
-
-const LogChange& FollowUpdate::Of(LogKind kind) const {
-  return kind == LogKind::Wod ? wod : kind == LogKind::Hrd ? hrd : realtime;
+// The siblings of a chosen log whose paths are its own: a log without "rt" in its path.
+std::string SameFileNotice(const std::string& path, const std::vector<std::string_view>& logs) {
+  std::string names;
+  for (size_t i = 0; i < logs.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == logs.size() ? " and " : ", ") + std::string(logs[i]);
+  }
+  return path + " has no \"rt\" in its path: not read again as its own " + names + " log";
 }
 
+}  // namespace
+
 bool FollowUpdate::Changed() const {
-  return realtime.Changed() || wod.Changed() || hrd.Changed() || !messages.empty() ||
+  return std::any_of(logs.begin(), logs.end(), [](const LogChange& c) { return c.Changed(); }) ||
+         !messages.empty() ||
          std::find(fitterSlots.begin(), fitterSlots.end(), true) != fitterSlots.end();
 }
 
@@ -78,48 +79,31 @@ struct FollowedRealtimeLog {
   // The real-time count before the log's first record and after its last.
   int32_t countBefore = 0;
   int32_t countAfter = 0;
-  RealtimeReport report;  // what this log's lines passed over
+  LogReport report;  // what this log's lines passed over
   bool goneTold = false;
 };
 
-// The last entry's WOD or HRD log: its cursor and the table writer that keeps its sorted order.
-class FollowedOrbitLog {
+// One of the last entry's siblings: its cursor and the table writer that keeps its sorted order.
+class FollowedEntryLog {
  public:
-  FollowedOrbitLog(LogKind kind, std::string path) : kind_(kind), path_(std::move(path)) {}
-  virtual ~FollowedOrbitLog() = default;
-  virtual void Load(UnfinishedLine unfinished, LoadListener& listener) = 0;
-  virtual int32_t Take(LineReader& reader) = 0;
-  virtual void Clear() = 0;
-  virtual int32_t Count() const = 0;
-
-  LogKind Kind() const { return kind_; }
+  FollowedEntryLog(LogKind log, std::string path, const ReadTarget& target)
+      : path_(std::move(path)), writer_(log, target.state, target.tables) {
+    writer_.KeepNewest(target.keepNewest);
+  }
+  void Load(UnfinishedLine unfinished, LoadListener& listener) {
+    LoadEntryLog(path_, cursor, unfinished, writer_, listener);
+  }
+  EntryTableWriter& Writer() { return writer_; }
   const std::string& Path() const { return path_; }
   FileCursor cursor;
   bool goneTold = false;
 
  private:
-  LogKind kind_;
   std::string path_;
+  EntryTableWriter writer_;
 };
 
 namespace {
-
-template <typename Record>
-class FollowedOrbitLogOf : public FollowedOrbitLog {
- public:
-  FollowedOrbitLogOf(LogKind kind, std::string path, TelemetryStore& store, int32_t& count,
-                     OrbitReport& report)
-      : FollowedOrbitLog(kind, std::move(path)), writer_(store, count, report) {}
-  void Load(UnfinishedLine unfinished, LoadListener& listener) override {
-    LoadOrbitLog(Path(), cursor, unfinished, writer_, listener);
-  }
-  int32_t Take(LineReader& reader) override { return TakeOrbitLines(reader, writer_); }
-  void Clear() override { writer_.Clear(); }
-  int32_t Count() const override { return writer_.Count(); }
-
- private:
-  OrbitTableWriter<Record> writer_;
-};
 
 // Tells the user once that a file it follows has gone; its records stay in the table.
 void NoteGone(const std::string& path, const FileCursor& cursor, FileLook look, bool& told,
@@ -134,84 +118,96 @@ void NoteGone(const std::string& path, const FileCursor& cursor, FileLook look, 
 
 }  // namespace
 
-LogSetFollower::LogSetFollower(TelemetryStore& store) : store_(store) {}
+LogSetFollower::LogSetFollower(ReaderState& state, TableWriter& tables)
+    : state_(state), tables_(tables) {}
+
+LogSetFollower::LogSetFollower(TelemetryStore& store)
+    : ownWriter_(std::make_unique<StoreWriter>(store)),
+      state_(store.State()),
+      tables_(*ownWriter_) {}
 
 LogSetFollower::~LogSetFollower() = default;
+
+ReadTarget LogSetFollower::Target() const { return {state_, tables_, keepNewest_}; }
 
 LoadOutcome LogSetFollower::Open(std::vector<std::string> fileList, LoadListener& listener,
                                  UnfinishedLine unfinished) {
   fileList_ = std::move(fileList);
   unfinished_ = unfinished;
+  keepNewest_ = unfinished == UnfinishedLine::HoldBack;
   realtime_.assign(fileList_.size(), {});
-  const std::string last = fileList_.empty() ? std::string() : fileList_.back();
-  wod_ = std::make_unique<FollowedOrbitLogOf<WodRecord>>(LogKind::Wod, WodPathFor(last), store_,
-                                                         store_.WodCount, store_.WodLoadReport);
-  hrd_ = std::make_unique<FollowedOrbitLogOf<HrdRecord>>(LogKind::Hrd, HrdPathFor(last), store_,
-                                                         store_.HrdCount, store_.HrdLoadReport);
+  siblings_.clear();
   unfinishedFrom_ = 0;
-  reportBase_ = store_.RealtimeLoadReport;
+  reportBase_ = state_.Report(LogKind::Realtime);
+  const ReadTarget target = Target();
   for (size_t i = 0; i < fileList_.size(); ++i) {
     FollowedRealtimeLog& file = realtime_[i];
     file.path = fileList_[i];
-    store_.CurrentLogPath = file.path;
-    listener.StatusText(store_.CurrentLogPath);
-    file.countBefore = store_.RealtimeCount;
+    state_.CurrentLogPath = file.path;
+    listener.StatusText(state_.CurrentLogPath);
+    file.countBefore = state_.Count(LogKind::Realtime);
     const LoadOutcome outcome =
-        LoadRealtimeLog(file.path, file.cursor, unfinished, store_, file.report, listener);
-    file.countAfter = store_.RealtimeCount;
+        LoadRealtimeLog(file.path, file.cursor, unfinished, target, file.report, listener);
+    file.countAfter = state_.Count(LogKind::Realtime);
     SumReports();
     if (outcome == LoadOutcome::Stopped) return outcome;
     unfinishedFrom_ = i + 1;
     if (listener.StopRequested()) return LoadOutcome::Stopped;
     // Only the last entry's siblings stay in the tables, so only theirs are followed.
     const bool followed = i + 1 == fileList_.size();
-    const struct {
-      std::string (*pathFor)(const std::string&);
-      FollowedOrbitLog* log;
-      void (*readOnce)(const std::string&, TelemetryStore&, LoadListener&);
-    } siblings[] = {{WodPathFor, wod_.get(), LoadWodLog}, {HrdPathFor, hrd_.get(), LoadHrdLog}};
-    for (const auto& sibling : siblings) {
-      store_.CurrentLogPath = sibling.pathFor(file.path);
-      if (followed) {
-        sibling.log->Load(unfinished, listener);
-      } else {
-        sibling.readOnce(store_.CurrentLogPath, store_, listener);
+    std::vector<std::string_view> itself;
+    for (const LogType& type : LogTypes()) {
+      if (type.layout != RecordLayout::Entry) continue;
+      const std::string path = PathInSet(type, file.path);
+      if (path == file.path) {
+        itself.push_back(type.name);
+        continue;
       }
+      state_.CurrentLogPath = path;
+      auto sibling = std::make_unique<FollowedEntryLog>(type.kind, path, target);
+      sibling->Load(followed ? unfinished : UnfinishedLine::Take, listener);
+      if (followed) siblings_.push_back(std::move(sibling));
       if (listener.StopRequested()) return LoadOutcome::Stopped;
     }
+    if (!itself.empty()) listener.Notice(SameFileNotice(file.path, itself));
   }
   return LoadOutcome::Completed;
 }
 
 LoadOutcome LogSetFollower::Reload(LoadListener& listener) {
-  store_.ResetCounts();
+  state_.ResetCounts();
   return Open(fileList_, listener, unfinished_);
 }
 
 void LogSetFollower::SumReports() {
-  store_.RealtimeLoadReport = reportBase_;
-  for (const FollowedRealtimeLog& log : realtime_) Add(store_.RealtimeLoadReport, log.report);
+  LogReport& total = state_.Report(LogKind::Realtime);
+  total = reportBase_;
+  for (const FollowedRealtimeLog& log : realtime_) total += log.report;
 }
 
 std::vector<std::string> LogSetFollower::FollowedPaths() const {
   std::vector<std::string> paths = fileList_;
-  if (!fileList_.empty()) {
-    paths.push_back(wod_->Path());
-    paths.push_back(hrd_->Path());
-  }
+  for (const auto& sibling : siblings_) paths.push_back(sibling->Path());
   return paths;
 }
 
 FollowUpdate LogSetFollower::Poll(LoadListener& outer, UnfinishedLine unfinished) {
   FollowUpdate update;
-  update.realtime.countBefore = update.realtime.count = store_.RealtimeCount;
-  update.wod.countBefore = update.wod.count = store_.WodCount;
-  update.hrd.countBefore = update.hrd.count = store_.HrdCount;
+  for (const LogType& type : LogTypes()) {
+    LogChange& change = update.Of(type.kind);
+    change.countBefore = change.count = state_.Count(type.kind);
+    change.dropped = state_.Dropped(type.kind);  // until the look is over: the drops before it
+  }
   unfinished_ = unfinished;
   UpdateListener listener(outer, update);
-  if (PollRealtime(listener, update) == LoadOutcome::Completed && wod_) {
-    PollOrbit(*wod_, update.wod, listener, update);
-    PollOrbit(*hrd_, update.hrd, listener, update);
+  if (PollRealtime(listener, update) == LoadOutcome::Completed) {
+    for (const auto& sibling : siblings_) {
+      PollEntries(*sibling, update.Of(sibling->Writer().Log()), listener, update);
+    }
+  }
+  for (const LogType& type : LogTypes()) {
+    LogChange& change = update.Of(type.kind);
+    change.dropped = change.readAgain ? 0 : state_.Dropped(type.kind) - change.dropped;
   }
   return update;
 }
@@ -219,6 +215,8 @@ FollowUpdate LogSetFollower::Poll(LoadListener& outer, UnfinishedLine unfinished
 LoadOutcome LogSetFollower::PollRealtime(LoadListener& listener, FollowUpdate& update) {
   // Once a log's records end in another slot than before, every log after it is read again
   // from its start; logs never reached by an interrupted read are read as well.
+  int32_t& count = state_.Count(LogKind::Realtime);
+  const ReadTarget target = Target();
   bool shifted = false;
   int32_t firstTaken = 0;
   for (size_t i = 0; i < realtime_.size(); ++i) {
@@ -231,69 +229,113 @@ LoadOutcome LogSetFollower::PollRealtime(LoadListener& listener, FollowUpdate& u
     }
     if (shifted) {
       log.cursor = {};
-      log.countBefore = store_.RealtimeCount;
+      log.countBefore = count;
       log.report = {};
     } else {
-      store_.RealtimeCount = log.countAfter;  // goes on after its own last record
+      count = log.countAfter;  // goes on after its own last record
     }
     LoadOutcome outcome;
+    bool fillAnew = false;
     {
       LineReader reader(log.path, log.cursor, unfinished_);
-      if (reader.Restarted()) {
-        store_.RealtimeCount = log.countBefore;
+      // Records before the newest ones change: the table is filled anew, once this reader has
+      // let go of the log's cursor.
+      fillAnew = state_.Dropped(LogKind::Realtime) > 0 && (reader.Restarted() || shifted);
+      if (fillAnew) {
+        if (reader.Restarted()) update.messages.push_back(ReadAgainMessage(log.path));
+        outcome = LoadOutcome::Completed;
+      } else if (reader.Restarted()) {
+        count = log.countBefore;
         log.report = {};
-        update.realtime.readAgain = true;
+        update.Of(LogKind::Realtime).readAgain = true;
         update.messages.push_back(ReadAgainMessage(log.path));
       }
-      const int32_t countBefore = store_.RealtimeCount;
-      outcome = TakeRealtimeLines(reader, store_, log.report, listener);
-      if (store_.RealtimeCount > countBefore && firstTaken == 0) firstTaken = countBefore + 1;
-      update.bytesRead += reader.BytesRead();
+      if (!fillAnew) {
+        const int32_t countBefore = count;
+        outcome = TakeRealtimeLines(reader, target, log.report, listener);
+        if (count > countBefore && firstTaken == 0) firstTaken = countBefore + 1;
+        update.bytesRead += reader.BytesRead();
+      }
     }
-    shifted = shifted || i >= unfinishedFrom_ || store_.RealtimeCount != log.countAfter;
-    log.countAfter = store_.RealtimeCount;
+    if (fillAnew) return ReadRealtimeAgain(listener, update);
+    shifted = shifted || i >= unfinishedFrom_ || count != log.countAfter;
+    log.countAfter = count;
     if (outcome == LoadOutcome::Stopped) {
       unfinishedFrom_ = i;
-      update.realtime.count = store_.RealtimeCount;
+      update.Of(LogKind::Realtime).count = count;
       SumReports();
       return outcome;
     }
   }
   unfinishedFrom_ = realtime_.size();
-  if (!realtime_.empty()) store_.RealtimeCount = realtime_.back().countAfter;
+  if (!realtime_.empty()) count = realtime_.back().countAfter;
   SumReports();
-  LogChange& change = update.realtime;
-  change.count = store_.RealtimeCount;
-  if (firstTaken != 0 && firstTaken <= store_.StoredOf(change.count)) {
-    change.firstSlot = firstTaken;
-    change.lastSlot = store_.StoredOf(change.count);
+  LogChange& change = update.Of(LogKind::Realtime);
+  change.count = count;
+  const int32_t dropped = state_.Dropped(LogKind::Realtime);
+  const int32_t stored =
+      tables_.Capacity() < count - dropped ? tables_.Capacity() : count - dropped;
+  if (firstTaken != 0 && firstTaken - dropped <= stored) {
+    change.firstSlot = std::max(1, firstTaken - dropped);
+    change.lastSlot = stored;
   }
   return LoadOutcome::Completed;
 }
 
-void LogSetFollower::PollOrbit(FollowedOrbitLog& log, LogChange& change, LoadListener& listener,
-                               FollowUpdate& update) {
+LoadOutcome LogSetFollower::ReadRealtimeAgain(LoadListener& listener, FollowUpdate& update) {
+  state_.Count(LogKind::Realtime) = 0;
+  state_.Dropped(LogKind::Realtime) = 0;
+  const ReadTarget target = Target();
+  LoadOutcome outcome = LoadOutcome::Completed;
+  for (size_t i = 0; i < realtime_.size() && outcome == LoadOutcome::Completed; ++i) {
+    FollowedRealtimeLog& log = realtime_[i];
+    log.cursor = {};
+    log.report = {};
+    log.countBefore = state_.Count(LogKind::Realtime);
+    LineReader reader(log.path, log.cursor, unfinished_);
+    outcome = TakeRealtimeLines(reader, target, log.report, listener);
+    log.countAfter = state_.Count(LogKind::Realtime);
+    update.bytesRead += reader.BytesRead();
+    unfinishedFrom_ = outcome == LoadOutcome::Completed ? i + 1 : i;
+  }
+  SumReports();
+  LogChange& change = update.Of(LogKind::Realtime);
+  change.readAgain = true;
+  change.count = state_.Count(LogKind::Realtime);
+  const int32_t stored =
+      std::min(tables_.Capacity(), change.count - state_.Dropped(LogKind::Realtime));
+  if (stored > 0) {
+    change.firstSlot = 1;
+    change.lastSlot = stored;
+  }
+  return outcome;
+}
+
+void LogSetFollower::PollEntries(FollowedEntryLog& log, LogChange& change, LoadListener& listener,
+                                 FollowUpdate& update) {
   const FileLook look = Look(log.Path(), log.cursor, unfinished_);
   NoteGone(log.Path(), log.cursor, look, log.goneTold, update);
   if (look != FileLook::Changed) return;
+  EntryTableWriter& writer = log.Writer();
   int32_t first = 0;
   {
     LineReader reader(log.Path(), log.cursor, unfinished_);
     if (reader.Restarted()) {
-      log.Clear();
+      writer.Clear();
       change.readAgain = true;
       update.messages.push_back(ReadAgainMessage(log.Path()));
     }
-    first = log.Take(reader);
+    first = TakeEntryLines(reader, writer);
     update.bytesRead += reader.BytesRead();
   }
-  change.count = log.Count();
+  change.count = writer.Count();
+  const int32_t stored = std::min(tables_.Capacity(), change.count - state_.Dropped(writer.Log()));
   if (first != 0) {
     change.firstSlot = first;
-    change.lastSlot = store_.StoredOf(change.count);
+    change.lastSlot = stored;
   }
   if (change.count != change.countBefore || change.readAgain) {
-    listener.CountLine(log.Kind(), OrbitCountLine(log.Kind(), change.count, log.Path()));
+    listener.CountLine(writer.Log(), EntryCountLine(writer.Log(), change.count, log.Path()));
   }
 }
 

@@ -4,31 +4,33 @@
 #include <cmath>
 #include <limits>
 
+#include "telemetry/LogTypes.h"
 #include "telemetry/UtcTime.h"
 
 namespace telemetry {
 
 std::optional<double> RecordTime(const TelemetryStore& store, LogKind log, int slot) {
   if (slot < 1 || slot > store.Capacity()) return std::nullopt;
-  switch (log) {
-    case LogKind::Realtime:
-      return ParseUtcTime(store.Realtime(slot).Field(2));  // empty without a column 2
-    case LogKind::Wod:
-      return ParseUtcTime(store.Wod(slot).TimeLabel);
-    case LogKind::Hrd:
-      return ParseUtcTime(store.Hrd(slot).TimeLabel);
+  if (TypeOf(log).layout == RecordLayout::Frame) {
+    return ParseUtcTime(store.Realtime(slot).Field(2));  // empty without a column 2
   }
-  return std::nullopt;
+  return ParseUtcTime(store.Entry(log, slot).TimeLabel);
 }
 
 std::vector<double> RecordTimes(const TelemetryStore& store, LogKind log) {
-  const int rows = store.StoredCount(log);
   std::vector<double> times;
-  times.reserve(rows);
-  for (int r = 1; r <= rows; ++r) {
+  AppendRecordTimes(store, log, 1, times);
+  return times;
+}
+
+void AppendRecordTimes(const TelemetryStore& store, LogKind log, int first,
+                       std::vector<double>& times) {
+  const int rows = store.StoredCount(log);
+  times.resize(static_cast<size_t>(std::max(0, first - 1)));
+  times.reserve(static_cast<size_t>(std::max(0, rows)));
+  for (int r = first; r <= rows; ++r) {
     times.push_back(RecordTime(store, log, r).value_or(std::numeric_limits<double>::quiet_NaN()));
   }
-  return times;
 }
 
 double MedianStep(std::span<const double> sortedTimes) {

@@ -11,6 +11,7 @@ class RecordingListener : public telemetry::LoadListener {
   std::vector<std::string> events;
   std::vector<std::string> messages;  // the message boxes the load would show
   std::vector<std::string> countLines;
+  std::vector<std::string> notices;
   int stopAfterCounted = -1;  // ask the reader to stop once this record is counted
 
   void StatusText(const std::string& text) override { events.push_back("status " + text); }
@@ -26,6 +27,7 @@ class RecordingListener : public telemetry::LoadListener {
   void RealtimeFileFinished() override { events.push_back("finished"); }
   void CountLine(telemetry::LogKind kind, const std::string& text) override;
   void NoTelemetry(telemetry::LogKind kind, const std::string& message) override;
+  void Notice(const std::string& text) override { notices.push_back(text); }
 
  private:
   int lastCounted_ = 0;

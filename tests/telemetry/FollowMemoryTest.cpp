@@ -76,7 +76,7 @@ TEST(FollowMemory, StorageGrowsWithTheRecordsReadNotWithTheTableSize) {
   const long long before = LiveBytes();
   auto store = std::make_unique<TelemetryStore>(kMaxTableSlots);
   EXPECT_LT(LiveBytes() - before, 64 << 10);
-  for (int n = 1; n <= 1000; ++n) store->Realtime(n).Assign(MarkerLine());
+  for (int n = 1; n <= 1000; ++n) store->WritableRealtime(n).Assign(MarkerLine());
   EXPECT_LT(LiveBytes() - before, 1000 * 1024);  // a record is its line and its column ends
 }
 
@@ -123,6 +123,6 @@ TEST(FollowMemory, AThousandUpdatesKeepMemoryFlat) {
   const long long orbitBytes = updates(500, true);
   // the remainders with their ends and places in the order, and the containers' growth steps
   EXPECT_LT(LiveBytes() - held, 4 * orbitBytes + 64 * 1024) << "for " << orbitBytes << " bytes";
-  EXPECT_EQ(store->Fitter.Diagnostics().size(), kDiagnosticLimit);
+  EXPECT_EQ(store->State().Fitter.Diagnostics().size(), kDiagnosticLimit);
   EXPECT_EQ(store->StoredCount(LogKind::Realtime), 100);
 }

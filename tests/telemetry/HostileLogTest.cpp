@@ -25,7 +25,7 @@ TEST_F(HostileLog, TwoHundredThousandMarkerLinesAreCountedAndTheFirstFiftyThousa
   std::string log = "header\n";
   for (int i = 1; i <= 200000; ++i) log += std::to_string(i) + ",f,t,QUOLAR-1,4\n";
   LoadRealtimeLog(folder.Write("many_rt.log", log), *store, listener);
-  EXPECT_EQ(store->RealtimeCount, 200000);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 200000);
   EXPECT_EQ(store->StoredCount(telemetry::LogKind::Realtime), kDefaultTableSlots);
   EXPECT_EQ(store->Realtime(kDefaultTableSlots).Field(0), "50000");
   EXPECT_EQ(store->Realtime(1).Field(0), "1");
@@ -36,11 +36,11 @@ TEST_F(HostileLog, AMegabyteLineIsStoredWhole) {
   LoadRealtimeLog(
       folder.Write("big_rt.log", CrLfLines({kHeaderLine, MarkerLine({{4, "17"}, {68, payload}})})),
       *store, listener);
-  ASSERT_EQ(store->RealtimeCount, 1);
+  ASSERT_EQ(store->State().Count(telemetry::LogKind::Realtime), 1);
   EXPECT_EQ(store->Realtime(1).Field(68).size(), payload.size());
   // every "AA" is the byte AA, "ª", two bytes in UTF-8
-  EXPECT_EQ(store->Fitter.Slot(17).text.size(), 1u << 20);
-  EXPECT_EQ(store->Fitter.Slot(17).text.substr(0, 2), "ª");
+  EXPECT_EQ(store->State().Fitter.Slot(17).text.size(), 1u << 20);
+  EXPECT_EQ(store->State().Fitter.Slot(17).text.substr(0, 2), "ª");
 }
 
 TEST_F(HostileLog, NulBytesAndBinaryGarbage) {
@@ -62,9 +62,9 @@ TEST_F(HostileLog, NulBytesAndBinaryGarbage) {
   log += std::string("\0\0QUOLAR-1\0,\0", 13);
   ++markers;
   LoadRealtimeLog(folder.Write("garbage_rt.log", log), *store, listener);
-  EXPECT_EQ(store->RealtimeCount, markers);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), markers);
   LoadWodLog(folder.Write("garbage_wo.log", log), *store, listener);
-  EXPECT_EQ(store->WodCount, 2002);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Wod), 2002);
 }
 
 TEST_F(HostileLog, AHalfWrittenLastLine) {
@@ -72,14 +72,15 @@ TEST_F(HostileLog, AHalfWrittenLastLine) {
   // cut after "QUOLAR-1,1,c": the cut line still holds the marker
   const std::string cut = full.substr(0, full.find("QUOLAR-1") + 12);
   LoadRealtimeLog(folder.Write("cut_rt.log", "header\r\n" + full + "\r\n" + cut), *store, listener);
-  EXPECT_EQ(store->RealtimeCount, 2);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 2);
   EXPECT_EQ(store->Realtime(2).FieldCount(), 6);
   EXPECT_EQ(store->Realtime(2).Field(5), "c");
   EXPECT_EQ(store->Realtime(2).Field(6), "");
-  store->ResetCounts();
+  store->State().ResetCounts();
   LoadRealtimeLog(folder.Write("cut2_rt.log", "header\r\n" + full + "\r\n" + full.substr(0, 10)),
                   *store, listener);
-  EXPECT_EQ(store->RealtimeCount, 1);  // cut before the marker: no record
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime),
+            1);  // cut before the marker: no record
 }
 
 TEST_F(HostileLog, PathsThatAreNoLogs) {
@@ -90,11 +91,11 @@ TEST_F(HostileLog, PathsThatAreNoLogs) {
   paths.push_back("/proc/self/mem");  // a regular file to stat, but every read of it fails
 #endif
   for (const std::string& path : paths) {
-    store->ResetCounts();
+    store->State().ResetCounts();
     listener.messages.clear();
     LoadRealtimeLog(path, *store, listener);  // returns at once, without blocking
     LoadWodLog(path, *store, listener);
-    EXPECT_EQ(store->RealtimeCount, 0) << path;
+    EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 0) << path;
     EXPECT_EQ(listener.messages.size(), 2u) << path;
   }
 }
@@ -115,6 +116,6 @@ TEST_F(HostileLog, ALogThatGrowsWhileItIsRead) {
   AppendingListener growing;
   growing.path = folder.Write("grow_rt.log", CrLfLines({kHeaderLine, MarkerLine({{0, "first"}})}));
   LoadRealtimeLog(growing.path, *store, growing);
-  EXPECT_EQ(store->RealtimeCount, 3);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 3);
   EXPECT_EQ(store->Realtime(3).Field(0), "later");
 }

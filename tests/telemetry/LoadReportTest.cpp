@@ -26,18 +26,20 @@ TEST(LoadReport, CountsWhatTheReadersPassedOverOrCouldNotTakeWhole) {
   folder.Write("pass_wo.log", wod + "\r\nT2,1,2\r\nnocomma\r\n");
   folder.Write("pass_hr.log", wod + "\r\n");
 
-  store->ResetCounts();
+  store->State().ResetCounts();
   ReadLogSet({log}, *store, listener);
-  EXPECT_EQ(store->RealtimeLoadReport.skippedLines, 2);
-  EXPECT_EQ(store->RealtimeLoadReport.shortLines, 1);
-  EXPECT_EQ(store->RealtimeLoadReport.beyondCapacity, 0);
-  EXPECT_EQ(store->RealtimeLoadReport.badHexPairs, 2);  // "ZZ" in a tag, "G1" in a message
-  EXPECT_EQ(store->WodLoadReport.shortEntries, 2);      // "1,2" and "nocomma"
-  EXPECT_EQ(store->HrdLoadReport.shortEntries, 0);      // 20 columns cover the 16 kept
-  EXPECT_EQ(store->Fitter.Slot(18).text, "AB");
+  EXPECT_EQ(store->State().Report(telemetry::LogKind::Realtime).skippedLines, 2);
+  EXPECT_EQ(store->State().Report(telemetry::LogKind::Realtime).shortLines, 1);
+  EXPECT_EQ(store->State().Report(telemetry::LogKind::Realtime).beyondCapacity, 0);
+  EXPECT_EQ(store->State().Report(telemetry::LogKind::Realtime).badHexPairs,
+            2);  // "ZZ" in a tag, "G1" in a message
+  EXPECT_EQ(store->State().Report(telemetry::LogKind::Wod).shortLines, 2);  // "1,2" and "nocomma"
+  EXPECT_EQ(store->State().Report(telemetry::LogKind::Hrd).shortLines,
+            0);  // 20 columns cover the 16 kept
+  EXPECT_EQ(store->State().Fitter.Slot(18).text, "AB");
 
-  store->ResetCounts();
-  EXPECT_EQ(store->RealtimeLoadReport.skippedLines, 0);
+  store->State().ResetCounts();
+  EXPECT_EQ(store->State().Report(telemetry::LogKind::Realtime).skippedLines, 0);
 }
 
 TEST(LoadReport, SaysInWordsWhenALogHasMoreRecordsThanTheTable) {
@@ -52,9 +54,9 @@ TEST(LoadReport, SaysInWordsWhenALogHasMoreRecordsThanTheTable) {
   };
   auto store = std::make_unique<TelemetryStore>();
   for (const auto& c : cases) {
-    store->RealtimeCount = c.realtime;
-    store->WodCount = c.wod;
-    store->HrdCount = c.hrd;
+    store->State().Count(telemetry::LogKind::Realtime) = c.realtime;
+    store->State().Count(telemetry::LogKind::Wod) = c.wod;
+    store->State().Count(telemetry::LogKind::Hrd) = c.hrd;
     EXPECT_EQ(CapacityNotice(*store), c.notice);
   }
 }

@@ -1,6 +1,7 @@
 // Following a log set: whatever pieces the files grow by, the tables equal a read of the whole
 // set, an update names every slot it changed, and only the appended bytes are read.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,8 +12,11 @@
 #include "LogLines.h"
 #include "RecordingListener.h"
 #include "TempFolder.h"
+#include "telemetry/LoadReport.h"
 #include "telemetry/LogSet.h"
 #include "telemetry/LogSetFollower.h"
+#include "telemetry/LogTypes.h"
+#include "telemetry/RecordBatch.h"
 
 using namespace telemetry;
 
@@ -75,6 +79,8 @@ std::string RandomOrbitLog(std::mt19937& random, int lines) {
   return log;
 }
 
+// Whether got holds what want holds; a followed set (got) over a smaller table holds the newest
+// of want's records: slot n of got is slot n + (want's stored - got's stored) of want.
 testing::AssertionResult SameTables(const TelemetryStore& got, const TelemetryStore& want) {
   const auto fail = [](const std::string& what) { return testing::AssertionFailure() << what; };
   for (LogKind kind : {LogKind::Realtime, LogKind::Wod, LogKind::Hrd}) {
@@ -82,24 +88,33 @@ testing::AssertionResult SameTables(const TelemetryStore& got, const TelemetrySt
       return fail(std::string(LogName(kind)) + " count " + std::to_string(got.Count(kind)) +
                   " != " + std::to_string(want.Count(kind)));
     }
+    if (got.Dropped(kind) + got.StoredCount(kind) != want.Dropped(kind) + want.StoredCount(kind) &&
+        got.Count(kind) <= got.Capacity()) {
+      return fail(std::string(LogName(kind)) + " records held");
+    }
   }
-  for (int n = 1; n <= want.StoredCount(LogKind::Realtime); ++n) {
+  const auto offset = [&](LogKind kind) {
+    return got.Dropped(kind) == 0 ? 0 : want.StoredCount(kind) - got.StoredCount(kind);
+  };
+  for (int n = 1; n <= got.StoredCount(LogKind::Realtime); ++n) {
+    const int m = n + offset(LogKind::Realtime);
     for (int c = 0; c < kRealtimeFieldCount; ++c) {
-      if (got.Realtime(n).Field(c) != want.Realtime(n).Field(c)) {
+      if (got.Realtime(n).Field(c) != want.Realtime(m).Field(c)) {
         return fail("real-time slot " + std::to_string(n) + " column " + std::to_string(c));
       }
     }
   }
-  for (int n = 1; n <= want.StoredCount(LogKind::Wod); ++n) {
-    if (got.Wod(n).TimeLabel != want.Wod(n).TimeLabel || got.Wod(n).Values != want.Wod(n).Values)
-      return fail("WOD slot " + std::to_string(n));
+  for (LogKind kind : {LogKind::Wod, LogKind::Hrd}) {
+    for (int n = 1; n <= got.StoredCount(kind); ++n) {
+      const EntryRecord x = got.Entry(kind, n);
+      const EntryRecord y = want.Entry(kind, n + offset(kind));
+      if (x.TimeLabel != y.TimeLabel || !std::ranges::equal(x.Values, y.Values)) {
+        return fail(std::string(LogName(kind)) + " slot " + std::to_string(n));
+      }
+    }
   }
-  for (int n = 1; n <= want.StoredCount(LogKind::Hrd); ++n) {
-    if (got.Hrd(n).TimeLabel != want.Hrd(n).TimeLabel || got.Hrd(n).Values != want.Hrd(n).Values)
-      return fail("HRD slot " + std::to_string(n));
-  }
-  const RealtimeReport& a = got.RealtimeLoadReport;
-  const RealtimeReport& b = want.RealtimeLoadReport;
+  const LogReport& a = got.State().Report(LogKind::Realtime);
+  const LogReport& b = want.State().Report(LogKind::Realtime);
   if (a.skippedLines != b.skippedLines || a.shortLines != b.shortLines ||
       a.beyondCapacity != b.beyondCapacity || a.badHexPairs != b.badHexPairs) {
     return fail("real-time report " + std::to_string(a.skippedLines) + "/" +
@@ -108,14 +123,15 @@ testing::AssertionResult SameTables(const TelemetryStore& got, const TelemetrySt
                 std::to_string(b.beyondCapacity) + " " + std::to_string(a.badHexPairs) + "/" +
                 std::to_string(b.badHexPairs));
   }
-  for (const auto& [x, y] : {std::pair{got.WodLoadReport, want.WodLoadReport},
-                             std::pair{got.HrdLoadReport, want.HrdLoadReport}}) {
-    if (x.shortEntries != y.shortEntries || x.beyondCapacity != y.beyondCapacity)
+  for (const auto& [x, y] :
+       {std::pair{got.State().Report(LogKind::Wod), want.State().Report(LogKind::Wod)},
+        std::pair{got.State().Report(LogKind::Hrd), want.State().Report(LogKind::Hrd)}}) {
+    if (x.shortLines != y.shortLines || x.beyondCapacity != y.beyondCapacity)
       return fail("orbit report");
   }
   for (int frame = kFirstFitterFrame; frame <= kLastFitterFrame; ++frame) {
-    const FitterSlot& x = got.Fitter.Slot(frame);
-    const FitterSlot& y = want.Fitter.Slot(frame);
+    const FitterSlot& x = got.State().Fitter.Slot(frame);
+    const FitterSlot& y = want.State().Fitter.Slot(frame);
     if (x.text != y.text || x.charset != y.charset || x.direction != y.direction ||
         x.debugColour != y.debugColour) {
       return fail("fitter slot " + std::to_string(frame));
@@ -134,6 +150,26 @@ std::pair<int, int> ChangedSlots(int stored, Differs differs) {
   return range;
 }
 
+// Reads as a window's worker does: into batches, applied to the store now and then in the
+// middle of a read (where the window's thread would take them) and after each look.
+class BatchedReading : public LoadListener {
+ public:
+  BatchedReading(int32_t capacity, unsigned seed)
+      : store(capacity), writer(state, capacity), follower(state, writer), random(seed) {}
+  void ProcessPendingEvents() override {
+    if (random() % 7 == 0) Apply();
+  }
+  void FitterSlotChanged(int frame) override { writer.FitterSlotWritten(frame); }
+  void Diagnostic(const std::string& line) override { writer.DiagnosticAdded(line); }
+  void Apply() { writer.Take().ApplyTo(store); }
+
+  TelemetryStore store;
+  ReaderState state;
+  BatchWriter writer;
+  LogSetFollower follower;
+  std::mt19937 random;
+};
+
 }  // namespace
 
 // A follower over a fresh store, and a folder for the set.
@@ -147,7 +183,8 @@ class Following : public ::testing::Test {
 
 // Three real-time logs and the last one's siblings grow by random pieces cut anywhere, the
 // first logs too; after every poll the tables equal a fresh read of what the files hold up to
-// their last line ending, and each update's slot ranges cover every slot that changed.
+// their last line ending (over a small table, its newest records), and each update's slot
+// ranges cover every slot that changed.
 TEST(LogSetFollower, RandomPiecesGiveWhatAWholeReadGives) {
   for (const auto& [seed, capacity] : {std::pair{1u, 50000}, {2u, 9}, {3u, 40}, {4u, 50000}}) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", capacity " + std::to_string(capacity));
@@ -167,6 +204,9 @@ TEST(LogSetFollower, RandomPiecesGiveWhatAWholeReadGives) {
     RecordingListener listener;
     LogSetFollower follower(*store);
     follower.Open(list, listener);
+    BatchedReading batched(capacity, seed);
+    batched.follower.Open(list, batched);
+    batched.Apply();
 
     bool complete = false;
     for (int step = 0; !complete; ++step) {
@@ -185,6 +225,9 @@ TEST(LogSetFollower, RandomPiecesGiveWhatAWholeReadGives) {
       }
       auto before = std::make_unique<TelemetryStore>(*store);
       const FollowUpdate update = follower.Poll(listener);
+      batched.follower.Poll(batched);
+      batched.Apply();
+      ASSERT_TRUE(SameTables(batched.store, *store)) << "batched, step " << step;
       // Bytes are read once, unless a log before the last grew: the logs after it are read again.
       if (firstLogsGrew) {
         EXPECT_GE(update.bytesRead, appended);
@@ -193,7 +236,7 @@ TEST(LogSetFollower, RandomPiecesGiveWhatAWholeReadGives) {
       }
 
       for (size_t f = 0; f < names.size(); ++f) copy.Write(names[f], Finished(written[f]));
-      auto fresh = std::make_unique<TelemetryStore>(capacity);
+      auto fresh = std::make_unique<TelemetryStore>(100000);
       RecordingListener quiet;
       ReadLogSet({copy.PathOf("a_rt.log"), copy.PathOf("b_rt.log"), copy.PathOf("c_rt.log")},
                  *fresh, quiet);
@@ -204,23 +247,63 @@ TEST(LogSetFollower, RandomPiecesGiveWhatAWholeReadGives) {
                before->Realtime(n).FieldCount() != store->Realtime(n).FieldCount();
       });
       const auto wod = ChangedSlots(store->StoredCount(LogKind::Wod), [&](int n) {
-        return before->Wod(n).Values != store->Wod(n).Values ||
+        return !std::ranges::equal(before->Wod(n).Values, store->Wod(n).Values) ||
                before->Wod(n).TimeLabel != store->Wod(n).TimeLabel;
       });
-      for (const auto& [changed, change] :
-           {std::pair{realtime, update.realtime}, std::pair{wod, update.wod}}) {
-        if (changed.first == 0) continue;
+      for (const auto& [changed, change] : {std::pair{realtime, update.Of(LogKind::Realtime)},
+                                            std::pair{wod, update.Of(LogKind::Wod)}}) {
+        if (changed.first == 0 || change.dropped > 0) continue;  // a drop moves every slot
         EXPECT_GE(changed.first, change.firstSlot) << "step " << step;
         EXPECT_NE(change.firstSlot, 0) << "step " << step;
         EXPECT_LE(changed.second, change.lastSlot) << "step " << step;
       }
-      EXPECT_EQ(update.realtime.count, store->RealtimeCount);
-      EXPECT_EQ(update.realtime.countBefore, before->RealtimeCount);
+      EXPECT_EQ(update.Of(LogKind::Realtime).count, store->State().Count(LogKind::Realtime));
+      EXPECT_EQ(update.Of(LogKind::Realtime).countBefore, before->State().Count(LogKind::Realtime));
 
       complete = true;
       for (size_t f = 0; f < names.size(); ++f) complete &= written[f] == whole[f];
     }
   }
+}
+
+// Past the table while following, the newest records stay and the oldest leave, in every log;
+// a read of the same files keeps the first ones.
+TEST(LogSetFollower, AFullTableKeepsTheNewestRecordsWhileFollowed) {
+  TempFolder folder;
+  const auto frames = [](int first, int last) {
+    std::string lines;
+    for (int i = first; i <= last; ++i) lines += MarkerLine({{0, std::to_string(i)}}) + "\r\n";
+    return lines;
+  };
+  const std::string log = folder.Write("pass_rt.log", CrLfLines({kHeaderLine}) + frames(1, 2));
+  folder.Write("pass_wo.log", "T1,1\r\nT2,2\r\n");
+  TelemetryStore store(3);
+  RecordingListener listener;
+  LogSetFollower follower(store);
+  follower.Open({log}, listener);
+  Append(log, frames(3, 5));
+  Append(folder.PathOf("pass_wo.log"), "T3,3\r\nT4,4\r\nT5,5\r\n");
+
+  const FollowUpdate update = follower.Poll(listener);
+  for (LogKind kind : {LogKind::Realtime, LogKind::Wod}) {
+    const LogChange& change = update.Of(kind);
+    EXPECT_EQ(change.count, 5);
+    EXPECT_EQ(change.dropped, 2);
+    EXPECT_EQ(change.lastSlot, 3);  // the stored count, not the count
+    EXPECT_EQ(store.StoredCount(kind), 3);
+  }
+  EXPECT_EQ(store.Realtime(1).Field(0), "3");
+  EXPECT_EQ(store.Realtime(3).Field(0), "5");
+  EXPECT_EQ(store.Wod(1).TimeLabel, "T3");
+  EXPECT_EQ(store.Wod(3).Values[1], 5);
+  EXPECT_EQ(CapacityNotice(store),
+            "following: the newest 3 of 5 frames, the newest 3 of 5 WOD records");
+
+  TelemetryStore once(3);
+  ReadLogSet({log}, once, listener);
+  EXPECT_EQ(once.Realtime(3).Field(0), "3");
+  EXPECT_EQ(CapacityNotice(once),
+            "5 frames, 3 shown, 5 WOD records, 3 shown: raise RECORDS in conf.ini");
 }
 
 TEST_F(Following, AnUnchangedSetReadsNothingAndTellsNothing) {
@@ -257,17 +340,17 @@ TEST_F(Following, NewRecordsAreToldAsDuringALoadWithoutTheLoadsFraming) {
             (std::vector<std::string>{
                 "counted 2", "stored 2", "fitter 19",
                 "count 2 WOD records in " + folder.PathOf("pass_wo.log") + " found"}));
-  EXPECT_EQ(update.realtime.firstSlot, 2);
-  EXPECT_EQ(update.realtime.lastSlot, 2);
+  EXPECT_EQ(update.Of(LogKind::Realtime).firstSlot, 2);
+  EXPECT_EQ(update.Of(LogKind::Realtime).lastSlot, 2);
   EXPECT_TRUE(update.FitterSlotChanged(19));
   EXPECT_FALSE(update.FitterSlotChanged(20));
-  EXPECT_EQ(update.wod.countBefore, 1);
-  EXPECT_EQ(update.wod.count, 2);
-  EXPECT_EQ(update.wod.firstSlot, 1);
-  EXPECT_EQ(update.wod.lastSlot, 2);
+  EXPECT_EQ(update.Of(LogKind::Wod).countBefore, 1);
+  EXPECT_EQ(update.Of(LogKind::Wod).count, 2);
+  EXPECT_EQ(update.Of(LogKind::Wod).firstSlot, 1);
+  EXPECT_EQ(update.Of(LogKind::Wod).lastSlot, 2);
   EXPECT_EQ(store->Wod(1).Values[1], 4);
   EXPECT_EQ(store->Wod(1).TimeLabel, "T1");
-  EXPECT_FALSE(update.hrd.Changed());
+  EXPECT_FALSE(update.Of(LogKind::Hrd).Changed());
 }
 
 TEST_F(Following, ALogThatShrankOrWasReplacedIsReadAgain) {
@@ -277,7 +360,7 @@ TEST_F(Following, ALogThatShrankOrWasReplacedIsReadAgain) {
       folder.Write("b_rt.log", CrLfLines({kHeaderLine, MarkerLine({{0, "b1"}})}));
   const std::string wod = folder.Write("b_wo.log", "T1,1\r\nT2,2\r\nT3,3\r\n");
   follower.Open({first, last}, listener);
-  ASSERT_EQ(store->RealtimeCount, 3);
+  ASSERT_EQ(store->State().Count(LogKind::Realtime), 3);
 
   // The first log is cut to one frame: the second log's frame moves down to slot 2.
   folder.Write("a_rt.log", CrLfLines({kHeaderLine, MarkerLine({{0, "x1"}})}));
@@ -285,20 +368,20 @@ TEST_F(Following, ALogThatShrankOrWasReplacedIsReadAgain) {
   folder.Write("b_wo.new", "T7,7\r\nT8,8\r\nT9,9\r\n");
   std::filesystem::rename(folder.PathOf("b_wo.new"), wod);
   FollowUpdate update = follower.Poll(listener);
-  EXPECT_TRUE(update.realtime.readAgain);
-  EXPECT_EQ(store->RealtimeCount, 2);
+  EXPECT_TRUE(update.Of(LogKind::Realtime).readAgain);
+  EXPECT_EQ(store->State().Count(LogKind::Realtime), 2);
   EXPECT_EQ(store->Realtime(1).Field(0), "x1");
   EXPECT_EQ(store->Realtime(2).Field(0), "b1");
-  EXPECT_EQ(update.realtime.firstSlot, 1);
-  EXPECT_TRUE(update.wod.readAgain);
+  EXPECT_EQ(update.Of(LogKind::Realtime).firstSlot, 1);
+  EXPECT_TRUE(update.Of(LogKind::Wod).readAgain);
   EXPECT_EQ(store->Wod(1).TimeLabel, "T7");
-  EXPECT_EQ(update.wod.firstSlot, 1);
+  EXPECT_EQ(update.Of(LogKind::Wod).firstSlot, 1);
   EXPECT_EQ(update.messages.size(), 2u);
 
   std::filesystem::remove(last);
   update = follower.Poll(listener);
   EXPECT_EQ(update.messages, std::vector<std::string>{last + " disappeared"});
-  EXPECT_EQ(store->RealtimeCount, 2);                     // its records stay
+  EXPECT_EQ(store->State().Count(LogKind::Realtime), 2);  // its records stay
   EXPECT_TRUE(follower.Poll(listener).messages.empty());  // told once
 }
 
@@ -325,14 +408,14 @@ TEST_F(Following, TakingTheUnfinishedLineGivesWhatAOnePassReadGives) {
       "pass_rt.log", CrLfLines({kHeaderLine, MarkerLine()}) + MarkerLine({{0, "unfinished"}}));
   folder.Write("pass_wo.log", "T1,1\r\nT2,2");
   follower.Open({log}, listener);
-  EXPECT_EQ(store->RealtimeCount, 1);
-  EXPECT_EQ(store->WodCount, 1);
+  EXPECT_EQ(store->State().Count(LogKind::Realtime), 1);
+  EXPECT_EQ(store->State().Count(LogKind::Wod), 1);
   EXPECT_FALSE(follower.Poll(listener).Changed());
 
   const FollowUpdate last = follower.Poll(listener, UnfinishedLine::Take);
   EXPECT_EQ(last.bytesRead, 0u);  // already read, held back
   auto once = std::make_unique<TelemetryStore>();
   ReadLogSet({log}, *once, listener);
-  EXPECT_EQ(once->RealtimeCount, 2);
+  EXPECT_EQ(once->State().Count(LogKind::Realtime), 2);
   EXPECT_TRUE(SameTables(*store, *once));
 }

@@ -38,11 +38,11 @@ TEST(LogSet, ReadsEachEntryWithItsSiblingsInOrder) {
   folder.Write("b_wo.log", "TB,2\r\nTC,3\r\n");  // b has no HRD log
 
   ReadLogSet({a, b}, *store, listener);
-  EXPECT_EQ(store->RealtimeCount, 2);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 2);
   EXPECT_EQ(store->Realtime(2).Field(0), "b");
-  EXPECT_EQ(store->WodCount, 2);  // the last entry's siblings
-  EXPECT_EQ(store->HrdCount, 0);
-  EXPECT_EQ(store->CurrentLogPath, folder.PathOf("b_hr.log"));
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Wod), 2);  // the last entry's siblings
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Hrd), 0);
+  EXPECT_EQ(store->State().CurrentLogPath, folder.PathOf("b_hr.log"));
   EXPECT_EQ(listener.messages, std::vector<std::string>{"no Quolar-1 HRD telemetry found"});
   EXPECT_EQ(listener.countLines.size(), 4u);
 }
@@ -57,4 +57,22 @@ TEST(LogSet, MissingSiblingsOfEveryEntryEachBringTheirMessage) {
   }
   ReadLogSet(list, *store, listener);
   EXPECT_EQ(listener.messages.size(), 6u);
+}
+
+// A log whose path holds no "rt" (a WOD log chosen by mistake) would be its own sibling: it is
+// read once, as the real-time log it was chosen as, and the user is told why the rest is not.
+TEST(LogSet, ASiblingThatIsTheChosenLogItselfIsNotRead) {
+  TempFolder folder;
+  auto store = std::make_unique<TelemetryStore>();
+  RecordingListener listener;
+  const std::string path = folder.Write("pass_wo.log", "2017-03-02 12:00:00,1,2,3\r\n");
+  ReadLogSet({path}, *store, listener);
+  for (LogKind kind : {LogKind::Realtime, LogKind::Wod, LogKind::Hrd}) {
+    EXPECT_EQ(store->Count(kind), 0);
+  }
+  EXPECT_EQ(listener.messages, std::vector<std::string>{"no Quolar-1 telemetry found"});
+  EXPECT_TRUE(listener.countLines.empty());
+  ASSERT_EQ(listener.notices.size(), 1u);
+  EXPECT_NE(listener.notices[0].find(path), std::string::npos);
+  EXPECT_NE(listener.notices[0].find("WOD and HRD"), std::string::npos);
 }

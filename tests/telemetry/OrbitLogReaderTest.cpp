@@ -5,6 +5,7 @@
 #include "RecordingListener.h"
 #include "TempFolder.h"
 #include "telemetry/LogReaders.h"
+#include "telemetry/LogTypes.h"
 
 using namespace telemetry;
 
@@ -23,7 +24,7 @@ class OrbitLogReader : public ::testing::Test {
 
 TEST_F(OrbitLogReader, TimeLabelsInFileOrderValuesInTextOrder) {
   const std::string path = Wod("T1,9,1\r\nT2,10,2\r\nT3,11,3\r\n");
-  EXPECT_EQ(store->WodCount, 3);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Wod), 3);
   EXPECT_EQ(store->Wod(1).TimeLabel, "T1");
   EXPECT_EQ(store->Wod(3).TimeLabel, "T3");
   // "10," sorts before "11," and "9,"
@@ -38,12 +39,13 @@ TEST_F(OrbitLogReader, TimeLabelsInFileOrderValuesInTextOrder) {
 TEST_F(OrbitLogReader, BlankAndCommaLessLinesCountAndLeaveNoStaleData) {
   Wod("old1,1,2,3\r\nold2,4,5,6\r\nold3,7,8,9\r\n");
   Wod("\r\nnocomma\r\nT3,5\r\n");
-  EXPECT_EQ(store->WodCount, 3);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Wod), 3);
   EXPECT_EQ(store->Wod(1).TimeLabel, "");  // blank line: no label of its own
   EXPECT_EQ(store->Wod(2).TimeLabel, "");  // no comma: no label either
   EXPECT_EQ(store->Wod(3).TimeLabel, "T3");
   // remainders "", "5", "nocomma" in that order; missing columns read 0
-  for (int j = 1; j <= kWodValueCount; ++j) EXPECT_EQ(store->Wod(1).Values[j], 0) << j;
+  for (int j = 1; j <= TypeOf(LogKind::Wod).valueCount; ++j)
+    EXPECT_EQ(store->Wod(1).Values[j], 0) << j;
   EXPECT_EQ(store->Wod(2).Values[1], 5);
   EXPECT_EQ(store->Wod(2).Values[2], 0);
   EXPECT_EQ(store->Wod(3).Values[1], 0);
@@ -58,7 +60,7 @@ TEST_F(OrbitLogReader, ColumnsBeyondTheKeptOnesAreIgnored) {
 
   const std::string path = folder.Write("pass_hr.log", line + "\nT2,,1 2,x\n");
   LoadHrdLog(path, *store, listener);
-  EXPECT_EQ(store->HrdCount, 2);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Hrd), 2);
   EXPECT_EQ(store->Hrd(2).TimeLabel, "T2");
   // ",1 2,x" sorts before "1,2,..."
   EXPECT_EQ(store->Hrd(1).Values[1], 0);
@@ -72,7 +74,7 @@ TEST_F(OrbitLogReader, MissingOrEmptyLogsReportNoTelemetryAndKeepTheTable) {
   Wod("T1,1\r\n");
   const std::string missing = folder.PathOf("none_wo.log");
   LoadWodLog(missing, *store, listener);
-  EXPECT_EQ(store->WodCount, 0);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Wod), 0);
   EXPECT_EQ(store->Wod(1).TimeLabel, "T1");
   EXPECT_EQ(listener.countLines.back(), "0 WOD records in " + missing + " found");
   EXPECT_EQ(listener.messages, std::vector<std::string>{"no Quolar-1 WOD telemetry found"});
@@ -80,7 +82,7 @@ TEST_F(OrbitLogReader, MissingOrEmptyLogsReportNoTelemetryAndKeepTheTable) {
   LoadHrdLog(folder.Write("empty_hr.log", ""), *store, listener);
   EXPECT_EQ(listener.messages.back(), "no Quolar-1 HRD telemetry found");
   LoadHrdLog(folder.Path(), *store, listener);  // a folder is no log
-  EXPECT_EQ(store->HrdCount, 0);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Hrd), 0);
 }
 
 TEST_F(OrbitLogReader, LongLogsCountEveryLineAndStoreTheFirstSlots) {
@@ -88,7 +90,7 @@ TEST_F(OrbitLogReader, LongLogsCountEveryLineAndStoreTheFirstSlots) {
   for (int i = 0; i < kDefaultTableSlots + 5; ++i)
     log += "T" + std::to_string(i) + "," + std::to_string(100000 + i) + "\n";
   Wod(log);
-  EXPECT_EQ(store->WodCount, kDefaultTableSlots + 5);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Wod), kDefaultTableSlots + 5);
   EXPECT_EQ(store->Wod(kDefaultTableSlots).TimeLabel, "T49999");
   EXPECT_EQ(store->Wod(kDefaultTableSlots).Values[1], 100000 + kDefaultTableSlots - 1);
 }
@@ -99,5 +101,5 @@ TEST_F(OrbitLogReader, ReadingTheSameLogTwiceGivesTheSameTable) {
   const double first = store->Wod(1).Values[1];
   Wod(log);
   EXPECT_EQ(store->Wod(1).Values[1], first);
-  EXPECT_EQ(store->WodCount, 3);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Wod), 3);
 }

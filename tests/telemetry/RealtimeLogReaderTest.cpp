@@ -25,12 +25,12 @@ TEST_F(RealtimeLogReader, StoresMarkerLinesAfterTheHeaderInOrder) {
   Load(CrLfLines({MarkerLine({{0, "header"}}),  // line 1 is never a record
                   MarkerLine({{0, "first"}, {2, "2017-03-02 12:34:56"}}), "no marker here",
                   "quolar-1 in lower case", MarkerLine({{0, "second"}})}));
-  EXPECT_EQ(store->RealtimeCount, 2);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 2);
   EXPECT_EQ(store->Realtime(1).Field(0), "first");
   EXPECT_EQ(store->Realtime(1).TimeLabel(), "2017-03-02 12:34:56 UTC");
   EXPECT_EQ(store->Realtime(2).Field(0), "second");
   EXPECT_EQ(store->Realtime(2).Field(67), "c67");
-  EXPECT_EQ(store->CurrentTimeLabel, "2017-03-02 12:34:56 UTC");
+  EXPECT_EQ(store->State().CurrentTimeLabel, "2017-03-02 12:34:56 UTC");
   EXPECT_TRUE(listener.messages.empty());
 }
 
@@ -45,7 +45,7 @@ TEST_F(RealtimeLogReader, TellsTheListenerEachStepInOrder) {
 TEST_F(RealtimeLogReader, MarkerAnywhereMakesARecordAndExtraColumnsAreDropped) {
   Load(CrLfLines({kHeaderLine, "x,y,z,SAT,4,QUOLAR-1 inside column five",
                   MarkerLine({{68, "414243"}}) + ",extra,columns"}));
-  EXPECT_EQ(store->RealtimeCount, 2);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 2);
   EXPECT_EQ(store->Realtime(1).Field(5), "QUOLAR-1 inside column five");
   EXPECT_EQ(store->Realtime(2).Field(68), "414243");
   EXPECT_EQ(store->Realtime(2).FieldCount(), 69);
@@ -53,15 +53,15 @@ TEST_F(RealtimeLogReader, MarkerAnywhereMakesARecordAndExtraColumnsAreDropped) {
 
 TEST_F(RealtimeLogReader, ShortLinesLeaveNothingOfAnEarlierRecord) {
   Load(CrLfLines({kHeaderLine, MarkerLine({{4, "17"}}), MarkerLine({{4, "17"}})}));
-  store->ResetCounts();
+  store->State().ResetCounts();
   Load(CrLfLines({kHeaderLine, "QUOLAR-1,x", "a,b,2017-03-03 01:02:03,QUOLAR-1"}));
-  EXPECT_EQ(store->RealtimeCount, 2);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 2);
   EXPECT_EQ(store->Realtime(1).Field(0), "QUOLAR-1");
   EXPECT_EQ(store->Realtime(1).Field(5), "");
   EXPECT_EQ(store->Realtime(1).Field(68), "");
   EXPECT_EQ(store->Realtime(1).TimeLabel(), "");  // no column 2: no time label of its own
   EXPECT_EQ(store->Realtime(2).TimeLabel(), "2017-03-03 01:02:03 UTC");
-  EXPECT_EQ(store->CurrentFrameNumber, 0);  // no column 4: frame 0, not the previous frame
+  EXPECT_EQ(store->State().CurrentFrameNumber, 0);  // no column 4: frame 0, not the previous frame
 }
 
 TEST_F(RealtimeLogReader, FrameNumberFromTheFirstTwoCharactersOfFrameId) {
@@ -75,13 +75,13 @@ TEST_F(RealtimeLogReader, FrameNumberFromTheFirstTwoCharactersOfFrameId) {
 
 TEST_F(RealtimeLogReader, FilesWithoutRecordsShowTheMessage) {
   for (const char* bytes : {"", "QUOLAR-1 header only\r\n", "header\r\nno marker\r\n"}) {
-    store->ResetCounts();
+    store->State().ResetCounts();
     listener.messages.clear();
     Load(bytes);
-    EXPECT_EQ(store->RealtimeCount, 0);
+    EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 0);
     EXPECT_EQ(listener.messages, std::vector<std::string>{"no Quolar-1 telemetry found"});
   }
-  store->ResetCounts();
+  store->State().ResetCounts();
   listener.messages.clear();
   LoadRealtimeLog(folder.PathOf("missing_rt.log"), *store, listener);
   EXPECT_EQ(listener.messages, std::vector<std::string>{"no Quolar-1 telemetry found"});
@@ -91,7 +91,7 @@ TEST_F(RealtimeLogReader, CountsAddUpOverFilesOfOneCommand) {
   Load(CrLfLines({kHeaderLine, MarkerLine({{0, "a"}}), MarkerLine({{0, "b"}})}), "a_rt.log");
   Load(CrLfLines({kHeaderLine}), "b_rt.log");  // no message: the command has records
   Load(CrLfLines({kHeaderLine, MarkerLine({{0, "c"}})}), "c_rt.log");
-  EXPECT_EQ(store->RealtimeCount, 3);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 3);
   EXPECT_EQ(store->Realtime(3).Field(0), "c");
   EXPECT_TRUE(listener.messages.empty());
 }
@@ -103,10 +103,10 @@ TEST_F(RealtimeLogReader, DecodesFitterMessagesOfEveryMarkerLine) {
                                "656E2D474220"
                                "4869"}}),
                   MarkerLine({{4, "20"}, {68, "FF00"}})}));
-  EXPECT_EQ(store->Fitter.Slot(19).text, "Hi");
-  EXPECT_EQ(store->Fitter.Slot(20).text, kDebugFitterText);
-  EXPECT_EQ(store->CurrentFrameNumber, 20);
-  EXPECT_EQ(store->Fitter.Diagnostics().size(), 2u);
+  EXPECT_EQ(store->State().Fitter.Slot(19).text, "Hi");
+  EXPECT_EQ(store->State().Fitter.Slot(20).text, kDebugFitterText);
+  EXPECT_EQ(store->State().CurrentFrameNumber, 20);
+  EXPECT_EQ(store->State().Fitter.Diagnostics().size(), 2u);
 }
 
 TEST_F(RealtimeLogReader, BeyondTheTableLinesAreCountedButNotStored) {
@@ -120,18 +120,19 @@ TEST_F(RealtimeLogReader, BeyondTheTableLinesAreCountedButNotStored) {
                       "4F4B"}}) +
          "\r\n";
   Load(log);
-  EXPECT_EQ(store->RealtimeCount, kDefaultTableSlots + 1);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), kDefaultTableSlots + 1);
   EXPECT_EQ(store->Realtime(kDefaultTableSlots).Field(0), "kept");
-  EXPECT_EQ(store->Fitter.Slot(23).text, "OK");  // its own message is still decoded
+  EXPECT_EQ(store->State().Fitter.Slot(23).text, "OK");  // its own message is still decoded
   const auto& events = listener.events;
   EXPECT_NE(std::find(events.begin(), events.end(), "counted 50001"), events.end());
   EXPECT_EQ(std::find(events.begin(), events.end(), "stored 50001"), events.end());
 }
 
 TEST_F(RealtimeLogReader, StopsWhenTheListenerAsks) {
+  // Stopped once the second record is counted: it is not stored, so it is not counted either.
   listener.stopAfterCounted = 2;
   EXPECT_EQ(Load(CrLfLines({kHeaderLine, MarkerLine(), MarkerLine(), MarkerLine()})),
             LoadOutcome::Stopped);
-  EXPECT_EQ(store->RealtimeCount, 2);
+  EXPECT_EQ(store->Count(LogKind::Realtime), 1);
   EXPECT_EQ(listener.events.back(), "idle");
 }

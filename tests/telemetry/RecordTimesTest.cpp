@@ -21,16 +21,16 @@ constexpr double kStart = 1488456250;  // 2017-03-02 12:04:10 UTC
 
 TEST(RecordTimes, EachRecordHasItsOwnTimeOrNone) {
   auto store = std::make_unique<telemetry::TelemetryStore>();
-  store->Realtime(1).Assign(MarkerLine({{2, "2017-03-02 12:04:10"}}));
-  store->Realtime(2).Assign(MarkerLine({{2, "garbage"}}));
-  store->Realtime(3).Assign("x,y");  // no column 2
-  store->Realtime(4).Assign(MarkerLine({{2, "2017-03-02 12:04:22"}}));
-  store->RealtimeCount = 4;
-  store->Wod(1).TimeLabel = "2017-03-02 12:05:10";
-  store->Wod(2).TimeLabel = "";
-  store->WodCount = 2;
-  store->Hrd(1).TimeLabel = "2017-03-02 12:04:14";
-  store->HrdCount = 1;
+  store->WritableRealtime(1).Assign(MarkerLine({{2, "2017-03-02 12:04:10"}}));
+  store->WritableRealtime(2).Assign(MarkerLine({{2, "garbage"}}));
+  store->WritableRealtime(3).Assign("x,y");  // no column 2
+  store->WritableRealtime(4).Assign(MarkerLine({{2, "2017-03-02 12:04:22"}}));
+  store->State().Count(telemetry::LogKind::Realtime) = 4;
+  store->WritableLabel(telemetry::LogKind::Wod, 1) = "2017-03-02 12:05:10";
+  store->WritableLabel(telemetry::LogKind::Wod, 2) = "";
+  store->State().Count(telemetry::LogKind::Wod) = 2;
+  store->WritableLabel(telemetry::LogKind::Hrd, 1) = "2017-03-02 12:04:14";
+  store->State().Count(telemetry::LogKind::Hrd) = 1;
 
   const std::vector<double> realtime = RecordTimes(*store, LogKind::Realtime);
   ASSERT_EQ(realtime.size(), 4u);

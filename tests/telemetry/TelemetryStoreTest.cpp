@@ -23,14 +23,14 @@ TEST(TelemetryStore, CapacityBoundsTheSlotsAndCountsGoOn) {
   folder.Write("pass_wo.log", wod);
   ReadLogSet({folder.Write("pass_rt.log", log)}, *store, listener);
 
-  EXPECT_EQ(store->RealtimeCount, 5);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 5);
   EXPECT_EQ(store->StoredCount(LogKind::Realtime), 3);
   EXPECT_EQ(store->Realtime(3).Field(0), "f3");
-  EXPECT_EQ(store->RealtimeLoadReport.beyondCapacity, 2);
-  EXPECT_EQ(store->WodCount, 5);
+  EXPECT_EQ(store->State().Report(telemetry::LogKind::Realtime).beyondCapacity, 2);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Wod), 5);
   EXPECT_EQ(store->Wod(3).TimeLabel, "T3");
   EXPECT_EQ(store->Wod(3).Values[1], 3);
-  EXPECT_EQ(store->WodLoadReport.beyondCapacity, 2);
+  EXPECT_EQ(store->State().Report(telemetry::LogKind::Wod).beyondCapacity, 2);
   EXPECT_THROW(store->Realtime(4), std::out_of_range);
   EXPECT_THROW(std::as_const(*store).Wod(0), std::out_of_range);
 }
@@ -47,7 +47,7 @@ TEST(TelemetryStore, NeverFilledSlotsReadEmpty) {
 TEST(TelemetryStore, SettingTheCapacityClampsAndDropsSlotsAboveIt) {
   TelemetryStore store;
   EXPECT_EQ(store.Capacity(), kDefaultTableSlots);
-  store.Realtime(10).Assign(MarkerLine({{0, "ten"}}));
+  store.WritableRealtime(10).Assign(MarkerLine({{0, "ten"}}));
   store.SetCapacity(20);
   EXPECT_EQ(store.Realtime(10).Field(0), "ten");
   store.SetCapacity(5);

@@ -168,7 +168,7 @@ TEST_F(ChartFeatures, ReloadKeepsTheNavigatorWhereItWas) {
   Navigator()->setValue(4);
   std::ofstream(log, std::ios::app) << MarkerLine({{5, "99"}}) << "\r\n";
   Find<QAction>("MnuReload")->trigger();
-  EXPECT_EQ(store->RealtimeCount, 6);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 6);
   EXPECT_EQ(Navigator()->value(), 4);
   EXPECT_EQ(NavigatorText(), "#4 / 6");
   EXPECT_EQ(ValueBox(5)->text(), "14");
@@ -181,7 +181,7 @@ TEST_F(ChartFeatures, FollowLogsPicksUpAppendedLinesQuietly) {
   Find<QAction>("MnuFollowLogs")->trigger();
   EXPECT_TRUE(Find<QAction>("MnuFollowLogs")->isChecked());
   std::ofstream(log, std::ios::app) << Frames(4, 5).substr(std::string(kHeaderLine).size() + 2);
-  ASSERT_TRUE(WaitUntil([&] { return store->RealtimeCount == 5; }));
+  ASSERT_TRUE(WaitUntil([&] { return store->State().Count(telemetry::LogKind::Realtime) == 5; }));
   EXPECT_TRUE(Selector(13)->isChecked());  // the user's field stays selected
   EXPECT_EQ(FrameCaption(), "SystemCurrentTotal (mA)");
   EXPECT_EQ(DrawnValues(chart), (std::vector<double>{1, 2, 3, 4, 5}));
@@ -215,9 +215,9 @@ TEST_F(ChartFeatures, DroppedRealtimeLogsOpenOtherFilesAreRefused) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
-  EXPECT_EQ(store->RealtimeCount, 5);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 5);
   EXPECT_EQ(store->Realtime(3).Field(5), "11");  // a's two frames first, then b's
-  EXPECT_EQ(store->CurrentLogPath, folder.PathOf("b_hr.log"));
+  EXPECT_EQ(store->State().CurrentLogPath, folder.PathOf("b_hr.log"));
   ASSERT_FALSE(prompts.messages.empty());
   EXPECT_TRUE(prompts.messages[0].text.contains("notes.txt"));
   EXPECT_TRUE(prompts.messages[0].text.contains("*rt*.log"));

@@ -59,7 +59,7 @@ TEST_F(DrawnWindow, CaptionsCountsAndValuesAreNotCut) {
 
   // a seven-digit count beside the navigator
   FillRealtime(*store, 3, 5, [](int r) { return r == 2 ? "-12345.6789" : "1"; });
-  store->RealtimeCount = 1500000;
+  store->State().Count(telemetry::LogKind::Realtime) = 1500000;
   Navigator()->setMaximum(3);
   Navigator()->setValue(2);
   ASSERT_EQ(NavigatorText(), "#2 / 1500000");

@@ -61,7 +61,8 @@ TEST_F(FieldChart, EveryStoredRecordIsChartedBeyondSixteenBits) {
   ASSERT_EQ(field.grid.Rows(), 40000);
   EXPECT_EQ(field.grid.series[0].back(), 40000);
   EXPECT_EQ(field.scale, (CategoryScale{false, 800, 800}));
-  store->RealtimeCount = 60000;  // counted beyond the table: the stored 50000 are charted
+  store->State().Count(telemetry::LogKind::Realtime) =
+      60000;  // counted beyond the table: the stored 50000 are charted
   Update(5);
   EXPECT_EQ(field.grid.Rows(), 50000);
 }
@@ -95,7 +96,7 @@ TEST_F(FieldChart, FieldsWithoutDataKeepTheChart) {
 }
 
 TEST_F(FieldChart, NoWodRecordsEmptyTheChartAndDrawNoGroup) {
-  store->WodCount = 0;
+  store->State().Count(telemetry::LogKind::Wod) = 0;
   EXPECT_FALSE(Update(105).has_value());
   EXPECT_EQ(field.rowCount, 0);
   EXPECT_EQ(field.grid.Rows(), 0);

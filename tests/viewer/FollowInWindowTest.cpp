@@ -62,7 +62,7 @@ class FollowInWindow : public WindowFixture {
     return condition();
   }
   bool Taken(int32_t count) {
-    return WaitUntil([&] { return store->RealtimeCount == count; }) &&
+    return WaitUntil([&] { return store->State().Count(telemetry::LogKind::Realtime) == count; }) &&
            WaitUntil([&] { return DrawnRows(chart) == count; });
   }
 };
@@ -142,7 +142,7 @@ TEST_F(FollowInWindow, ReloadKeepsTheFieldThePositionAndTheZoom) {
   chart->xAxis->setRange(30.5, 60.5);
   Append(201, 210);
   Find<QAction>("MnuReload")->trigger();
-  EXPECT_EQ(store->RealtimeCount, 210);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 210);
   EXPECT_TRUE(Selector(6)->isChecked());
   EXPECT_EQ(FrameCaption(), "PanelVoltY (mV)");
   EXPECT_EQ(Navigator()->value(), 42);

@@ -47,10 +47,10 @@ TEST(GroupCharts, DrawsSeriesColoursLegendsAndRowLabels) {
 
 TEST(GroupCharts, MagnetometerMagnitude) {
   auto store = std::make_unique<telemetry::TelemetryStore>();
-  store->Hrd(1).Values[8] = 3;
-  store->Hrd(1).Values[11] = 4;
-  store->Hrd(1).Values[14] = 12;
-  store->HrdCount = 2;  // slot 2 holds zeros
+  store->WritableValues(telemetry::LogKind::Hrd, 1)[8] = 3;
+  store->WritableValues(telemetry::LogKind::Hrd, 1)[11] = 4;
+  store->WritableValues(telemetry::LogKind::Hrd, 1)[14] = 12;
+  store->State().Count(telemetry::LogKind::Hrd) = 2;  // slot 2 holds zeros
   RecordingSurface surface;
   DrawGroupChart(*GroupChartFor(91), *store, surface);
   EXPECT_EQ(surface.grid.series[3], (std::vector<double>{13, 0}));

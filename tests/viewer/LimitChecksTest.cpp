@@ -49,9 +49,10 @@ TEST(LimitChecks, ARecordsFieldsAreJudgedByTheirValuesAndEmptyOnesNotAtAll) {
 TEST(LimitChecks, StepsToTheNearestRecordOutsideItsLimitsEitherWay) {
   auto store = std::make_unique<telemetry::TelemetryStore>();
   const char* values[] = {"150", "150", "210", "150", "260", "150"};
-  for (int r = 1; r <= 6; ++r) store->Realtime(r).Assign(MarkerLine({{5, values[r - 1]}}));
-  store->Realtime(7).Assign(MarkerLine({{5, "999"}}));  // beyond the count: not a record now
-  store->RealtimeCount = 6;
+  for (int r = 1; r <= 6; ++r) store->WritableRealtime(r).Assign(MarkerLine({{5, values[r - 1]}}));
+  store->WritableRealtime(7).Assign(
+      MarkerLine({{5, "999"}}));  // beyond the count: not a record now
+  store->State().Count(telemetry::LogKind::Realtime) = 6;
   const config::Limits limits = SomeLimits();
   const struct {
     int from, step;
@@ -61,7 +62,7 @@ TEST(LimitChecks, StepsToTheNearestRecordOutsideItsLimitsEitherWay) {
     const auto found = FindOutOfLimitRecord(*store, limits, c.from, c.step);
     EXPECT_EQ(found ? std::optional(found->slot) : std::nullopt, c.found) << c.from << c.step;
   }
-  store->Realtime(5).Assign(MarkerLine({{5, "260"}, {18, "45"}}));
+  store->WritableRealtime(5).Assign(MarkerLine({{5, "260"}, {18, "45"}}));
   EXPECT_EQ(OutOfLimitText(*FindOutOfLimitRecord(*store, limits, 4, 1)),
             "Record 5: PanelVoltX alarm, BattTemp0 warning");
 }

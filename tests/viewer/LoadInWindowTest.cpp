@@ -41,7 +41,7 @@ TEST_F(LoadInWindow, NavigatorCountsUpAndFieldFiveIsSelectedAtTheEnd) {
             "2 HRD records in " + folder.PathOf("pass_hr.log") + " found");
   EXPECT_EQ(DrawnValues(Chart()), (std::vector<double>{11, 12, 13}));
   EXPECT_TRUE(prompts.messages.empty());
-  EXPECT_EQ(store->CurrentLogPath, folder.PathOf("pass_hr.log"));
+  EXPECT_EQ(store->State().CurrentLogPath, folder.PathOf("pass_hr.log"));
   EXPECT_FALSE(QApplication::overrideCursor());
 }
 
@@ -105,7 +105,7 @@ TEST_F(LoadInWindow, SelectionsDuringALoadSeeTheRecordsSoFar) {
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(openEnabledDuringLoad);
   EXPECT_TRUE(Find<QAction>("MnuOpenLogFile")->isEnabled());
-  EXPECT_EQ(store->RealtimeCount, 200);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 200);
   EXPECT_TRUE(Selector(5)->isChecked());  // the load selected field 5 at its end
   EXPECT_EQ(FrameCaption(), "PanelVoltX (mV)");
 }
@@ -148,7 +148,7 @@ TEST_F(LoadInWindow, ExitDuringALoadStopsItAndEndsTheEventLoopCleanly) {
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_TRUE(loadReturned);
   EXPECT_TRUE(openRefused);
-  EXPECT_LT(store->RealtimeCount, 400000);  // the load stopped early
+  EXPECT_LT(store->State().Count(telemetry::LogKind::Realtime), 400000);  // the load stopped early
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(prompts.messages.empty());  // no message boxes after Exit
   EXPECT_FALSE(QApplication::overrideCursor());
@@ -163,7 +163,7 @@ TEST_F(LoadInWindow, ClosingTheWindowDuringALoadStopsIt) {
     window->close();
   });
   window->OpenChosenFiles({log});
-  EXPECT_LT(store->RealtimeCount, 400000);
+  EXPECT_LT(store->State().Count(telemetry::LogKind::Realtime), 400000);
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(Find<QAction>("MnuOpenLogFile")->isEnabled());
 }

@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, SelectingFieldsSetsCaptionNavigatorAndHighlight) {
   EXPECT_EQ(DrawnRows(Chart("MSChart2"), 5), 3);  // the panel temperature group, six lines
 
   // a real-time field counts every record read, also those beyond the table
-  store->RealtimeCount = 60000;
+  store->State().Count(telemetry::LogKind::Realtime) = 60000;
   Selector(13)->click();
   EXPECT_EQ(NavigatorText(), "#17 / 60000");
 }

@@ -24,25 +24,25 @@ TEST_F(OpenLogSetTest, ChosenFilesAreReadInListOrderAndCancelReadsThemAgain) {
   const std::string a = WriteSet("a", 3);
   prompts.choices.push_back({FileChoice::Outcome::Chosen, {b, a}});
   Find<QAction>("MnuOpenLogFile")->trigger();
-  EXPECT_EQ(store->RealtimeCount, 5);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 5);
   EXPECT_EQ(store->Realtime(1).Field(0), "a");
   EXPECT_EQ(store->Realtime(4).Field(0), "b");
-  EXPECT_EQ(store->CurrentLogPath, folder.PathOf("b_hr.log"));
+  EXPECT_EQ(store->State().CurrentLogPath, folder.PathOf("b_hr.log"));
 
   // more lines arrive; a cancelled dialog reads the same set again from scratch
   folder.Write("a_rt.log", CrLfLines({kHeaderLine, MarkerLine({{0, "a"}}), MarkerLine({{0, "a"}}),
                                       MarkerLine({{0, "a"}}), MarkerLine({{0, "a"}})}));
   Find<QAction>("MnuOpenLogFile")->trigger();
-  EXPECT_EQ(store->RealtimeCount, 6);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 6);
   EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(OpenLogSetTest, CancelBeforeAnySetOnlyResetsTheCounts) {
-  store->RealtimeCount = 9;
-  store->WodCount = 9;
+  store->State().Count(telemetry::LogKind::Realtime) = 9;
+  store->State().Count(telemetry::LogKind::Wod) = 9;
   Find<QAction>("MnuOpenLogFile")->trigger();
-  EXPECT_EQ(store->RealtimeCount, 0);
-  EXPECT_EQ(store->WodCount, 0);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 0);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Wod), 0);
   EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -53,10 +53,10 @@ TEST_F(OpenLogSetTest, TooManyFilesAreRefusedAndNothingIsRead) {
   prompts.choices.push_back({FileChoice::Outcome::TooMany, {}});
   Find<QAction>("MnuOpenLogFile")->trigger();
   EXPECT_EQ(prompts.Texts(), QStringList{"Es wurden zu viele Dateien ausgewählt!"});
-  EXPECT_EQ(store->RealtimeCount, 0);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 0);
   EXPECT_EQ(store->Realtime(1).Field(0), "a");  // the tables keep the earlier set
   Find<QAction>("MnuOpenLogFile")->trigger();   // a cancel reads the earlier set again
-  EXPECT_EQ(store->RealtimeCount, 3);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 3);
 }
 
 TEST(DialogResult, TwoThousandFortyEightCharactersAtMost) {

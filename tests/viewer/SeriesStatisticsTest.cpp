@@ -124,8 +124,8 @@ TEST(SeriesSamples, OnTheTimeAxisInTimeOrderWithTheGapsBetweenPasses) {
                  {"2017-03-02 13:35:00", "4"}, {"2017-03-02 13:35:01", "5"}};
   int row = 0;
   for (const auto& r : records)
-    store->Realtime(++row).Assign(MarkerLine({{2, r.time}, {9, r.value}}));
-  store->RealtimeCount = row;
+    store->WritableRealtime(++row).Assign(MarkerLine({{2, r.time}, {9, r.value}}));
+  store->State().Count(telemetry::LogKind::Realtime) = row;
 
   const SeriesSamples samples = viewer::ReadSamples(
       *store, *FieldCatalogue::FindByName("PanelCurrentX"), viewer::KeyScale::Utc);

@@ -25,7 +25,7 @@ LogSetOpener::LogSetOpener(telemetry::TelemetryStore& store, ViewerState& state,
 
 std::optional<LoadResult> LogSetOpener::OpenLogSet() {
   if (loading_) return std::nullopt;
-  store_.ResetCounts();
+  store_.State().ResetCounts();
   const FileChoice choice = prompts_.ChooseLogFiles(display_.window);
   switch (choice.outcome) {
     case FileChoice::Outcome::Chosen:
@@ -48,7 +48,7 @@ std::optional<LoadResult> LogSetOpener::OpenLogSet() {
 
 std::optional<LoadResult> LogSetOpener::OpenChosenFiles(const std::vector<std::string>& paths) {
   if (loading_) return std::nullopt;
-  store_.ResetCounts();
+  store_.State().ResetCounts();
   state_.FileList = paths;
   telemetry::SortAsFileList(state_.FileList);
   return ReadFileList(MessageRoute::Box);
@@ -56,7 +56,7 @@ std::optional<LoadResult> LogSetOpener::OpenChosenFiles(const std::vector<std::s
 
 std::optional<LoadResult> LogSetOpener::ReadAgain(MessageRoute route) {
   if (loading_) return std::nullopt;
-  store_.ResetCounts();
+  store_.State().ResetCounts();
   return ReadFileList(route);
 }
 
@@ -88,7 +88,7 @@ class AppendedListener : public telemetry::LoadListener {
   AppendedListener(const LoadDisplay& display, const telemetry::TelemetryStore& store)
       : display_(display), store_(store) {}
   void FitterSlotChanged(int frame) override {
-    display_.fitter.ShowSlot(frame, store_.Fitter.Slot(frame));
+    display_.fitter.ShowSlot(frame, store_.State().Fitter.Slot(frame));
   }
   void CountLine(telemetry::LogKind kind, const std::string& text) override {
     (kind == telemetry::LogKind::Wod ? display_.wod : display_.hrd).ShowCountLine(FromUtf8(text));

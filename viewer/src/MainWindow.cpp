@@ -262,7 +262,7 @@ void MainWindow::SaveSnapshot() {
                               bottom_->SetSnapshotButtonShown(shown);
                             },
                             [this](const QString& text) { bottom_->ShowStatus(text); }};
-  viewer::SaveSnapshot(scene, state_.ImagePath, store_.CurrentLogPath, prompts_);
+  viewer::SaveSnapshot(scene, state_.ImagePath, store_.State().CurrentLogPath, prompts_);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -56,7 +56,7 @@ void WindowLoadListener::ApplyPendingTexts() {
   for (int k = 0; k < telemetry::kFitterSlotCount; ++k) {
     if (!pendingSlots_[k]) continue;
     const int frame = telemetry::kFirstFitterFrame + k;
-    display_.fitter.ShowSlot(frame, store_.Fitter.Slot(frame));
+    display_.fitter.ShowSlot(frame, store_.State().Fitter.Slot(frame));
     pendingSlots_[k] = false;
   }
 }

@@ -22,6 +22,8 @@ struct FieldEntry {
 class FieldCatalogue {
  public:
   static std::span<const FieldEntry> Entries();
+  // Tests only (AddLogTypeForTests): the fields of a further log.
+  static void AddEntriesForTests(std::span<const FieldEntry> entries);
   static const FieldEntry* Find(int index);
   static std::string_view Caption(int index);  // empty when the index has no entry
   static std::string_view Unit(int index);

@@ -21,8 +21,8 @@ class LoadListener {
   virtual void ProcessPendingEvents() {}
   // True once the load should end early (the program is closing).
   virtual bool StopRequested() { return false; }
-  // Record n was stored in its slot.
-  virtual void RecordStored(int32_t /*n*/) {}
+  // A real-time record was stored in this slot.
+  virtual void RecordStored(int32_t /*slot*/) {}
   virtual void FitterSlotChanged(int /*frame*/) {}
   virtual void Diagnostic(const std::string& /*line*/) {}
   // A real-time file is finished (its records stored, the file closed).
@@ -30,6 +30,8 @@ class LoadListener {
   virtual void CountLine(LogKind /*kind*/, const std::string& /*text*/) {}
   // A "no Quolar-1 ... telemetry found" message; the load goes on once this returns.
   virtual void NoTelemetry(LogKind /*kind*/, const std::string& /*message*/) {}
+  // Something the user should know about the set that is no message box of its own.
+  virtual void Notice(const std::string& /*text*/) {}
 };
 
 }  // namespace telemetry

@@ -1,22 +1,17 @@
 #pragma once
 
-#include <string_view>
+#include <cstddef>
+#include <cstdint>
 
 namespace telemetry {
 
-// The three logs of a log set.
-enum class LogKind { Realtime, Wod, Hrd };
+// A log of a log set. What tells one log from another (names, sibling path, layout of its
+// records) is its row of LogTypes() in telemetry/LogTypes.h, never a switch on this value.
+enum class LogKind : uint8_t { Realtime, Wod, Hrd };
 
-// "real-time", "WOD", "HRD": how texts for users name a log.
-constexpr std::string_view LogName(LogKind kind) {
-  switch (kind) {
-    case LogKind::Wod:
-      return "WOD";
-    case LogKind::Hrd:
-      return "HRD";
-    default:
-      return "real-time";
-  }
-}
+// Room for the logs a set may have: the three of LogTypes() and any added for tests.
+inline constexpr size_t kMaxLogTypes = 8;
+
+constexpr size_t IndexOf(LogKind kind) { return static_cast<size_t>(kind); }
 
 }  // namespace telemetry

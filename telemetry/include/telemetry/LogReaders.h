@@ -12,7 +12,9 @@ enum class LoadOutcome { Completed, Stopped };
 // Appends the marker lines of one real-time log to the real-time table (the count is not reset).
 LoadOutcome LoadRealtimeLog(const std::string& path, TelemetryStore& store, LoadListener& listener);
 
-// Read one whole-orbit or high-resolution log into its table; the count starts over.
+// Read one sibling log (whole-orbit, high-resolution) into its table; the count starts over.
+void LoadEntryLog(LogKind log, const std::string& path, TelemetryStore& store,
+                  LoadListener& listener);
 void LoadWodLog(const std::string& path, TelemetryStore& store, LoadListener& listener);
 void LoadHrdLog(const std::string& path, TelemetryStore& store, LoadListener& listener);
 

@@ -12,6 +12,10 @@ namespace telemetry {
 // The UTC time in seconds of every stored record of a log, slot 1 first: real-time records by
 // their column 2, WOD and HRD records by their time label. NaN where the time cannot be read.
 std::vector<double> RecordTimes(const TelemetryStore& store, LogKind log);
+// The same kept up to date: times of slots first.. replaced by those stored now (the earlier
+// ones kept, the vector cut or grown to the stored count).
+void AppendRecordTimes(const TelemetryStore& store, LogKind log, int first,
+                       std::vector<double>& times);
 // The same for one slot.
 std::optional<double> RecordTime(const TelemetryStore& store, LogKind log, int slot);
 

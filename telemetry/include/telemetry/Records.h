@@ -13,8 +13,6 @@ inline constexpr int kDefaultTableSlots = 50000;
 inline constexpr int kMaxTableSlots = 5000000;
 inline constexpr int kRealtimeFieldCount = 69;
 inline constexpr int kPayloadField = 68;
-inline constexpr int kWodValueCount = 20;
-inline constexpr int kHrdValueCount = 16;
 
 // One real-time frame in one block: where every eighth column starts, then the line's bytes up
 // to the end of column 68. A column is found from the mark before it, at most seven commas on.
@@ -52,16 +50,5 @@ class RealtimeRecord {
   uint8_t fieldCount_ = 0;
   bool wideMarks_ = false;
 };
-
-// A whole-orbit (N = 20) or high-resolution (N = 16) record. Values[0] is never written.
-template <int N>
-struct OrbitRecord {
-  static constexpr int kValueCount = N;
-  std::string TimeLabel;
-  std::array<double, N + 1> Values{};
-};
-
-using WodRecord = OrbitRecord<kWodValueCount>;
-using HrdRecord = OrbitRecord<kHrdValueCount>;
 
 }  // namespace telemetry

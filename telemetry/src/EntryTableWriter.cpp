@@ -1,27 +1,27 @@
-#include "OrbitTableWriter.h"
+#include "EntryTableWriter.h"
 
 #include <algorithm>
 
+#include "telemetry/LogTypes.h"
 #include "telemetry/NumericValue.h"
 #include "telemetry/TextOrder.h"
 
 namespace telemetry {
 namespace {
 
-// Columns 1..N of a remainder into Values[1..N]; columns it lacks give 0 so that no value of an
+// Columns 1..n of a remainder into values[1..n]; columns it lacks give 0 so that no value of an
 // earlier record stays in the slot.
-template <typename Record>
-void StoreValues(std::string_view remainder, Record& record) {
+void StoreValues(std::string_view remainder, double* values, int n) {
   size_t pos = 0;
   bool more = !remainder.empty();
-  for (int j = 1; j <= Record::kValueCount; ++j) {
+  for (int j = 1; j <= n; ++j) {
     if (!more) {
-      record.Values[j] = 0.0;
+      values[j] = 0.0;
       continue;
     }
     const size_t comma = remainder.find(',', pos);
     const size_t end = comma == std::string_view::npos ? remainder.size() : comma;
-    record.Values[j] = NumericValue(remainder.substr(pos, end - pos));
+    values[j] = NumericValue(remainder.substr(pos, end - pos));
     more = comma != std::string_view::npos;
     pos = end + 1;
   }
@@ -36,47 +36,51 @@ int Columns(std::string_view remainder, int n) {
 
 }  // namespace
 
-template <typename Record>
-OrbitTableWriter<Record>::OrbitTableWriter(TelemetryStore& store, int32_t& count,
-                                           OrbitReport& report)
-    : store_(store), count_(count), report_(report) {}
+EntryTableWriter::EntryTableWriter(LogKind log, ReaderState& state, TableWriter& tables)
+    : log_(log), valueCount_(TypeOf(log).valueCount), state_(state), tables_(tables) {}
 
-template <typename Record>
-void OrbitTableWriter<Record>::Clear() {
+void EntryTableWriter::Clear() {
   bytes_.clear();
   ends_.clear();
   order_.clear();
-  count_ = 0;
-  report_ = {};
+  state_.Count(log_) = 0;
+  state_.Dropped(log_) = 0;
+  state_.Report(log_) = {};
 }
 
-template <typename Record>
-void OrbitTableWriter<Record>::Add(std::string_view line) {
+int32_t EntryTableWriter::SlotOf(uint64_t n) const {
+  const int64_t slot = static_cast<int64_t>(n) - state_.Dropped(log_);
+  return slot >= 1 && slot <= tables_.Capacity() ? static_cast<int32_t>(slot) : 0;
+}
+
+void EntryTableWriter::Add(std::string_view line) {
+  const uint64_t n = ends_.size() + 1;
+  state_.Count(log_) = static_cast<int32_t>(n);
+  if (keepNewest_ && static_cast<int64_t>(n) - state_.Dropped(log_) > tables_.Capacity()) {
+    tables_.DropOldest(log_, 1);
+    ++state_.Dropped(log_);
+  }
   const size_t comma = line.find(',');
-  const int32_t slot = static_cast<int32_t>(ends_.size()) + 1;
-  count_ = slot;
-  if (slot <= store_.Capacity()) {
+  if (const int32_t slot = SlotOf(n); slot != 0) {
     // A line without a comma has no time label: the slot's label is emptied, not kept.
-    store_.template Orbit<Record>(slot).TimeLabel.assign(
-        comma == std::string_view::npos ? std::string_view{} : line.substr(0, comma));
+    tables_.Label(log_, slot,
+                  comma == std::string_view::npos ? std::string_view{} : line.substr(0, comma));
   } else {
-    ++report_.beyondCapacity;
+    ++state_.Report(log_).beyondCapacity;
   }
   const std::string_view remainder =
       comma == std::string_view::npos ? line : line.substr(comma + 1);
-  if (Columns(remainder, Record::kValueCount) < Record::kValueCount) ++report_.shortEntries;
+  if (Columns(remainder, valueCount_) < valueCount_) ++state_.Report(log_).shortLines;
   bytes_.append(remainder);
   ends_.push_back(bytes_.size());
 }
 
-template <typename Record>
-std::string_view OrbitTableWriter<Record>::Remainder(uint32_t line) const {
+std::string_view EntryTableWriter::Remainder(uint32_t line) const {
   const uint64_t begin = line == 0 ? 0 : ends_[line - 1];
   return std::string_view(bytes_).substr(begin, ends_[line] - begin);
 }
 
-template <typename Record>
-bool OrbitTableWriter<Record>::Less(uint32_t a, uint32_t b) const {
+bool EntryTableWriter::Less(uint32_t a, uint32_t b) const {
   const std::string_view x = Remainder(a);
   const std::string_view y = Remainder(b);
   const uint64_t keyX = TextOrderKey(x);
@@ -84,24 +88,24 @@ bool OrbitTableWriter<Record>::Less(uint32_t a, uint32_t b) const {
   return keyX != keyY ? keyX < keyY : TextLess(x, y);
 }
 
-template <typename Record>
-void OrbitTableWriter<Record>::Parse(uint32_t line, int32_t slot) {
-  if (slot <= store_.Capacity()) StoreValues(Remainder(line), store_.template Orbit<Record>(slot));
+void EntryTableWriter::Parse(uint32_t line, uint64_t place) {
+  if (const int32_t slot = SlotOf(place); slot != 0) {
+    StoreValues(Remainder(line), tables_.Values(log_, slot), valueCount_);
+  }
 }
 
-template <typename Record>
-void OrbitTableWriter<Record>::Move(uint32_t line, int32_t from, int32_t to) {
-  if (to > store_.Capacity()) return;
-  if (from > store_.Capacity()) {
-    Parse(line, to);  // its values were never stored
+void EntryTableWriter::Move(uint32_t line, uint64_t from, uint64_t to) {
+  const int32_t target = SlotOf(to);
+  if (target == 0) return;
+  const int32_t source = SlotOf(from);
+  if (source == 0) {
+    Parse(line, to);  // its values were never stored, or have left the table
     return;
   }
-  Record& target = store_.template Orbit<Record>(to);  // may grow the table: before from
-  target.Values = store_.template Orbit<Record>(from).Values;
+  tables_.MoveValues(log_, source, target);
 }
 
-template <typename Record>
-int32_t OrbitTableWriter<Record>::Sort() {
+int32_t EntryTableWriter::Sort() {
   const size_t sorted = order_.size();
   const size_t added = ends_.size() - sorted;
   if (added == 0) return 0;
@@ -123,7 +127,7 @@ int32_t OrbitTableWriter<Record>::Sort() {
 
   // Merge from the back: an old entry moves up by the number of new ones sorted before it, and
   // a new one goes after the old ones equal to it (file order). Entries before the first new
-  // one's place keep their slots.
+  // one's place keep their places.
   order_.resize(sorted + added);
   size_t old = sorted;
   size_t fresh = added;
@@ -133,18 +137,17 @@ int32_t OrbitTableWriter<Record>::Sort() {
     if (old > 0 && Less(keyed[fresh - 1].line, order_[old - 1])) {
       --old;
       order_[place] = order_[old];
-      Move(order_[place], static_cast<int32_t>(old + 1), static_cast<int32_t>(place + 1));
+      Move(order_[place], old + 1, place + 1);
     } else {
       --fresh;
       order_[place] = keyed[fresh].line;
-      Parse(order_[place], static_cast<int32_t>(place + 1));
+      Parse(order_[place], place + 1);
     }
   }
-  const auto first = static_cast<int32_t>(place + 1);
-  return first <= store_.Capacity() ? first : 0;
+  // Places before the table's first slot shift every slot the table holds.
+  const int64_t first = static_cast<int64_t>(place + 1) - state_.Dropped(log_);
+  if (first > tables_.Capacity()) return 0;
+  return static_cast<int32_t>(std::max<int64_t>(first, 1));
 }
-
-template class OrbitTableWriter<WodRecord>;
-template class OrbitTableWriter<HrdRecord>;
 
 }  // namespace telemetry
