@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "JsonDump.h"
-#include "telemetry/LogSetFollower.h"
+#include "telemetry/LogTypes.h"
 #include "telemetry/TextOrder.h"
-#include "viewer/FileWatch.h"
+#include "viewer/LogDocument.h"
 
 namespace app {
 namespace {
@@ -28,10 +28,12 @@ void PrintLine(const QJsonObject& object) {
 }
 
 QJsonObject Counts(const TelemetryStore& store, const char* event) {
-  return {{"event", event},
-          {"realtime_count", store.State().Count(telemetry::LogKind::Realtime)},
-          {"wod_count", store.State().Count(telemetry::LogKind::Wod)},
-          {"hrd_count", store.State().Count(telemetry::LogKind::Hrd)}};
+  QJsonObject counts{{"event", event}};
+  for (const LogType& type : LogTypes()) {
+    counts.insert(QString::fromUtf8(type.key.data(), type.key.size()) + "_count",
+                  store.Count(type.kind));
+  }
+  return counts;
 }
 
 QJsonArray Strings(const std::vector<std::string>& texts) {
@@ -40,65 +42,69 @@ QJsonArray Strings(const std::vector<std::string>& texts) {
   return array;
 }
 
-// What an update changed: the new or rewritten real-time records, the WOD and HRD slots that
-// took other values, the message slots written and what the user should know.
-QJsonObject UpdateJson(const TelemetryStore& store, const FollowUpdate& update) {
+// What an update changed: the new or rewritten real-time records, the slots of the other logs
+// that took other values, the message slots written and what the user should know.
+QJsonObject UpdateJson(const TelemetryStore& store, const viewer::DocumentChange& change) {
   QJsonObject line = Counts(store, "update");
   QJsonArray records;
-  for (int slot = update.Of(telemetry::LogKind::Realtime).firstSlot;
-       update.Of(telemetry::LogKind::Realtime).firstSlot != 0 &&
-       slot <= update.Of(telemetry::LogKind::Realtime).lastSlot;
+  const LogChange& realtime = change.Of(LogKind::Realtime);
+  for (int slot = realtime.firstSlot; realtime.firstSlot != 0 && slot <= realtime.lastSlot;
        ++slot) {
     QJsonObject record = RealtimeRecordJson(store.Realtime(slot));
     record.insert("slot", slot);
     records.append(record);
   }
   line.insert("realtime", records);
-  for (const auto& [key, change] : {std::pair{"wod_slots", update.Of(telemetry::LogKind::Wod)},
-                                    {"hrd_slots", update.Of(telemetry::LogKind::Hrd)}}) {
-    if (change.firstSlot != 0) line.insert(key, QJsonArray{change.firstSlot, change.lastSlot});
+  for (const LogType& type : LogTypes()) {
+    const LogChange& log = change.Of(type.kind);
+    if (type.layout == RecordLayout::Entry && log.firstSlot != 0) {
+      line.insert(QString::fromUtf8(type.key.data(), type.key.size()) + "_slots",
+                  QJsonArray{log.firstSlot, log.lastSlot});
+    }
   }
   QJsonArray messageSlots;
   for (int frame = kFirstFitterFrame; frame <= kLastFitterFrame; ++frame) {
-    if (update.FitterSlotChanged(frame))
+    if (change.FitterSlotChanged(frame)) {
       messageSlots.append(FitterSlotJson(store.State().Fitter, frame));
+    }
   }
   if (!messageSlots.isEmpty()) line.insert("fitter_messages", messageSlots);
-  if (!update.messages.empty()) line.insert("messages", Strings(update.messages));
-  line.insert("bytes_read", static_cast<qint64>(update.bytesRead));
+  if (!change.messages.empty()) line.insert("messages", Strings(change.messages));
+  line.insert("bytes_read", static_cast<qint64>(change.bytesRead));
   return line;
 }
 
+// Follows the set through the same document as the window, printing each change it tells.
 class FollowSession : public QObject {
  public:
-  FollowSession(std::vector<std::string> realtimeLogs, int32_t capacity)
-      : store_(std::make_unique<TelemetryStore>(capacity)), follower_(*store_) {
-    store_->State().ResetCounts();
+  FollowSession(std::vector<std::string> realtimeLogs, int32_t capacity) {
+    document_.SetCapacity(capacity);
+    connect(&document_, &viewer::LogDocument::telemetryMissing, this,
+            [this](LogKind, const QString& message) { messages_.append(message); });
+    connect(&document_, &viewer::LogDocument::changed, this,
+            [this](const viewer::DocumentChange& change) { Print(change); });
     SortAsFileList(realtimeLogs);
-    follower_.Open(std::move(realtimeLogs), collector_);
+    document_.SetFollowing(true);
+    document_.Open(std::move(realtimeLogs), viewer::MessageRoute::StatusLine);
+  }
 
-    connect(&watch_, &viewer::FileWatch::mayHaveChanged, this,
-            [this] { Poll(UnfinishedLine::HoldBack); });
-    watch_.Watch(follower_.FollowedPaths());
-    watch_.Start();
+ private:
+  void Print(const viewer::DocumentChange& change) {
+    if (change.reading) return;
+    if (!change.end) {
+      PrintLine(UpdateJson(document_.Store(), change));
+      return;
+    }
     // Told once the files are watched, so that a script may append from then on.
-    QJsonObject opened = Counts(*store_, "opened");
-    opened.insert("messages", collector_.messages);
+    QJsonObject opened = Counts(document_.Store(), "opened");
+    opened.insert("messages", messages_);
     PrintLine(opened);
-
     if (::fcntl(STDIN_FILENO, F_GETFD) < 0) {  // no standard input at all: it has ended
       QTimer::singleShot(0, this, [this] { Finish(); });
       return;
     }
     input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
     connect(input_.get(), &QSocketNotifier::activated, this, [this] { ReadInput(); });
-  }
-
- private:
-  void Poll(UnfinishedLine unfinished) {
-    watch_.Watch(follower_.FollowedPaths());
-    const FollowUpdate update = follower_.Poll(collector_, unfinished);
-    if (update.Changed()) PrintLine(UpdateJson(*store_, update));
   }
 
   void ReadInput() {
@@ -111,15 +117,14 @@ class FollowSession : public QObject {
 
   void Finish() {
     // A last look that takes an unfinished last line too, as --dump-json would.
-    Poll(UnfinishedLine::Take);
-    PrintLine(LogSetJson(*store_, collector_.messages));
+    document_.LookForAppended(UnfinishedLine::Take);
+    document_.WaitUntilRead();
+    PrintLine(LogSetJson(document_.Store(), messages_));
     QCoreApplication::exit(0);
   }
 
-  std::unique_ptr<TelemetryStore> store_;
-  MessageCollector collector_;
-  LogSetFollower follower_;
-  viewer::FileWatch watch_;
+  viewer::LogDocument document_;
+  QJsonArray messages_;
   std::unique_ptr<QSocketNotifier> input_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "telemetry/CodePage.h"
 #include "telemetry/LogSet.h"
+#include "telemetry/LogTypes.h"
 #include "telemetry/TextOrder.h"
 
 namespace app {
@@ -28,16 +29,19 @@ QJsonArray RealtimeRecords(const TelemetryStore& store) {
   return records;
 }
 
-template <typename Record>
-QJsonArray OrbitRecords(const TelemetryStore& store, int32_t count) {
+QJsonArray EntryRecords(const TelemetryStore& store, LogKind log) {
   QJsonArray records;
-  for (int slot = 1; slot <= store.StoredOf(count); ++slot) {
-    const Record& record = store.Orbit<Record>(slot);
+  for (int slot = 1; slot <= store.StoredCount(log); ++slot) {
+    const EntryRecord record = store.Entry(log, slot);
     QJsonArray values;
-    for (int k = 1; k <= Record::kValueCount; ++k) values.append(record.Values[k]);
+    for (size_t k = 1; k < record.Values.size(); ++k) values.append(record.Values[k]);
     records.append(QJsonObject{{"time_label", LogText(record.TimeLabel)}, {"values", values}});
   }
   return records;
+}
+
+QString Key(const LogType& type, const char* suffix = "") {
+  return QString::fromUtf8(type.key.data(), static_cast<qsizetype>(type.key.size())) + suffix;
 }
 
 QJsonArray FitterSlots(const FitterMessages& fitter) {
@@ -48,18 +52,21 @@ QJsonArray FitterSlots(const FitterMessages& fitter) {
   return entries;
 }
 
-QJsonObject Orbit(const LogReport& report) {
-  return {{"short_entries", report.shortLines}, {"beyond_capacity", report.beyondCapacity}};
-}
-
 QJsonObject Report(const TelemetryStore& store) {
-  const LogReport& rt = store.State().Report(telemetry::LogKind::Realtime);
-  return {{"realtime", QJsonObject{{"skipped_lines", rt.skippedLines},
-                                   {"short_lines", rt.shortLines},
-                                   {"beyond_capacity", rt.beyondCapacity},
-                                   {"bad_hex_pairs", rt.badHexPairs}}},
-          {"wod", Orbit(store.State().Report(telemetry::LogKind::Wod))},
-          {"hrd", Orbit(store.State().Report(telemetry::LogKind::Hrd))}};
+  QJsonObject report;
+  for (const LogType& type : LogTypes()) {
+    const LogReport& log = store.State().Report(type.kind);
+    if (type.layout == RecordLayout::Frame) {
+      report.insert(Key(type), QJsonObject{{"skipped_lines", log.skippedLines},
+                                           {"short_lines", log.shortLines},
+                                           {"beyond_capacity", log.beyondCapacity},
+                                           {"bad_hex_pairs", log.badHexPairs}});
+    } else {
+      report.insert(Key(type), QJsonObject{{"short_entries", log.shortLines},
+                                           {"beyond_capacity", log.beyondCapacity}});
+    }
+  }
+  return report;
 }
 
 }  // namespace
@@ -93,21 +100,22 @@ QJsonObject FitterSlotJson(const FitterMessages& fitter, int frame) {
 
 QJsonObject LogSetJson(const TelemetryStore& store, const QJsonArray& messages) {
   QJsonArray diagnostics;
-  for (const std::string& line : store.State().Fitter.Diagnostics())
+  for (const std::string& line : store.State().Fitter.Diagnostics()) {
     diagnostics.append(LogText(line));
-  return {
-      {"realtime_count", store.State().Count(telemetry::LogKind::Realtime)},
-      {"wod_count", store.State().Count(telemetry::LogKind::Wod)},
-      {"hrd_count", store.State().Count(telemetry::LogKind::Hrd)},
-      {"realtime", RealtimeRecords(store)},
-      {"wod", OrbitRecords<WodRecord>(store, store.State().Count(telemetry::LogKind::Wod))},
-      {"hrd", OrbitRecords<HrdRecord>(store, store.State().Count(telemetry::LogKind::Hrd))},
+  }
+  QJsonObject set{
       {"fitter_messages", FitterSlots(store.State().Fitter)},
       {"diagnostics", diagnostics},
       {"current_log_path", QString::fromStdString(store.State().CurrentLogPath)},
       {"messages", messages},
       {"report", Report(store)},
   };
+  for (const LogType& type : LogTypes()) {
+    set.insert(Key(type, "_count"), store.Count(type.kind));
+    set.insert(Key(type), type.layout == RecordLayout::Frame ? RealtimeRecords(store)
+                                                             : EntryRecords(store, type.kind));
+  }
+  return set;
 }
 
 QByteArray DumpLogSetAsJson(std::vector<std::string> realtimeLogs, int32_t capacity) {

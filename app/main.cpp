@@ -10,8 +10,10 @@
 #include "HeadlessConfiguration.h"
 #include "JsonDump.h"
 #include "viewer/AboutWindow.h"
+#include "viewer/LogDocument.h"
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
+#include "viewer/SettingsFiles.h"
 #include "viewer/Startup.h"
 #include "viewer/chartwindow/ChartWindow.h"
 
@@ -41,11 +43,12 @@ bool SavePicture(const QPixmap& picture, const QString& path) {
 // conf.ini, then the limits: those named on the command line, or limits.ini beside the conf.ini
 // in use when there is one.
 void ReadSettingsFiles(viewer::MainWindow& window, const app::Options& options) {
-  const QString configuration = window.ReadConfiguration(QCoreApplication::applicationDirPath());
+  const QString configuration =
+      viewer::ReadConfiguration(window, QCoreApplication::applicationDirPath());
   if (options.limitsPath.isEmpty()) {
-    window.ReadLimits(QFileInfo(configuration).absolutePath() + "/limits.ini", false);
+    viewer::ReadLimits(window, QFileInfo(configuration).absolutePath() + "/limits.ini", false);
   } else {
-    window.ReadLimits(options.limitsPath, true);
+    viewer::ReadLimits(window, options.limitsPath, true);
   }
 }
 
@@ -79,6 +82,7 @@ int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
   window.SetEclipseShading(options.eclipseShading);
   window.show();
   window.OpenChosenFiles(ToPaths(options.logs));
+  window.Document().WaitUntilRead();
   if (options.field) window.SelectField(*options.field);
   window.ShowPage(options.tab - 1);
   if (options.ChartWindowWanted()) {
@@ -120,16 +124,16 @@ int main(int argc, char* argv[]) {
 
   QApplication application(argc, argv);
   viewer::ConfigureApplication();
-  auto store = std::make_unique<telemetry::TelemetryStore>();
+  viewer::LogDocument document;
   if (options->mode == app::Options::Mode::Screenshot) {
     viewer::ConsolePrompts prompts;
-    viewer::MainWindow window(*store, prompts);
+    viewer::MainWindow window(document, prompts);
     ReadSettingsFiles(window, *options);
     return TakeScreenshot(window, *options);
   }
 
   viewer::DialogPrompts prompts;
-  viewer::MainWindow window(*store, prompts,
+  viewer::MainWindow window(document, prompts,
                             {.rememberChartOptions = true, .rememberChartLayout = true});
   ReadSettingsFiles(window, *options);
   if (options->timeAxis) window.SetTimeAxis(true);

@@ -70,19 +70,26 @@ std::array<BatchEffect, kMaxLogTypes> RecordBatch::ApplyTo(TelemetryStore& store
   return effects;
 }
 
+void BatchWriter::Room() {
+  if (full_ && batch_.steps_.size() >= fullSteps_) full_();
+}
+
 RealtimeRecord& BatchWriter::Frame(int32_t slot) {
+  Room();
   batch_.steps_.push_back({RecordBatch::Op::Frame, LogKind::Realtime, slot, 0,
                            static_cast<uint32_t>(batch_.frames_.size())});
   return batch_.frames_.emplace_back();
 }
 
 void BatchWriter::Label(LogKind log, int32_t slot, std::string_view label) {
+  Room();
   batch_.steps_.push_back(
       {RecordBatch::Op::Label, log, slot, 0, static_cast<uint32_t>(batch_.labels_.size())});
   batch_.labels_.emplace_back(label);
 }
 
 double* BatchWriter::Values(LogKind log, int32_t slot) {
+  Room();
   const size_t at = batch_.values_.size();
   batch_.steps_.push_back({RecordBatch::Op::Values, log, slot, 0, static_cast<uint32_t>(at)});
   batch_.values_.resize(at + static_cast<size_t>(TypeOf(log).valueCount) + 1);
@@ -90,10 +97,12 @@ double* BatchWriter::Values(LogKind log, int32_t slot) {
 }
 
 void BatchWriter::MoveValues(LogKind log, int32_t from, int32_t to) {
+  Room();
   batch_.steps_.push_back({RecordBatch::Op::Move, log, to, from, 0});
 }
 
 void BatchWriter::DropOldest(LogKind log, int32_t n) {
+  Room();
   batch_.steps_.push_back({RecordBatch::Op::Drop, log, n, 0, 0});
 }
 

@@ -54,15 +54,22 @@ TEST(LimitChecks, StepsToTheNearestRecordOutsideItsLimitsEitherWay) {
       MarkerLine({{5, "999"}}));  // beyond the count: not a record now
   store->State().Count(telemetry::LogKind::Realtime) = 6;
   const config::Limits limits = SomeLimits();
+  std::vector<char> flags;
+  AppendOutOfLimitFlags(*store, limits, 1, flags);
+  EXPECT_EQ(flags, (std::vector<char>{0, 0, 1, 0, 1, 0}));
   const struct {
     int from, step;
     std::optional<int> found;
   } cases[] = {{1, 1, 3}, {3, 1, 5}, {5, 1, {}}, {6, -1, 5}, {5, -1, 3}, {3, -1, {}}, {40, -1, 5}};
   for (const auto& c : cases) {
-    const auto found = FindOutOfLimitRecord(*store, limits, c.from, c.step);
+    const auto found = FindOutOfLimitRecord(*store, limits, flags, c.from, c.step);
     EXPECT_EQ(found ? std::optional(found->slot) : std::nullopt, c.found) << c.from << c.step;
   }
-  store->WritableRealtime(5).Assign(MarkerLine({{5, "260"}, {18, "45"}}));
-  EXPECT_EQ(OutOfLimitText(*FindOutOfLimitRecord(*store, limits, 4, 1)),
-            "Record 5: PanelVoltX alarm, BattTemp0 warning");
+  // A record read again changes its flag and the ones after it, the earlier ones stay.
+  store->WritableRealtime(5).Assign(MarkerLine({{5, "150"}, {18, "45"}}));
+  store->WritableRealtime(6).Assign(MarkerLine({{5, "260"}}));
+  AppendOutOfLimitFlags(*store, limits, 5, flags);
+  EXPECT_EQ(flags, (std::vector<char>{0, 0, 1, 0, 1, 1}));
+  EXPECT_EQ(OutOfLimitText(*FindOutOfLimitRecord(*store, limits, flags, 4, 1)),
+            "Record 5: BattTemp0 warning");
 }

@@ -5,11 +5,13 @@
 
 #include "ChartOptions.h"
 #include "FieldSelection.h"
-#include "telemetry/LogSet.h"
+#include "telemetry/LogTypes.h"
 #include "telemetry/RecordTimes.h"
 #include "viewer/ChartInteraction.h"
+#include "viewer/DocumentChange.h"
 #include "viewer/EclipseRows.h"
 #include "viewer/LimitChecks.h"
+#include "viewer/LogDocument.h"
 #include "viewer/PictureTitle.h"
 #include "viewer/QcpChartSurface.h"
 #include "viewer/TextConversion.h"
@@ -18,30 +20,44 @@ namespace viewer {
 
 using telemetry::LogKind;
 
-ChartAdditions::ChartAdditions(const telemetry::TelemetryStore& store, const ViewerState& state,
-                               const FieldSelection& selection, const ChartOptions& options,
-                               std::function<int()> storeVersion)
-    : store_(store),
-      state_(state),
-      selection_(selection),
-      options_(options),
-      storeVersion_(std::move(storeVersion)) {}
+ChartAdditions::ChartAdditions(const LogDocument& document, const FieldSelection& selection,
+                               const ChartOptions& options, QObject* parent)
+    : QObject(parent), document_(document), selection_(selection), options_(options) {
+  connect(&document, &LogDocument::readingChanged, this, [this](bool reading, bool) {
+    if (!reading) return;
+    for (const auto& chart : charts_) chart->current = false;
+    times_ = {};
+    eclipse_.reset();
+  });
+  connect(&document, &LogDocument::changed, this,
+          [this](const DocumentChange& change) { Apply(change); });
+  connect(&document, &LogDocument::limitsChanged, this, [this] { Refresh(); });
+}
 
 void ChartAdditions::Add(QcpChartSurface& surface, std::optional<LogKind> log,
                          ChartInteraction& interaction) {
   Chart& chart = *charts_.emplace_back(std::make_unique<Chart>(Chart{&surface, log}));
-  surface.SetRowSources({[this, &chart](int rows) { return Times(chart, rows); },
-                         [this, &chart](int rows) { return Marks(chart, rows); }});
+  surface.SetRowSources(
+      {[this, &chart](int rows, bool newRows) { return Times(chart, rows, newRows); },
+       [this, &chart](int rows, bool newRows) { return Marks(chart, rows, newRows); }});
   interaction.SetPictureTitle([this, &chart] { return PictureTitleOf(chart); });
-}
-
-void ChartAdditions::UseLimits(config::Limits limits) {
-  limits_ = std::move(limits);
-  Refresh();
 }
 
 void ChartAdditions::Refresh() {
   for (const auto& chart : charts_) chart->surface->Refresh();
+}
+
+void ChartAdditions::Apply(const DocumentChange& change) {
+  if (change.reading) return;
+  for (const telemetry::LogType& type : telemetry::LogTypes()) {
+    const int first = change.FirstChangedSlot(type.kind);
+    if (first == 0) continue;
+    std::optional<std::vector<double>>& times = times_[telemetry::IndexOf(type.kind)];
+    if (times) telemetry::AppendRecordTimes(document_.Store(), type.kind, first, *times);
+    if (type.kind == LogKind::Realtime && eclipse_) {
+      AppendEclipseRows(document_.Store(), first, *eclipse_);
+    }
+  }
 }
 
 std::optional<LogKind> ChartAdditions::LogOf(const Chart& chart) const {
@@ -50,47 +66,41 @@ std::optional<LogKind> ChartAdditions::LogOf(const Chart& chart) const {
   return charted ? std::optional(charted->log) : std::nullopt;
 }
 
-bool ChartAdditions::RowsAreCurrent(Chart& chart) const {
-  if (chart.surface->GridsSet() != chart.grids) {  // new rows, taken from the store just now
-    chart.grids = chart.surface->GridsSet();
-    chart.storeVersion = storeVersion_();
-  }
-  return chart.storeVersion == storeVersion_();
+const std::vector<double>& ChartAdditions::TimesOf(LogKind log) {
+  std::optional<std::vector<double>>& times = times_[telemetry::IndexOf(log)];
+  if (!times) times = telemetry::RecordTimes(document_.Store(), log);
+  return *times;
 }
 
-std::optional<std::vector<double>> ChartAdditions::Times(Chart& chart, int rows) const {
-  const bool current = RowsAreCurrent(chart);
+std::optional<std::vector<double>> ChartAdditions::Times(Chart& chart, int rows, bool newRows) {
+  if (newRows) chart.current = !document_.Reading();
   const std::optional<LogKind> log = LogOf(chart);
-  if (!options_.TimeAxis() || !log || !current || store_.StoredCount(*log) != rows) {
+  if (!options_.TimeAxis() || !log || !chart.current ||
+      document_.Store().StoredCount(*log) != rows) {
     return std::nullopt;
   }
-  Kept<std::vector<double>>& kept = times_[static_cast<size_t>(*log)];
-  if (kept.version != storeVersion_() || kept.rows != rows) {
-    kept = {storeVersion_(), rows, telemetry::RecordTimes(store_, *log)};
-  }
-  return kept.value;
+  return TimesOf(*log);
 }
 
-ChartMarks ChartAdditions::Marks(Chart& chart, int rows) const {
-  const bool current = RowsAreCurrent(chart);
+ChartMarks ChartAdditions::Marks(Chart& chart, int rows, bool newRows) {
+  if (newRows) chart.current = !document_.Reading();
   const std::optional<ChartedField>& charted = selection_.FieldChartShows();
   if (chart.log || !charted) return {};  // marks belong to the field chart's one field
   ChartMarks marks;
   const ChartGrid& grid = chart.surface->Grid();
-  if (const config::FieldLimits* limits = limits_.Of(charted->index);
+  if (const config::FieldLimits* limits = document_.Limits().Of(charted->index);
       limits != nullptr && !grid.series.empty()) {
     marks = LimitMarks(*limits, grid.series.front());
   }
-  if (options_.EclipseShading() && charted->log == LogKind::Realtime && current) {
-    if (eclipse_.version != storeVersion_() || eclipse_.rows != rows) {
-      eclipse_ = {storeVersion_(), rows, EclipseRows(store_, rows)};
-    }
-    marks.shaded = eclipse_.value;
+  if (options_.EclipseShading() && charted->log == LogKind::Realtime && chart.current &&
+      document_.Store().StoredCount(LogKind::Realtime) == rows) {
+    if (!eclipse_) eclipse_ = EclipseRows(document_.Store(), rows);
+    marks.shaded = *eclipse_;
   }
   return marks;
 }
 
-QString ChartAdditions::PictureTitleOf(Chart& chart) const {
+QString ChartAdditions::PictureTitleOf(const Chart& chart) const {
   const std::optional<LogKind> log = LogOf(chart);
   if (!log) return {};
   QString what;
@@ -103,40 +113,22 @@ QString ChartAdditions::PictureTitleOf(Chart& chart) const {
   } else {
     what = FromUtf8(selection_.FieldChartShows()->caption);
   }
+  // The real-time logs of the set, or the last one's sibling.
   QStringList files;
-  for (const std::string& path : state_.FileList) {
-    if (*log == LogKind::Realtime) files << QFileInfo(FromUtf8(path)).fileName();
+  const std::vector<std::string>& list = document_.FileList();
+  const telemetry::LogType& type = telemetry::TypeOf(*log);
+  if (type.siblingToken.empty()) {
+    for (const std::string& path : list) files << QFileInfo(FromUtf8(path)).fileName();
+  } else if (!list.empty()) {
+    files << QFileInfo(FromUtf8(telemetry::PathInSet(type, list.back()))).fileName();
   }
-  if (*log != LogKind::Realtime && !state_.FileList.empty()) {
-    const std::string& last = state_.FileList.back();
-    files << QFileInfo(FromUtf8(*log == LogKind::Wod ? telemetry::WodPathFor(last)
-                                                     : telemetry::HrdPathFor(last)))
-                 .fileName();
-  }
-  if (!RowsAreCurrent(chart)) return what + "   (records of an earlier load)";
-  const std::vector<double> all = telemetry::RecordTimes(store_, *log);
+  if (!chart.current) return what + "   (records of an earlier load)";
+  const std::vector<double> all = telemetry::RecordTimes(document_.Store(), *log);
   std::vector<double> times;
   for (int row : chart.surface->RowsInView()) {
     if (row <= static_cast<int>(all.size())) times.push_back(all[row - 1]);
   }
   return PictureTitle(what, files, times);
-}
-
-std::optional<int> ChartAdditions::StepToOutOfLimitRecord(int from, int step,
-                                                          QString& status) const {
-  if (limits_.fields.empty()) {
-    status = "No limits are set: limits.ini beside the program, or --limits FILE";
-    return std::nullopt;
-  }
-  const std::optional<OutOfLimitRecord> found = FindOutOfLimitRecord(store_, limits_, from, step);
-  if (!found) {
-    status = QString("No record %1 record %2 has a field outside its limits")
-                 .arg(step > 0 ? "after" : "before")
-                 .arg(from);
-    return std::nullopt;
-  }
-  status = FromUtf8(OutOfLimitText(*found));
-  return found->slot;
 }
 
 }  // namespace viewer

@@ -1,79 +1,60 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "config/Limits.h"
 #include "telemetry/LogKind.h"
-#include "telemetry/TelemetryStore.h"
 #include "viewer/ChartMarks.h"
-#include "viewer/ViewerState.h"
 
 namespace viewer {
 
 class ChartInteraction;
 class ChartOptions;
 class FieldSelection;
+class LogDocument;
 class QcpChartSurface;
+struct DocumentChange;
 
 // What the operator's options add to the charts: the times their rows stand at, limit marks and
-// eclipse shading on the field chart, the titles of saved pictures, and the moves to records
-// with a field outside its limits.
-class ChartAdditions {
+// eclipse shading on the field chart, and the titles of saved pictures. Record times and eclipse
+// flags are kept per log and follow the document's changes: new records add theirs, a new read
+// starts them over.
+class ChartAdditions : public QObject {
  public:
-  // storeVersion changes whenever a read of the log set starts or ends.
-  ChartAdditions(const telemetry::TelemetryStore& store, const ViewerState& state,
-                 const FieldSelection& selection, const ChartOptions& options,
-                 std::function<int()> storeVersion);
+  ChartAdditions(const LogDocument& document, const FieldSelection& selection,
+                 const ChartOptions& options, QObject* parent);
 
   // A chart whose rows are records of log, or for the field chart (no log) of its field's log.
   void Add(QcpChartSurface& surface, std::optional<telemetry::LogKind> log,
            ChartInteraction& interaction);
-  void UseLimits(config::Limits limits);
-  const config::Limits& Limits() const { return limits_; }
   // Draws every chart again after an option or the limits changed.
   void Refresh();
-
-  // The record a move from slot `from` (step 1 forward, -1 back) lands on, if any, and what the
-  // status line says about it.
-  std::optional<int> StepToOutOfLimitRecord(int from, int step, QString& status) const;
 
  private:
   struct Chart {
     QcpChartSurface* surface;
     std::optional<telemetry::LogKind> log;
-    int grids = -1;        // the surface's grid count when its rows were last asked about
-    int storeVersion = 0;  // the store's version then
+    // The rows are the store's records: drawn from it since the last read began. A group chart
+    // keeps an earlier read's rows until it is drawn again, and those take no times.
+    bool current = false;
   };
   std::optional<telemetry::LogKind> LogOf(const Chart& chart) const;
-  // Whether the chart's rows are still the store's records: a chart that kept its rows over a
-  // later load (a group chart is not redrawn by a load) must not take the new records' times.
-  bool RowsAreCurrent(Chart& chart) const;
-  std::optional<std::vector<double>> Times(Chart& chart, int rows) const;
-  ChartMarks Marks(Chart& chart, int rows) const;
-  QString PictureTitleOf(Chart& chart) const;
+  std::optional<std::vector<double>> Times(Chart& chart, int rows, bool newRows);
+  ChartMarks Marks(Chart& chart, int rows, bool newRows);
+  QString PictureTitleOf(const Chart& chart) const;
+  void Apply(const DocumentChange& change);
+  const std::vector<double>& TimesOf(telemetry::LogKind log);
 
-  const telemetry::TelemetryStore& store_;
-  const ViewerState& state_;
+  const LogDocument& document_;
   const FieldSelection& selection_;
   const ChartOptions& options_;
-  std::function<int()> storeVersion_;
-  // Record times and eclipse flags depend only on what was read, not on the field charted: kept
-  // per read of the set (store version) and row count, so choosing another field, zooming or a
-  // new option does not read every record's line again.
-  template <typename Value>
-  struct Kept {
-    int version = -1;
-    int rows = -1;
-    Value value;
-  };
-  mutable std::array<Kept<std::vector<double>>, 3> times_;  // by LogKind
-  mutable Kept<std::vector<char>> eclipse_;
-  config::Limits limits_;
+  // Kept while an option needs them; nothing kept is read again until the records change.
+  std::array<std::optional<std::vector<double>>, telemetry::kMaxLogTypes> times_;
+  std::optional<std::vector<char>> eclipse_;
   std::vector<std::unique_ptr<Chart>> charts_;
 };
 

@@ -1,5 +1,7 @@
 #include "viewer/ChartReadout.h"
 
+#include "telemetry/LogTypes.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -41,9 +43,9 @@ QString ChartReadout::TimeOfRow(int row) const {
     const std::optional<double> time = telemetry::RecordTime(store_, *log, row);
     return time ? QString::fromStdString(telemetry::IsoUtcTime(*time)) : "no readable time";
   }
-  if (*log == telemetry::LogKind::Realtime) return FromLogBytes(store_.Realtime(row).TimeLabel());
-  const std::string& label =
-      *log == telemetry::LogKind::Wod ? store_.Wod(row).TimeLabel : store_.Hrd(row).TimeLabel;
+  const std::string label = store_.TimeLabel(*log, row);
+  // A frame's label carries its " UTC"; a sibling's label is the time alone.
+  if (telemetry::TypeOf(*log).layout == telemetry::RecordLayout::Frame) return FromLogBytes(label);
   return label.empty() ? QString() : FromLogBytes(label) + " UTC";
 }
 

@@ -28,9 +28,8 @@ void QcpChartSurface::ReplaceRowsFrom(int firstRow, ChartGrid tail,
   for (size_t i = 0; i < labels.size(); ++i) {
     ticker_->SetLabel(firstRow + static_cast<int>(i), QString::fromStdString(labels[i]));
   }
-  ++gridsSet_;  // rows taken from the tables just now
   rebuilding_ = true;
-  AskSources();
+  AskSources(true);  // rows taken from the tables just now
   ShowKeyAxis();
   // Rows at their times, or marked ones, stand and look as all rows together decide.
   const bool marked =

@@ -4,6 +4,8 @@
 
 #include "telemetry/CodePage.h"
 #include "telemetry/FieldCatalogue.h"
+#include "telemetry/FieldValues.h"
+#include "telemetry/LogTypes.h"
 #include "telemetry/NumericValue.h"
 #include "viewer/GroupCharts.h"
 
@@ -12,49 +14,41 @@ namespace {
 
 using telemetry::TelemetryStore;
 
+// The category label of a row: the hours and minutes of a real-time record, a sibling record's
+// first value.
+std::string CategoryLabel(const telemetry::FieldEntry& field, const TelemetryStore& store,
+                          int row) {
+  if (telemetry::TypeOf(field.log).layout == telemetry::RecordLayout::Frame) {
+    return telemetry::DecodeCodePage(telemetry::CodePage::Windows1252,
+                                     RealtimeCategoryLabel(store.Realtime(row).TimeLabel(), row));
+  }
+  return telemetry::FormatLabelNumber(store.Entry(field.log, row).Values[1]);
+}
+
 // Rows first..last of a charted field: its values and category labels.
 ChartRows FieldRows(const telemetry::FieldEntry& field, const TelemetryStore& store, int first,
                     int last) {
   ChartRows rows;
   rows.grid.series.resize(1);
-  std::vector<double>& values = rows.grid.series[0];
-  const size_t count = static_cast<size_t>(std::max(0, last - first + 1));
-  values.reserve(count);
-  rows.labels.reserve(count);
-  const auto orbitRows = [&](auto recordOf) {
-    for (int r = first; r <= last; ++r) {
-      const auto& record = recordOf(r);
-      values.push_back(record.Values[field.element]);
-      rows.labels.push_back(telemetry::FormatLabelNumber(record.Values[1]));
-    }
-  };
-  switch (field.log) {
-    case telemetry::LogKind::Realtime:
-      for (int r = first; r <= last; ++r) {
-        const telemetry::RealtimeRecord& record = store.Realtime(r);
-        values.push_back(telemetry::NumericValue(record.Field(field.element)));
-        rows.labels.push_back(telemetry::DecodeCodePage(
-            telemetry::CodePage::Windows1252, RealtimeCategoryLabel(record.TimeLabel(), r)));
-      }
-      break;
-    case telemetry::LogKind::Wod:
-      orbitRows([&](int r) -> const telemetry::WodRecord& { return store.Wod(r); });
-      break;
-    case telemetry::LogKind::Hrd:
-      orbitRows([&](int r) -> const telemetry::HrdRecord& { return store.Hrd(r); });
-      break;
-  }
+  telemetry::AppendFieldValues(store, field, first, last, rows.grid.series[0]);
+  rows.labels.reserve(static_cast<size_t>(std::max(0, last - first + 1)));
+  for (int r = first; r <= last; ++r) rows.labels.push_back(CategoryLabel(field, store, r));
   return rows;
 }
 
 std::string TimeSpan(telemetry::LogKind log, const TelemetryStore& store, int rows) {
-  const auto label = [&](int r) -> const std::string& {
-    return log == telemetry::LogKind::Wod ? store.Wod(r).TimeLabel : store.Hrd(r).TimeLabel;
-  };
-  return "time span: " + label(1) + " UTC -> " + label(rows) + " UTC";
+  return "time span: " + store.TimeLabel(log, 1) + " UTC -> " + store.TimeLabel(log, rows) +
+         " UTC";
 }
 
 }  // namespace
+
+ChartSurface* ChartTargets::GroupChartOf(telemetry::LogKind log) const {
+  for (const GroupTarget& group : groups) {
+    if (group.log == log) return group.surface;
+  }
+  return nullptr;
+}
 
 CategoryScale FieldCategoryScale(int rows) {
   if (rows <= 50) return CategoryScale{};
@@ -70,8 +64,9 @@ std::string RealtimeCategoryLabel(const std::string& timeLabel, int row) {
 
 std::optional<std::string> UpdateFieldChart(int index, bool bars, const TelemetryStore& store,
                                             ChartTargets charts) {
-  charts.wod.SetCategoryScale(CategoryScale{false, 2, 2});
-  charts.hrd.SetCategoryScale(CategoryScale{false, 6, 6});
+  for (const GroupTarget& group : charts.groups) {
+    group.surface->SetCategoryScale(GroupChartScale(group.log));
+  }
   charts.field.SetChartType(bars ? ChartType::Bar : ChartType::Line);
 
   const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
@@ -80,19 +75,21 @@ std::optional<std::string> UpdateFieldChart(int index, bool bars, const Telemetr
     const int rows = store.StoredCount(field->log);
     charts.field.SetRowCount(rows);
     charts.field.SetCategoryScale(FieldCategoryScale(rows));
-    const bool orbit = field->log != telemetry::LogKind::Realtime;
-    if (orbit && rows == 0) {
+    const bool entries = telemetry::TypeOf(field->log).layout == telemetry::RecordLayout::Entry;
+    if (entries && rows == 0) {
       charts.field.SetData(ChartGrid{{{}}});
       return std::nullopt;  // no slot N: no time span and no group chart
     }
     ChartRows drawn = FieldRows(*field, store, 1, rows);
     charts.field.SetData(std::move(drawn.grid));
     for (int r = 1; r <= rows; ++r) charts.field.SetRowLabel(r, drawn.labels[r - 1]);
-    if (orbit) timeSpan = TimeSpan(field->log, store, rows);
+    if (entries) timeSpan = TimeSpan(field->log, store, rows);
   }
 
   if (const GroupChart* group = GroupChartFor(index)) {
-    DrawGroupChart(*group, store, charts.GroupChartOf(group->log));
+    if (ChartSurface* surface = charts.GroupChartOf(group->log)) {
+      DrawGroupChart(*group, store, *surface);
+    }
   }
   return timeSpan;
 }
@@ -105,7 +102,9 @@ std::optional<std::string> ExtendFieldChart(int index, int firstSlot, const Tele
   chart.SetCategoryScale(FieldCategoryScale(rows));
   ChartRows tail = FieldRows(*field, store, firstSlot, rows);
   chart.ReplaceRowsFrom(firstSlot, std::move(tail.grid), std::move(tail.labels));
-  if (field->log == telemetry::LogKind::Realtime || rows == 0) return std::nullopt;
+  if (telemetry::TypeOf(field->log).layout == telemetry::RecordLayout::Frame || rows == 0) {
+    return std::nullopt;
+  }
   return TimeSpan(field->log, store, rows);
 }
 

@@ -5,30 +5,35 @@
 #include "FieldSelectors.h"
 #include "RealtimePage.h"
 #include "telemetry/FieldCatalogue.h"
+#include "telemetry/LogTypes.h"
+#include "viewer/DocumentChange.h"
 #include "viewer/GroupCharts.h"
 #include "viewer/LimitChecks.h"
+#include "viewer/LogDocument.h"
 #include "viewer/SelectionTexts.h"
 #include "viewer/TextConversion.h"
 
 namespace viewer {
 
-FieldSelection::FieldSelection(const telemetry::TelemetryStore& store, ViewerState& state,
+using telemetry::LogKind;
+
+FieldSelection::FieldSelection(const LogDocument& document, ViewerState& state,
                                FieldSelectors& selectors, RealtimePage& panel,
                                ChartFrame& chartFrame, BottomRow& bottom, ChartTargets charts)
-    : store_(store),
+    : document_(document),
       state_(state),
       selectors_(selectors),
       panel_(panel),
       chartFrame_(chartFrame),
       bottom_(bottom),
-      charts_(charts) {}
+      charts_(std::move(charts)) {}
 
 void FieldSelection::SelectField(int index) {
   state_.SelectedField = static_cast<int16_t>(index);
   chartFrame_.ShowCaption(FromUtf8(FrameCaption(index)));
   const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
   navigatorCounts_.reset();
-  if (field != nullptr && field->log != telemetry::LogKind::Realtime) navigatorCounts_ = field->log;
+  if (field != nullptr && field->log != LogKind::Realtime) navigatorCounts_ = field->log;
   ShowNavigatorText();
   panel_.HighlightField(index);
   selectors_.TurnOffAllBut(index);
@@ -46,10 +51,11 @@ void FieldSelection::ApplyChart(int index) {
   if (field != nullptr && field->charted) {
     charted_ = ChartedField{index, field->log, FrameCaption(index)};
   }
+  const telemetry::TelemetryStore& store = document_.Store();
   const std::optional<std::string> timeSpan =
-      UpdateFieldChart(index, chartFrame_.Bars(), store_, charts_);
+      UpdateFieldChart(index, chartFrame_.Bars(), store, charts_);
   if (const GroupChart* group = GroupChartFor(index); group != nullptr && timeSpan) {
-    drawnGroups_[group->log == telemetry::LogKind::Hrd] = group;
+    drawnGroups_[group->log] = group;
   }
   if (timeSpan) {
     chartFrame_.ShowRecordTime(FromLogBytes(*timeSpan));
@@ -58,11 +64,12 @@ void FieldSelection::ApplyChart(int index) {
 }
 
 void FieldSelection::ShowNavigatorText() {
+  const telemetry::TelemetryStore& store = document_.Store();
   if (navigatorCounts_) {
-    bottom_.ShowNavigatorText(QString::number(store_.Count(*navigatorCounts_)));
+    bottom_.ShowNavigatorText(QString::number(store.Count(*navigatorCounts_)));
   } else {
     bottom_.ShowNavigatorText(
-        FromUtf8(NavigatorText(bottom_.Position(), store_.Count(telemetry::LogKind::Realtime))));
+        FromUtf8(NavigatorText(bottom_.Position(), store.Count(LogKind::Realtime))));
   }
 }
 
@@ -72,20 +79,20 @@ void FieldSelection::HScroll1_Change() {
   ShowRecord(bottom_.Position());
 }
 
-void FieldSelection::ExtendCharts(const telemetry::FollowUpdate& update) {
-  for (const telemetry::LogKind log :
-       {telemetry::LogKind::Realtime, telemetry::LogKind::Wod, telemetry::LogKind::Hrd}) {
-    const telemetry::LogChange& change = update.Of(log);
-    const int firstSlot = change.readAgain ? 1 : change.firstSlot;
+void FieldSelection::ExtendCharts(const DocumentChange& change) {
+  const telemetry::TelemetryStore& store = document_.Store();
+  for (const telemetry::LogType& type : telemetry::LogTypes()) {
+    const int firstSlot = change.FirstChangedSlot(type.kind);
     if (firstSlot == 0) continue;  // no stored record changed
-    if (charted_ && charted_->log == log) {
+    if (charted_ && charted_->log == type.kind) {
       const std::optional<std::string> timeSpan =
-          ExtendFieldChart(charted_->index, firstSlot, store_, charts_.field);
+          ExtendFieldChart(charted_->index, firstSlot, store, charts_.field);
       if (timeSpan && recordTimeShowsSpan_) chartFrame_.ShowRecordTime(FromLogBytes(*timeSpan));
     }
-    if (log == telemetry::LogKind::Realtime) continue;
-    if (const GroupChart* group = drawnGroups_[log == telemetry::LogKind::Hrd]) {
-      ExtendGroupChart(*group, firstSlot, store_, charts_.GroupChartOf(log));
+    const auto group = drawnGroups_.find(type.kind);
+    ChartSurface* surface = charts_.GroupChartOf(type.kind);
+    if (group != drawnGroups_.end() && surface != nullptr) {
+      ExtendGroupChart(*group->second, firstSlot, store, *surface);
     }
   }
   ShowNavigatorText();
@@ -95,11 +102,11 @@ void FieldSelection::ShowRecord(int n) {
   // A slot beyond the records of the latest load may still hold an earlier load's record:
   // shown as empty, never as if it belonged to the logs just read.
   static const telemetry::RealtimeRecord kEmpty;
-  const bool loaded = n >= 1 && n <= store_.StoredCount(telemetry::LogKind::Realtime);
-  const telemetry::RealtimeRecord& record = loaded ? store_.Realtime(n) : kEmpty;
+  const telemetry::TelemetryStore& store = document_.Store();
+  const bool loaded = n >= 1 && n <= store.StoredCount(LogKind::Realtime);
+  const telemetry::RealtimeRecord& record = loaded ? store.Realtime(n) : kEmpty;
   panel_.ShowRecord(record);
-  panel_.ShowLimitStates(limits_ ? RecordLimitStates(record, *limits_)
-                                 : std::map<int, config::LimitState>{});
+  panel_.ShowLimitStates(RecordLimitStates(record, document_.Limits()));
   chartFrame_.ShowRecordTime(FromLogBytes(record.TimeLabel()));
   recordTimeShowsSpan_ = false;
 }

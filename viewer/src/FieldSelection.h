@@ -1,13 +1,10 @@
 #pragma once
 
-#include <array>
+#include <map>
 #include <optional>
 #include <string>
 
-#include "config/Limits.h"
 #include "telemetry/LogKind.h"
-#include "telemetry/LogSetFollower.h"
-#include "telemetry/TelemetryStore.h"
 #include "viewer/FieldChart.h"
 #include "viewer/ViewerState.h"
 
@@ -16,8 +13,10 @@ namespace viewer {
 class BottomRow;
 class ChartFrame;
 class FieldSelectors;
-struct GroupChart;
+class LogDocument;
 class RealtimePage;
+struct DocumentChange;
+struct GroupChart;
 
 // The field the field chart shows: its index, log and frame caption.
 struct ChartedField {
@@ -29,9 +28,9 @@ struct ChartedField {
 // The field selectors, the record navigator and the bar toggle: what a click on them does.
 class FieldSelection {
  public:
-  FieldSelection(const telemetry::TelemetryStore& store, ViewerState& state,
-                 FieldSelectors& selectors, RealtimePage& panel, ChartFrame& chartFrame,
-                 BottomRow& bottom, ChartTargets charts);
+  FieldSelection(const LogDocument& document, ViewerState& state, FieldSelectors& selectors,
+                 RealtimePage& panel, ChartFrame& chartFrame, BottomRow& bottom,
+                 ChartTargets charts);
 
   // A click on field selector index: caption, navigator text, highlight and charts.
   void SelectField(int index);
@@ -46,19 +45,17 @@ class FieldSelection {
   // What the field chart shows now (already while it is being drawn); nothing before the first
   // charted field.
   const std::optional<ChartedField>& FieldChartShows() const { return charted_; }
-  // Followed logs grew: the charts showing their records take the new rows, and the navigator
-  // text and the time span the new counts.
-  void ExtendCharts(const telemetry::FollowUpdate& update);
+  // Followed logs changed: the charts showing their records take the changed rows, and the
+  // navigator text and the time span the new counts.
+  void ExtendCharts(const DocumentChange& change);
   // The navigator text as the latest selection or navigator change wrote it, with the counts
   // as they are now.
   void ShowNavigatorText();
-  // Limits colour the texts of the shown record's value boxes.
-  void UseLimits(const config::Limits* limits) { limits_ = limits; }
 
  private:
   void ApplyChart(int index);
 
-  const telemetry::TelemetryStore& store_;
+  const LogDocument& document_;
   ViewerState& state_;
   FieldSelectors& selectors_;
   RealtimePage& panel_;
@@ -66,10 +63,9 @@ class FieldSelection {
   BottomRow& bottom_;
   ChartTargets charts_;
   std::optional<ChartedField> charted_;
-  std::array<const GroupChart*, 2> drawnGroups_{};     // drawn last on the WOD and the HRD chart
+  std::map<telemetry::LogKind, const GroupChart*> drawnGroups_;  // drawn last on each group chart
   std::optional<telemetry::LogKind> navigatorCounts_;  // the navigator text shows this count
   bool recordTimeShowsSpan_ = false;  // the record time label shows a log's time span
-  const config::Limits* limits_ = nullptr;
 };
 
 }  // namespace viewer

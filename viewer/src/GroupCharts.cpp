@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "telemetry/FieldCatalogue.h"
 
@@ -70,18 +71,16 @@ struct SeriesSource {
   std::array<int, 3> axes{};
 };
 
-template <typename Record>
-double SeriesValue(const Record& record, const SeriesSource& source) {
-  if (source.element > 0) return record.Values[source.element];
-  const double x = record.Values[source.axes[0]];
-  const double y = record.Values[source.axes[1]];
-  const double z = record.Values[source.axes[2]];
+double SeriesValue(std::span<const double> values, const SeriesSource& source) {
+  if (source.element > 0) return values[source.element];
+  const double x = values[source.axes[0]];
+  const double y = values[source.axes[1]];
+  const double z = values[source.axes[2]];
   return std::sqrt((x * x + y * y) + z * z);
 }
 
 // Rows first..last of the group's series.
-template <typename Record>
-ChartGrid BuildGrid(const GroupChart& group, const TelemetryStore& store, int first, int last) {
+ChartGrid GroupRows(const GroupChart& group, const TelemetryStore& store, int first, int last) {
   ChartGrid grid;
   grid.series.resize(group.seriesCount);
   for (int k = 0; k < group.seriesCount; ++k) {
@@ -95,18 +94,27 @@ ChartGrid BuildGrid(const GroupChart& group, const TelemetryStore& store, int fi
     std::vector<double>& values = grid.series[k];
     values.reserve(static_cast<size_t>(std::max(0, last - first + 1)));
     for (int r = first; r <= last; ++r) {
-      values.push_back(SeriesValue(store.Orbit<Record>(r), source));
+      values.push_back(SeriesValue(store.Entry(group.log, r).Values, source));
     }
   }
   return grid;
 }
 
-ChartGrid GroupRows(const GroupChart& group, const TelemetryStore& store, int first, int last) {
-  return group.log == LogKind::Wod ? BuildGrid<telemetry::WodRecord>(group, store, first, last)
-                                   : BuildGrid<telemetry::HrdRecord>(group, store, first, last);
-}
+// The category scale of each sibling log's group chart: a label and a tick every d records.
+struct PanelScale {
+  LogKind log;
+  int every;
+};
+constexpr PanelScale kPanelScales[] = {{LogKind::Wod, 2}, {LogKind::Hrd, 6}};
 
 }  // namespace
+
+CategoryScale GroupChartScale(LogKind log) {
+  for (const PanelScale& scale : kPanelScales) {
+    if (scale.log == log) return CategoryScale{false, scale.every, scale.every};
+  }
+  return CategoryScale{};
+}
 
 bool GroupChart::Draws(int index) const {
   for (int k = 0; k < seriesCount; ++k) {

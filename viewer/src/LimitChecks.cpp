@@ -68,18 +68,33 @@ std::map<int, LimitState> RecordLimitStates(const telemetry::RealtimeRecord& rec
   return states;
 }
 
-std::optional<OutOfLimitRecord> FindOutOfLimitRecord(const telemetry::TelemetryStore& store,
-                                                     const config::Limits& limits, int from,
-                                                     int step) {
+void AppendOutOfLimitFlags(const telemetry::TelemetryStore& store, const config::Limits& limits,
+                           int first, std::vector<char>& flags) {
   const std::vector<LimitedField> fields = RealtimeLimitedFields(limits);
   const int last = store.StoredCount(telemetry::LogKind::Realtime);
+  flags.resize(static_cast<size_t>(std::clamp(first - 1, 0, last)));
+  for (int slot = static_cast<int>(flags.size()) + 1; slot <= last; ++slot) {
+    bool outside = false;
+    VisitLimitStates(store.Realtime(slot), fields, [&outside](int, LimitState state) {
+      outside = outside || state != LimitState::Normal;
+    });
+    flags.push_back(outside ? 1 : 0);
+  }
+}
+
+std::optional<OutOfLimitRecord> FindOutOfLimitRecord(const telemetry::TelemetryStore& store,
+                                                     const config::Limits& limits,
+                                                     const std::vector<char>& flags, int from,
+                                                     int step) {
+  const int last = static_cast<int>(flags.size());
   const int first = step < 0 ? std::min(from - 1, last) : from + 1;
   for (int slot = first; slot >= 1 && slot <= last; slot += step) {
+    if (flags[slot - 1] == 0) continue;
     OutOfLimitRecord found{slot, {}};
-    VisitLimitStates(store.Realtime(slot), fields, [&found](int index, LimitState state) {
+    for (const auto& [index, state] : RecordLimitStates(store.Realtime(slot), limits)) {
       if (state != LimitState::Normal) found.fields[index] = state;
-    });
-    if (!found.fields.empty()) return found;
+    }
+    return found;
   }
   return std::nullopt;
 }

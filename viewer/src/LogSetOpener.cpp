@@ -1,116 +1,40 @@
 #include "LogSetOpener.h"
 
-#include <QAction>
 #include <QCoreApplication>
 
-#include "FitterPage.h"
-#include "OrbitPage.h"
-#include "telemetry/LoadReport.h"
-#include "telemetry/LogSet.h"
 #include "telemetry/TextOrder.h"
+#include "viewer/LogDocument.h"
 #include "viewer/Prompts.h"
-#include "viewer/TextConversion.h"
 
 namespace viewer {
 
-LogSetOpener::LogSetOpener(telemetry::TelemetryStore& store, ViewerState& state, Prompts& prompts,
-                           LoadDisplay display, QAction* openAction, int frameMilliseconds)
-    : store_(store),
-      state_(state),
-      prompts_(prompts),
-      display_(display),
-      openAction_(openAction),
-      frameMilliseconds_(frameMilliseconds),
-      follower_(store) {}
+LogSetOpener::LogSetOpener(LogDocument& document, Prompts& prompts, QWidget* window)
+    : document_(document), prompts_(prompts), window_(window) {}
 
-std::optional<LoadResult> LogSetOpener::OpenLogSet() {
-  if (loading_) return std::nullopt;
-  store_.State().ResetCounts();
-  const FileChoice choice = prompts_.ChooseLogFiles(display_.window);
+void LogSetOpener::OpenLogSet() {
+  if (document_.Reading()) return;
+  document_.ResetCounts();
+  const FileChoice choice = prompts_.ChooseLogFiles(window_);
   switch (choice.outcome) {
     case FileChoice::Outcome::Chosen:
-      state_.FileList = choice.paths;
-      telemetry::SortAsFileList(state_.FileList);
-      break;
+      OpenChosenFiles(choice.paths);
+      return;
     case FileChoice::Outcome::Cancelled:
-      break;  // the set chosen last time is read again
+      // The set chosen last time is read again, from scratch.
+      document_.Open(document_.FileList());
+      return;
     case FileChoice::Outcome::TooMany:
-      followable_ = false;  // the counts no longer describe what the follower read
-      prompts_.ShowMessage(display_.window, QString::fromUtf8(kTooManyFiles),
+      prompts_.ShowMessage(window_, QString::fromUtf8(kTooManyFiles),
                            QCoreApplication::applicationName(), MessageIcon::None);
-      return std::nullopt;
+      return;
     case FileChoice::Outcome::Failed:
-      followable_ = false;
-      return std::nullopt;
+      return;
   }
-  return ReadFileList(MessageRoute::Box);
 }
 
-std::optional<LoadResult> LogSetOpener::OpenChosenFiles(const std::vector<std::string>& paths) {
-  if (loading_) return std::nullopt;
-  store_.State().ResetCounts();
-  state_.FileList = paths;
-  telemetry::SortAsFileList(state_.FileList);
-  return ReadFileList(MessageRoute::Box);
-}
-
-std::optional<LoadResult> LogSetOpener::ReadAgain(MessageRoute route) {
-  if (loading_) return std::nullopt;
-  store_.State().ResetCounts();
-  return ReadFileList(route);
-}
-
-LoadResult LogSetOpener::ReadFileList(MessageRoute route) {
-  loading_ = true;
-  ++storeVersion_;
-  stopRequested_ = false;
-  openAction_->setEnabled(false);
-  WindowLoadListener listener(display_, store_, prompts_, route, frameMilliseconds_,
-                              stopRequested_);
-  LoadResult result;
-  result.outcome = follower_.Open(state_.FileList, listener, unfinished_);
-  followable_ = result.outcome == telemetry::LoadOutcome::Completed;
-  result.realtimeFilesRead = listener.RealtimeFilesRead();
-  result.report = telemetry::SummariseLoadReport(store_);
-  result.messages = listener.Messages();
-  openAction_->setEnabled(true);
-  loading_ = false;
-  ++storeVersion_;
-  return result;
-}
-
-namespace {
-
-// What a look at the followed files tells the window beyond the update itself: the count lines
-// and the message slots, as they change.
-class AppendedListener : public telemetry::LoadListener {
- public:
-  AppendedListener(const LoadDisplay& display, const telemetry::TelemetryStore& store)
-      : display_(display), store_(store) {}
-  void FitterSlotChanged(int frame) override {
-    display_.fitter.ShowSlot(frame, store_.State().Fitter.Slot(frame));
-  }
-  void CountLine(telemetry::LogKind kind, const std::string& text) override {
-    (kind == telemetry::LogKind::Wod ? display_.wod : display_.hrd).ShowCountLine(FromUtf8(text));
-  }
-
- private:
-  const LoadDisplay& display_;
-  const telemetry::TelemetryStore& store_;
-};
-
-}  // namespace
-
-void LogSetOpener::SetFollowing(bool following) {
-  unfinished_ = following ? telemetry::UnfinishedLine::HoldBack : telemetry::UnfinishedLine::Take;
-}
-
-std::optional<telemetry::FollowUpdate> LogSetOpener::TakeAppended() {
-  if (loading_ || !followable_ || state_.FileList.empty()) return std::nullopt;
-  AppendedListener listener(display_, store_);
-  telemetry::FollowUpdate update = follower_.Poll(listener, unfinished_);
-  if (update.Changed()) ++storeVersion_;  // charts not drawn from the new records are stale
-  return update;
+void LogSetOpener::OpenChosenFiles(std::vector<std::string> paths) {
+  telemetry::SortAsFileList(paths);
+  document_.Open(std::move(paths));
 }
 
 }  // namespace viewer

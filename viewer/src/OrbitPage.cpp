@@ -5,34 +5,29 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <algorithm>
-#include <span>
 
 #include "FieldSelectors.h"
-#include "WindowLayout.h"
 #include "telemetry/FieldCatalogue.h"
 
 namespace viewer {
 
-OrbitPage::OrbitPage(telemetry::LogKind log, FieldSelectors& selectors) {
-  const bool wod = log == telemetry::LogKind::Wod;
-  setObjectName(wod ? "WodPage" : "HrdPage");
+OrbitPage::OrbitPage(const EntryPagePlan& plan, FieldSelectors& selectors) : log_(plan.log) {
+  setObjectName(plan.page);
 
   chart_ = new QCustomPlot(this);
-  chart_->setObjectName(wod ? "MSChart2" : "MSChart3");
+  chart_->setObjectName(plan.chart);
   chart_->setToolTip("graphical value");
   PlaceByTwips(chart_, 2280, 480, 8295, 5175);
 
   // Every field of the log has its selector; those without a place here stay out of sight.
   auto* hidden = new QWidget(this);
-  hidden->setObjectName(wod ? "WodHiddenControls" : "HrdHiddenControls");
+  hidden->setObjectName(plan.hiddenControls);
   hidden->hide();
-  const auto places = wod ? std::span<const SelectorPlace>(kWodSelectorPlaces)
-                          : std::span<const SelectorPlace>(kHrdSelectorPlaces);
   for (const telemetry::FieldEntry& field : telemetry::FieldCatalogue::Entries()) {
-    if (field.log != log) continue;
-    const auto place = std::find_if(places.begin(), places.end(),
+    if (field.log != plan.log) continue;
+    const auto place = std::find_if(plan.places.begin(), plan.places.end(),
                                     [&](const SelectorPlace& p) { return p.index == field.index; });
-    if (place == places.end()) {
+    if (place == plan.places.end()) {
       selectors.Make(hidden, field.index);
     } else {
       PlaceByTwips(selectors.Make(this, field.index), 240, place->y, place->width, 255);
@@ -40,16 +35,13 @@ OrbitPage::OrbitPage(telemetry::LogKind log, FieldSelectors& selectors) {
   }
 
   countLine_ = new QLabel(this);
-  countLine_->setObjectName(wod ? "Label4" : "Label5");
+  countLine_->setObjectName(plan.countLine);
   countLine_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QPalette palette = countLine_->palette();
   palette.setColor(QPalette::WindowText, QColor(128, 128, 128));
   countLine_->setPalette(palette);
-  if (wod) {
-    PlaceByTwips(countLine_, 1320, 5640, 9255, 255);
-  } else {
-    PlaceByTwips(countLine_, 240, 5640, 10335, 255);
-  }
+  const auto [x, y, width, height] = plan.countLineTwips;
+  PlaceByTwips(countLine_, x, y, width, height);
 }
 
 void OrbitPage::ShowCountLine(const QString& text) { countLine_->setText(text); }

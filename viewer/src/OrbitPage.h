@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "WindowLayout.h"
 #include "telemetry/LogKind.h"
 
 class QCustomPlot;
@@ -11,10 +12,11 @@ namespace viewer {
 
 class FieldSelectors;
 
-// "WOD" or "HRD": the group chart, the selectors of the log's fields and its count line.
+// A sibling log's page ("WOD", "HRD"): the group chart, the selectors of the log's fields and its count line.
 class OrbitPage : public QWidget {
  public:
-  OrbitPage(telemetry::LogKind log, FieldSelectors& selectors);
+  OrbitPage(const EntryPagePlan& plan, FieldSelectors& selectors);
+  telemetry::LogKind Log() const { return log_; }
 
   // The group chart, for the chart surface that draws on it.
   QCustomPlot* Chart() const { return chart_; }
@@ -22,6 +24,7 @@ class OrbitPage : public QWidget {
   void ShowCountLine(const QString& text);
 
  private:
+  telemetry::LogKind log_;
   QCustomPlot* chart_;
   QLabel* countLine_;
 };

@@ -104,9 +104,8 @@ void QcpChartSurface::SetCategoryScale(CategoryScale scale) {
 
 void QcpChartSurface::SetData(ChartGrid grid) {
   grid_ = std::move(grid);
-  ++gridsSet_;
   ticker_->Reset(grid_.Rows());
-  Rebuild();
+  Rebuild(true);
 }
 
 void QcpChartSurface::SetRowLabel(int row, const std::string& text) {
@@ -157,9 +156,9 @@ void QcpChartSurface::SetRowSources(RowSources sources) {
 
 void QcpChartSurface::Refresh() { Rebuild(); }
 
-void QcpChartSurface::Rebuild() {
+void QcpChartSurface::Rebuild(bool newRows) {
   rebuilding_ = true;  // the range set here must not rebuild the plottables a second time
-  AskSources();
+  AskSources(newRows);
   ShowKeyAxis();
   const KeySpan whole = WholeKeys();
   plot_->xAxis->setRange(whole.lower, whole.upper);
@@ -168,15 +167,15 @@ void QcpChartSurface::Rebuild() {
   rebuilding_ = false;
 }
 
-void QcpChartSurface::AskSources() {
+void QcpChartSurface::AskSources(bool newRows) {
   const int rows = grid_.Rows();
   std::optional<std::vector<double>> times;
-  if (sources_.times) times = sources_.times(rows);
+  if (sources_.times) times = sources_.times(rows, newRows);
   keys_ = times && static_cast<int>(times->size()) == rows ? RowKeys::Times(std::move(*times))
                                                            : RowKeys::Categories(rows);
   // Without a single record time (an empty chart among them) there is no span to show in UTC.
   if (keys_.OnTime() && !keys_.Extent()) keys_ = RowKeys::Categories(rows);
-  marks_ = sources_.marks ? sources_.marks(rows) : ChartMarks{};
+  marks_ = sources_.marks ? sources_.marks(rows, newRows) : ChartMarks{};
   shading_->SetSpans(keys_.FlaggedSpans(marks_.shaded), ToQColor(marks_.shading));
 }
 

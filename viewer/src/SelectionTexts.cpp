@@ -1,5 +1,6 @@
 #include "viewer/SelectionTexts.h"
 
+#include "telemetry/LogTypes.h"
 #include "telemetry/FieldCatalogue.h"
 
 namespace viewer {

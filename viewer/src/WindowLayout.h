@@ -3,6 +3,10 @@
 #include <QPoint>
 #include <QRect>
 #include <array>
+#include <span>
+#include <string>
+
+#include "telemetry/LogKind.h"
 
 class QWidget;
 
@@ -44,6 +48,28 @@ inline constexpr std::array<SelectorPlace, 9> kHrdSelectorPlaces{{
     {94, 2400, 1695},
     {97, 2640, 1815},
 }};
+
+// The page of a sibling log (WOD, HRD): the names its controls go by, where its selectors stand
+// (fields without a place get a selector out of sight) and its count line (twips).
+struct EntryPagePlan {
+  telemetry::LogKind log;
+  const char* page;
+  const char* chart;
+  const char* hiddenControls;
+  const char* countLine;
+  std::span<const SelectorPlace> places;
+  std::array<int, 4> countLineTwips;
+};
+
+inline constexpr EntryPagePlan kEntryPages[] = {
+    {telemetry::LogKind::Wod, "WodPage", "MSChart2", "WodHiddenControls", "Label4",
+     kWodSelectorPlaces, {1320, 5640, 9255, 255}},
+    {telemetry::LogKind::Hrd, "HrdPage", "MSChart3", "HrdHiddenControls", "Label5",
+     kHrdSelectorPlaces, {240, 5640, 10335, 255}},
+};
+
+// The plan of a sibling log's page; a log without a row gets names of its own and no places.
+EntryPagePlan EntryPageOf(telemetry::LogKind log);
 
 // The field panel: three columns of 22 rows holding the real-time fields in index order, but for
 // these, which have no visible place.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ class BatchWriter : public TableWriter {
  public:
   BatchWriter(const ReaderState& state, int32_t capacity) : state_(state), capacity_(capacity) {}
   void SetCapacity(int32_t capacity) { capacity_ = capacity; }
+  // Called before a write once the batch holds this many steps, so that no batch grows without
+  // end while a reader writes without telling its listener (a sibling log is sorted).
+  void WhenFull(size_t steps, std::function<void()> full) {
+    fullSteps_ = steps;
+    full_ = std::move(full);
+  }
 
   int32_t Capacity() const override { return capacity_; }
   RealtimeRecord& Frame(int32_t slot) override;
@@ -75,9 +82,13 @@ class BatchWriter : public TableWriter {
   RecordBatch Take();
 
  private:
+  void Room();
+
   const ReaderState& state_;
   int32_t capacity_;
   RecordBatch batch_;
+  size_t fullSteps_ = 0;
+  std::function<void()> full_;
 };
 
 }  // namespace telemetry

@@ -10,14 +10,18 @@
 
 namespace viewer {
 
-// The field chart and the two group charts.
+// A sibling log's group chart.
+struct GroupTarget {
+  telemetry::LogKind log;
+  ChartSurface* surface;
+};
+
+// The field chart and the group charts of the sibling logs.
 struct ChartTargets {
   ChartSurface& field;
-  ChartSurface& wod;
-  ChartSurface& hrd;
-  ChartSurface& GroupChartOf(telemetry::LogKind log) const {
-    return log == telemetry::LogKind::Hrd ? hrd : wod;
-  }
+  std::vector<GroupTarget> groups;
+  // The log's group chart; nullptr for a log without one.
+  ChartSurface* GroupChartOf(telemetry::LogKind log) const;
 };
 
 // Charts the field of a selector index over all stored records of its log, and its group chart.

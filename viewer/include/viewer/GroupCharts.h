@@ -26,6 +26,9 @@ struct GroupChart {
   bool Draws(int index) const;
 };
 
+// The category scale of a sibling log's group chart.
+CategoryScale GroupChartScale(telemetry::LogKind log);
+
 // The group a selector index belongs to, or nullptr.
 const GroupChart* GroupChartFor(int index);
 

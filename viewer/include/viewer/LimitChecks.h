@@ -31,10 +31,16 @@ struct OutOfLimitRecord {
   std::map<int, config::LimitState> fields;  // only those outside
 };
 
-// The nearest stored real-time record after slot `from` (step 1) or before it (step -1) with a
-// field outside its limits.
+// Whether each stored real-time record has a field outside its limits: the flags of records
+// first.. replaced by those of the records stored now, the earlier ones kept.
+void AppendOutOfLimitFlags(const telemetry::TelemetryStore& store, const config::Limits& limits,
+                           int first, std::vector<char>& flags);
+
+// The nearest record after slot `from` (step 1) or before it (step -1) whose flag is set, with
+// its fields outside their limits.
 std::optional<OutOfLimitRecord> FindOutOfLimitRecord(const telemetry::TelemetryStore& store,
-                                                     const config::Limits& limits, int from,
+                                                     const config::Limits& limits,
+                                                     const std::vector<char>& flags, int from,
                                                      int step);
 
 // "Record 17: PanelVoltX alarm, BattTemp0 warning".

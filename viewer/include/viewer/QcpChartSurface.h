@@ -28,12 +28,12 @@ class LimitLineItems;
 class ShadedSpans;
 class SlidingView;
 
-// What a surface asks, for the rows of every new grid and again on Refresh(): the UTC times of
-// the rows' records when they are to stand on a time axis (nothing keeps them categories), and
-// the marks to draw beside the series.
+// What a surface asks, for the rows of every new grid (newRows: just taken from the tables) and
+// again on Refresh(): the UTC times of the rows' records when they are to stand on a time axis
+// (nothing keeps them categories), and the marks to draw beside the series.
 struct RowSources {
-  std::function<std::optional<std::vector<double>>(int rows)> times;
-  std::function<ChartMarks(int rows)> marks;
+  std::function<std::optional<std::vector<double>>(int rows, bool newRows)> times;
+  std::function<ChartMarks(int rows, bool newRows)> marks;
 };
 
 // A chart surface drawn on QCustomPlot. It keeps the grid it was given so that a change of chart
@@ -76,8 +76,6 @@ class QcpChartSurface : public ChartSurface {
   void SetRowSources(RowSources sources);
   // Asks the sources again and draws the same grid anew (an option of the charts changed).
   void Refresh();
-  // How many grids have been drawn from the tables: a new count means new rows.
-  int GridsSet() const { return gridsSet_; }
   // Where the rows stand: categories, or their records' times.
   const RowKeys& Keys() const { return keys_; }
   // The row under a position of the plot, or 0 when none is.
@@ -96,8 +94,8 @@ class QcpChartSurface : public ChartSurface {
 
  private:
   static constexpr int kBarsWithoutEdges = 200;  // above this many rows bars touch: no outline
-  void Rebuild();
-  void AskSources();
+  void Rebuild(bool newRows = false);
+  void AskSources(bool newRows);
   void ShowKeyAxis();
   KeySpan WholeKeys() const;
   QCPAbstractPlottable* AddPlottable(const QVector<double>& keys, const QVector<double>& values,
@@ -133,7 +131,6 @@ class QcpChartSurface : public ChartSurface {
   RowSources sources_;
   RowKeys keys_;
   ChartMarks marks_;
-  int gridsSet_ = 0;
   ShadedSpans* shading_;
   std::unique_ptr<LimitLineItems> limitLines_;
   std::unique_ptr<SlidingView> view_;

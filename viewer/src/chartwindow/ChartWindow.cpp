@@ -19,6 +19,8 @@
 #include "PlotStack.h"
 #include "StatisticsPanel.h"
 #include "UserSettings.h"
+#include "viewer/DocumentChange.h"
+#include "viewer/LogDocument.h"
 #include "viewer/Prompts.h"
 #include "viewer/chartwindow/FieldDrag.h"
 
@@ -34,16 +36,16 @@ std::optional<AxisSpan> SpanOf(bool zoomed, const QCPRange& range) {
 
 }  // namespace
 
-ChartWindow::ChartWindow(const telemetry::TelemetryStore& store, Prompts& prompts,
+ChartWindow::ChartWindow(const LogDocument& document, Prompts& prompts,
                          ChartWindowOptions options, QWidget* parent)
     : QMainWindow(parent),
-      store_(store),
+      document_(document),
       prompts_(prompts),
       options_(options),
       plot_(new QCustomPlot),
       stack_(new PlotStack(plot_)),
       cursors_(new ChartCursors(*stack_)),
-      statistics_(new StatisticsPanel(store_, *stack_, *cursors_, nullptr)),
+      statistics_(new StatisticsPanel(document.Store(), *stack_, *cursors_, nullptr)),
       fields_(new FieldList([this] { return stack_->PlotCount(); }, nullptr)),
       fieldDock_(new QDockWidget("Fields", this)),
       emptyHint_(new QLabel(
@@ -66,6 +68,8 @@ ChartWindow::ChartWindow(const telemetry::TelemetryStore& store, Prompts& prompt
   connect(plot_, &QWidget::customContextMenuRequested, this,
           [this](QPoint position) { ShowPlotMenu(position); });
   connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { stack_->ShowAll(); });
+  connect(&document, &LogDocument::changed, this,
+          [this](const DocumentChange& change) { Apply(change); });
 
   resize(ChartLayout{}.window);
   statistics_->Update();
@@ -152,11 +156,43 @@ void ChartWindow::AddField(const telemetry::FieldEntry& field, int plot) {
 }
 
 void ChartWindow::Refresh() {
+  times_ = {};
   stack_->ReplaceSamples([this](const telemetry::FieldEntry& field) { return SamplesOf(field); });
 }
 
-SeriesSamples ChartWindow::SamplesOf(const telemetry::FieldEntry& field) const {
-  return ReadSamples(store_, field, stack_->Scale());
+void ChartWindow::Apply(const DocumentChange& change) {
+  if (change.reading) return;  // read whole at its end
+  if (change.end) {
+    Refresh();
+    return;
+  }
+  const telemetry::TelemetryStore& store = document_.Store();
+  for (auto& times : times_) {
+    const auto log = static_cast<telemetry::LogKind>(&times - times_.data());
+    if (times && change.FirstChangedSlot(log) != 0) {
+      times->Update(store, log, change.FirstChangedSlot(log));
+    }
+  }
+  stack_->ExtendSamples([&](const telemetry::FieldEntry& field, SeriesSamples& samples) {
+    const int first = change.FirstChangedSlot(field.log);
+    if (first == 0) return std::optional<size_t>(samples.Size());
+    return viewer::ExtendSamples(samples, store, field, stack_->Scale(), first,
+                                 TimesOf(field.log));
+  });
+}
+
+const LogTimes* ChartWindow::TimesOf(telemetry::LogKind log) {
+  if (stack_->Scale() != KeyScale::Utc) return nullptr;
+  std::optional<LogTimes>& times = times_[telemetry::IndexOf(log)];
+  if (!times) {
+    times.emplace();
+    times->Update(document_.Store(), log, 1);
+  }
+  return &*times;
+}
+
+SeriesSamples ChartWindow::SamplesOf(const telemetry::FieldEntry& field) {
+  return ReadSamples(document_.Store(), field, stack_->Scale(), TimesOf(field.log));
 }
 
 void ChartWindow::SetTimeAxis(bool on) {

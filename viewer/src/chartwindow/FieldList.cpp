@@ -7,6 +7,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "telemetry/LogTypes.h"
 #include "viewer/TextConversion.h"
 #include "viewer/chartwindow/FieldDrag.h"
 

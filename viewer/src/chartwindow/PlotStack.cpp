@@ -14,19 +14,33 @@ const QColor kDropTarget(0, 114, 178, 28);
 
 QCPAxis* KeyAxis(const PlotStack::Plot& plot) { return plot.rect->axis(QCPAxis::atBottom); }
 
-void SetGraphData(QCPGraph* graph, const SeriesSamples& samples) {
+// The graph's points for samples from.., with a point without a value between two passes.
+QVector<QCPGraphData> GraphData(const SeriesSamples& samples, size_t from) {
   QVector<QCPGraphData> data;
-  data.reserve(static_cast<qsizetype>(samples.Size()));
-  auto nextBreak = samples.breaks.begin();
-  for (size_t i = 0; i < samples.Size(); ++i) {
+  data.reserve(static_cast<qsizetype>(samples.Size() - from));
+  auto nextBreak = std::lower_bound(samples.breaks.begin(), samples.breaks.end(), from);
+  for (size_t i = from; i < samples.Size(); ++i) {
     if (nextBreak != samples.breaks.end() && *nextBreak == i) {
-      // A point without a value between two passes: the line does not join them.
       data.append({(samples.keys[i - 1] + samples.keys[i]) / 2, qQNaN()});
       ++nextBreak;
     }
     data.append({samples.keys[i], samples.values[i]});
   }
-  graph->data()->set(data, samples.keysAscend);
+  return data;
+}
+
+void SetGraphData(QCPGraph* graph, const SeriesSamples& samples) {
+  graph->data()->set(GraphData(samples, 0), samples.keysAscend);
+}
+
+// Samples from.. changed (those before stay): the graph keeps its points up to there.
+void ExtendGraphData(QCPGraph* graph, const SeriesSamples& samples, size_t from) {
+  if (from == 0 || !samples.keysAscend) {
+    SetGraphData(graph, samples);
+    return;
+  }
+  graph->data()->removeAfter(samples.keys[from - 1]);
+  graph->data()->add(GraphData(samples, from), true);
 }
 
 QString UnitsOf(const std::vector<PlotStack::Series>& series, bool right) {
@@ -203,6 +217,28 @@ void PlotStack::SetKeyScale(
   keysZoomed_ = false;
   UpdateAxes();
   ReplaceSamples(read);
+}
+
+void PlotStack::ExtendSamples(
+    const std::function<std::optional<size_t>(const telemetry::FieldEntry&, SeriesSamples&)>&
+        extend) {
+  bool drawn = false;
+  for (Plot& p : plots_) {
+    for (Series& s : p.series) {
+      const std::optional<size_t> from = extend(*s.field, s.samples);
+      if (from && *from == s.samples.Size()) continue;  // nothing of it changed
+      ExtendGraphData(s.graph, s.samples, from.value_or(0));
+      drawn = true;
+    }
+  }
+  if (!drawn) return;
+  if (keysZoomed_) {
+    FitValues();
+  } else {
+    FitKeys();
+  }
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+  emit changed();
 }
 
 KeyScale PlotStack::ShownScale() const {

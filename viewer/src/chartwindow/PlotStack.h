@@ -49,6 +49,12 @@ class PlotStack : public QObject {
   void RemoveSeries(int plot, int series);
   // New samples for every series (the log set was read again); zoomed axes keep their ranges.
   void ReplaceSamples(const std::function<SeriesSamples(const telemetry::FieldEntry&)>& read);
+  // Records of the set changed: extend brings each series' samples up to date and says from
+  // which sample on they changed (Size() for none, nothing for all); only those points are
+  // drawn anew. Zoomed axes keep their ranges, a view of everything grows.
+  void ExtendSamples(
+      const std::function<std::optional<size_t>(const telemetry::FieldEntry&, SeriesSamples&)>&
+          extend);
 
   KeyScale Scale() const { return scale_; }
   // Puts the records at their numbers or their times: every series is read again, the key axes

@@ -4,50 +4,98 @@
 #include <cmath>
 #include <numeric>
 
-#include "telemetry/NumericValue.h"
-#include "telemetry/RecordTimes.h"
+#include "telemetry/FieldValues.h"
 
 namespace viewer {
 
-using telemetry::LogKind;
+void LogTimes::Update(const telemetry::TelemetryStore& store, telemetry::LogKind log, int first) {
+  telemetry::AppendRecordTimes(store, log, first, times);
+  order = telemetry::OrderByTime(times);
+}
 
-double FieldValue(const telemetry::TelemetryStore& store, const telemetry::FieldEntry& field,
-                  int row) {
-  switch (field.log) {
-    case LogKind::Wod:
-      return store.Wod(row).Values.at(field.element);
-    case LogKind::Hrd:
-      return store.Hrd(row).Values.at(field.element);
-    default:
-      return telemetry::NumericValue(store.Realtime(row).Field(field.element));
+namespace {
+
+// Appends the samples of the records at positions from.. of the order (rows are positions + 1).
+void AppendSamples(SeriesSamples& samples, const telemetry::TelemetryStore& store,
+                   const telemetry::FieldEntry& field, const std::vector<int>& order,
+                   const std::vector<double>* keys, size_t from) {
+  const size_t count = order.size();
+  samples.rows.reserve(count);
+  samples.keys.reserve(count);
+  samples.values.reserve(count);
+  for (size_t i = from; i < count; ++i) {
+    const int row = order[i] + 1;
+    samples.rows.push_back(row);
+    samples.keys.push_back(keys != nullptr ? (*keys)[static_cast<size_t>(order[i])] : row);
+    samples.values.push_back(telemetry::FieldValue(store, field, row));
   }
 }
 
+std::vector<int> TableOrder(int rows) {
+  std::vector<int> order(static_cast<size_t>(std::max(0, rows)));
+  std::iota(order.begin(), order.end(), 0);
+  return order;
+}
+
+}  // namespace
+
 SeriesSamples ReadSamples(const telemetry::TelemetryStore& store,
-                          const telemetry::FieldEntry& field, KeyScale scale) {
+                          const telemetry::FieldEntry& field, KeyScale scale,
+                          const LogTimes* times) {
   SeriesSamples samples;
   if (!field.charted || field.element < 0) return samples;
-  const int rows = store.StoredCount(field.log);
-  std::vector<int> order(static_cast<size_t>(rows));
-  std::iota(order.begin(), order.end(), 0);
-  std::vector<double> keys;
   if (scale == KeyScale::Utc) {
-    keys = telemetry::RecordTimes(store, field.log);
-    telemetry::TimeOrder byTime = telemetry::OrderByTime(keys);
-    order = std::move(byTime.order);
-    samples.breaks = std::move(byTime.breaks);
-  }
-  samples.rows.reserve(order.size());
-  samples.keys.reserve(order.size());
-  samples.values.reserve(order.size());
-  for (const int index : order) {
-    const int row = index + 1;
-    samples.rows.push_back(row);
-    samples.keys.push_back(scale == KeyScale::Utc ? keys[static_cast<size_t>(index)] : row);
-    samples.values.push_back(FieldValue(store, field, row));
+    LogTimes own;
+    if (times == nullptr) {
+      own.Update(store, field.log, 1);
+      times = &own;
+    }
+    AppendSamples(samples, store, field, times->order.order, &times->times, 0);
+    samples.breaks = times->order.breaks;
+  } else {
+    AppendSamples(samples, store, field, TableOrder(store.StoredCount(field.log)), nullptr, 0);
   }
   samples.keysAscend = std::is_sorted(samples.keys.begin(), samples.keys.end());
   return samples;
+}
+
+std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::TelemetryStore& store,
+                                    const telemetry::FieldEntry& field, KeyScale scale, int first,
+                                    const LogTimes* times) {
+  if (!field.charted || field.element < 0) return samples.Size();
+  const auto kept = static_cast<size_t>(std::max(0, first - 1));
+  if (scale == KeyScale::Records) {
+    // Rows stand in table order: those from first on are replaced.
+    const size_t from = std::min(kept, samples.Size());
+    samples.rows.resize(from);
+    samples.keys.resize(from);
+    samples.values.resize(from);
+    AppendSamples(samples, store, field, TableOrder(store.StoredCount(field.log)), nullptr, from);
+    samples.keysAscend = true;
+    return from;
+  }
+  if (times == nullptr) return std::nullopt;
+  // In time order: the old samples stay only if every one of them is an unchanged record and
+  // still comes first in the new order.
+  const std::vector<int>& order = times->order.order;
+  const size_t old = samples.Size();
+  if (old > order.size()) return std::nullopt;
+  for (size_t i = 0; i < old; ++i) {
+    if (samples.rows[i] > static_cast<int>(kept) || order[i] + 1 != samples.rows[i]) {
+      samples = ReadSamples(store, field, scale, times);
+      return std::nullopt;
+    }
+  }
+  AppendSamples(samples, store, field, order, &times->times, old);
+  // A new median step may move the breaks between the old samples too.
+  const std::vector<size_t>& breaks = times->order.breaks;
+  const auto oldBreaks = std::lower_bound(breaks.begin(), breaks.end(), old);
+  const bool sameBreaks =
+      std::equal(breaks.begin(), oldBreaks, samples.breaks.begin(),
+                 std::lower_bound(samples.breaks.begin(), samples.breaks.end(), old));
+  samples.breaks = breaks;
+  samples.keysAscend = true;  // in time order
+  return sameBreaks ? old : 0;
 }
 
 std::optional<size_t> NearestSample(const SeriesSamples& samples, double key) {

@@ -2,8 +2,11 @@
 
 #include <QMainWindow>
 
+#include <array>
+#include <optional>
+
 #include "telemetry/FieldCatalogue.h"
-#include "telemetry/TelemetryStore.h"
+#include "telemetry/LogKind.h"
 #include "viewer/chartwindow/ChartLayout.h"
 #include "viewer/chartwindow/SeriesSamples.h"
 
@@ -16,9 +19,11 @@ namespace viewer {
 
 class ChartCursors;
 class FieldList;
+class LogDocument;
 class PlotStack;
 class Prompts;
 class StatisticsPanel;
+struct DocumentChange;
 
 struct ChartWindowOptions {
   // Start from the layout the window had when it was last closed, and keep it when it closes.
@@ -27,13 +32,14 @@ struct ChartWindowOptions {
 
 // A window of its own beside the main window: a column of plots over one key axis, fields added
 // by dragging them in, a cursor line across all plots, two measurement cursors, statistics of
-// what is in view, and layouts saved as JSON.
+// what is in view, and layouts saved as JSON. It follows the log set's document: a read of the
+// set reads its series again, new records extend them.
 class ChartWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  ChartWindow(const telemetry::TelemetryStore& store, Prompts& prompts,
-              ChartWindowOptions options = {}, QWidget* parent = nullptr);
+  ChartWindow(const LogDocument& document, Prompts& prompts, ChartWindowOptions options = {},
+              QWidget* parent = nullptr);
   ~ChartWindow() override;
 
   // Shows a layout: its plots, zoom, cursors, panels and size. Names that are no field the window
@@ -62,10 +68,15 @@ class ChartWindow : public QMainWindow {
   void ChooseLayoutToOpen();
   void ChooseLayoutToSave();
   void Report(const QString& text);
-  SeriesSamples SamplesOf(const telemetry::FieldEntry& field) const;
+  SeriesSamples SamplesOf(const telemetry::FieldEntry& field);
+  // The times of a log's records on the UTC axis, read once and kept up to date; nothing on the
+  // record axis.
+  const LogTimes* TimesOf(telemetry::LogKind log);
   void ApplyKeyScale(bool onTime);
+  void Apply(const DocumentChange& change);
 
-  const telemetry::TelemetryStore& store_;
+  const LogDocument& document_;
+  std::array<std::optional<LogTimes>, telemetry::kMaxLogTypes> times_;
   Prompts& prompts_;
   ChartWindowOptions options_;
   QCustomPlot* plot_;

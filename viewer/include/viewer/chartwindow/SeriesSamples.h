@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "telemetry/FieldCatalogue.h"
+#include "telemetry/RecordTimes.h"
 #include "telemetry/TelemetryStore.h"
 #include "viewer/chartwindow/ChartKeys.h"
 
@@ -21,15 +22,28 @@ struct SeriesSamples {
   size_t Size() const { return values.size(); }
 };
 
-// The value of a field in one stored record: real-time texts read as numbers, WOD and HRD values
-// as stored.
-double FieldValue(const telemetry::TelemetryStore& store, const telemetry::FieldEntry& field,
-                  int row);
+// The UTC times of a log's stored records and their order, shared by every series of the log and
+// kept up to date as records arrive.
+struct LogTimes {
+  std::vector<double> times;  // by slot from 1; NaN where a record has no readable time
+  telemetry::TimeOrder order;
+  // The records from slot first on changed: their times read again, the order found anew.
+  void Update(const telemetry::TelemetryStore& store, telemetry::LogKind log, int first);
+};
 
-// Every stored record of the field's log: in table order at their numbers, or in time order at
-// their UTC times, leaving out records without a time and breaking the line at gaps.
+// Every stored record of the field's log: in table order at their numbers, or (times given) in
+// time order at their UTC times, leaving out records without a time and breaking the line at
+// gaps.
 SeriesSamples ReadSamples(const telemetry::TelemetryStore& store,
-                          const telemetry::FieldEntry& field, KeyScale scale);
+                          const telemetry::FieldEntry& field, KeyScale scale,
+                          const LogTimes* times = nullptr);
+
+// The samples after the log's records changed from slot first on: only the new records' values
+// are read. Returns the first sample that changed (Size() when none did); none when the samples
+// had to be read again whole (records placed among the old ones in time).
+std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::TelemetryStore& store,
+                                    const telemetry::FieldEntry& field, KeyScale scale, int first,
+                                    const LogTimes* times = nullptr);
 
 // The sample whose key lies nearest to key; none without samples.
 std::optional<size_t> NearestSample(const SeriesSamples& samples, double key);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace viewer {
+
+class MainWindow;
+
+// Start-up: ImagePath becomes the program's folder (or the user's pictures folder when that
+// cannot be written), then the conf.ini found first (FindStartupPaths) may change it, set the
+// table size and hide the snapshot button. A faulty file is reported before the window is shown.
+// Returns the conf.ini looked for (limits.ini is read beside it).
+QString ReadConfiguration(MainWindow& window, const QString& programFolder);
+
+// Limits from a file (limits.ini beside conf.ini, or --limits FILE) for the window's log set.
+// Faulty lines are reported with their numbers and left out; a missing file is reported only
+// when required.
+void ReadLimits(MainWindow& window, const QString& path, bool required);
+
+}  // namespace viewer

@@ -1,0 +1,49 @@
+#include "OutOfLimitRecords.h"
+
+#include "viewer/DocumentChange.h"
+#include "viewer/LimitChecks.h"
+#include "viewer/LogDocument.h"
+#include "viewer/TextConversion.h"
+
+namespace viewer {
+
+OutOfLimitRecords::OutOfLimitRecords(const LogDocument& document, QObject* parent)
+    : QObject(parent), document_(document) {
+  connect(&document, &LogDocument::changed, this,
+          [this](const DocumentChange& change) { Apply(change); });
+  connect(&document, &LogDocument::limitsChanged, this, [this] { flags_.reset(); });
+  connect(&document, &LogDocument::readingChanged, this, [this](bool reading, bool) {
+    if (reading) flags_.reset();
+  });
+}
+
+void OutOfLimitRecords::Apply(const DocumentChange& change) {
+  const int first = change.FirstChangedSlot(telemetry::LogKind::Realtime);
+  if (flags_ && first != 0 && !change.reading) {
+    AppendOutOfLimitFlags(document_.Store(), document_.Limits(), first, *flags_);
+  }
+}
+
+std::optional<int> OutOfLimitRecords::Step(int from, int step, QString& status) {
+  const config::Limits& limits = document_.Limits();
+  if (limits.fields.empty()) {
+    status = "No limits are set: limits.ini beside the program, or --limits FILE";
+    return std::nullopt;
+  }
+  if (!flags_) {
+    flags_.emplace();
+    AppendOutOfLimitFlags(document_.Store(), limits, 1, *flags_);
+  }
+  const std::optional<OutOfLimitRecord> found =
+      FindOutOfLimitRecord(document_.Store(), limits, *flags_, from, step);
+  if (!found) {
+    status = QString("No record %1 record %2 has a field outside its limits")
+                 .arg(step > 0 ? "after" : "before")
+                 .arg(from);
+    return std::nullopt;
+  }
+  status = FromUtf8(OutOfLimitText(*found));
+  return found->slot;
+}
+
+}  // namespace viewer

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace viewer {
+
+class LogDocument;
+struct DocumentChange;
+
+// Next and Previous Out-of-Limit Record: which real-time records have a field outside its
+// limits, found once and kept up to date with the document (new records add their flags; new
+// limits or a new read start over).
+class OutOfLimitRecords : public QObject {
+ public:
+  OutOfLimitRecords(const LogDocument& document, QObject* parent);
+
+  // The record a move from slot `from` (step 1 forward, -1 back) lands on, if any, and what the
+  // status line says about it.
+  std::optional<int> Step(int from, int step, QString& status);
+
+ private:
+  void Apply(const DocumentChange& change);
+
+  const LogDocument& document_;
+  std::optional<std::vector<char>> flags_;  // by slot from 1; none until first asked
+};
+
+}  // namespace viewer

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <vector>
+
+namespace viewer {
+
+class BottomRow;
+class ChartFrame;
+class FitterPage;
+class LogDocument;
+class OrbitPage;
+struct DocumentChange;
+
+// Shows the reading of the set in the window: while a read runs, the path in the status line,
+// the navigator text and maximum counting up, the record time label of the newest record and the
+// busy pointer; whenever they change, the message slots and the count lines.
+class ReadDisplay : public QObject {
+ public:
+  ReadDisplay(const LogDocument& document, BottomRow& bottom, ChartFrame& chartFrame,
+              FitterPage& fitter, std::vector<OrbitPage*> pages, QObject* parent);
+
+ private:
+  void Apply(const DocumentChange& change);
+  void ReadingChanged(bool reading);
+
+  const LogDocument& document_;
+  BottomRow& bottom_;
+  ChartFrame& chartFrame_;
+  FitterPage& fitter_;
+  std::vector<OrbitPage*> pages_;
+};
+
+}  // namespace viewer

@@ -1,0 +1,57 @@
+#include "ReadReports.h"
+
+#include <QStringList>
+
+#include "BottomRow.h"
+#include "telemetry/LoadReport.h"
+#include "telemetry/LogTypes.h"
+#include "viewer/DocumentChange.h"
+#include "viewer/LogDocument.h"
+#include "viewer/Prompts.h"
+#include "viewer/TextConversion.h"
+
+namespace viewer {
+namespace {
+
+// "Reading stopped: 1200 frames, 0 WOD records and 0 HRD records read".
+QString StoppedText(const telemetry::TelemetryStore& store) {
+  QStringList counts;
+  for (const telemetry::LogType& type : telemetry::LogTypes()) {
+    counts << QString("%1 %2").arg(store.Count(type.kind)).arg(FromUtf8(type.recordsWord));
+  }
+  const QString last = counts.takeLast();
+  return "Reading stopped: " + counts.join(", ") + " and " + last + " read";
+}
+
+}  // namespace
+
+ReadReports::ReadReports(const LogDocument& document, BottomRow& bottom, Prompts& prompts,
+                         QWidget* window, QObject* parent)
+    : QObject(parent), document_(document), bottom_(bottom), prompts_(prompts), window_(window) {
+  connect(&document, &LogDocument::changed, this,
+          [this](const DocumentChange& change) { Apply(change); });
+  connect(&document, &LogDocument::telemetryMissing, this,
+          [this](telemetry::LogKind, const QString& message, MessageRoute route) {
+            if (route == MessageRoute::StatusLine) {
+              bottom_.ShowStatus(message);  // told quietly: the user may be busy elsewhere
+            } else {
+              prompts_.ShowMessage(window_, message, "Confirm", MessageIcon::Information);
+            }
+          });
+}
+
+void ReadReports::Apply(const DocumentChange& change) {
+  if (change.reading) return;
+  const telemetry::TelemetryStore& store = document_.Store();
+  QStringList said;
+  for (const std::string& message : change.messages) said << FromUtf8(message);
+  if (change.end && change.end->outcome == telemetry::LoadOutcome::Stopped) {
+    said << StoppedText(store);
+  }
+  if (!said.isEmpty()) bottom_.ShowStatus(said.join("; "));
+  const std::string notice = telemetry::CapacityNotice(store);
+  if (!notice.empty()) bottom_.ShowStatus(FromUtf8(notice));
+  bottom_.ShowStatusDetails(FromUtf8(telemetry::SummariseLoadReport(store)));
+}
+
+}  // namespace viewer

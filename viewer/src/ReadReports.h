@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace viewer {
+
+class BottomRow;
+class LogDocument;
+class Prompts;
+struct DocumentChange;
+
+// What the window says about reads in words: the missing-telemetry messages (a box, or the status
+// line while following), the load report in the status line's tool tip after every read and
+// update, notes on the set, a read that was stopped, and a table that is full.
+class ReadReports : public QObject {
+ public:
+  ReadReports(const LogDocument& document, BottomRow& bottom, Prompts& prompts, QWidget* window,
+              QObject* parent);
+
+ private:
+  void Apply(const DocumentChange& change);
+
+  const LogDocument& document_;
+  BottomRow& bottom_;
+  Prompts& prompts_;
+  QWidget* window_;
+};
+
+}  // namespace viewer

@@ -1,0 +1,48 @@
+#include "viewer/SettingsFiles.h"
+
+#include <QApplication>
+
+#include "config/Configuration.h"
+#include "config/Limits.h"
+#include "viewer/InstalledPaths.h"
+#include "viewer/LogDocument.h"
+#include "viewer/MainWindow.h"
+#include "viewer/Prompts.h"
+#include "viewer/TextConversion.h"
+
+namespace viewer {
+
+QString ReadConfiguration(MainWindow& window, const QString& programFolder) {
+  const StartupPaths paths = FindStartupPaths(programFolder);
+  ViewerState& state = window.State();
+  state.ImagePath = paths.imagePath.toStdString();
+  const config::ConfigurationResult result = config::ReadConfigurationFile(
+      paths.configurationFile.toStdString(), {state.ImagePath, true});
+  state.ImagePath = result.settings.imagePath;
+  window.Document().SetCapacity(result.settings.records);
+  window.SetSnapshotButtonShown(result.settings.snapshotButtonShown);
+  if (!result.error.empty()) {
+    window.Dialogs().ShowMessage(nullptr, QString::fromStdString(result.error),
+                                 QApplication::applicationName(), MessageIcon::None);
+  }
+  return paths.configurationFile;
+}
+
+void ReadLimits(MainWindow& window, const QString& path, bool required) {
+  config::LimitsResult result = config::ReadLimitsFile(path.toStdString());
+  QString report;
+  if (!result.error.empty()) {
+    if (!required) return;  // limits are optional beside the program
+    report = FromUtf8(result.error);
+  } else if (!result.faults.empty()) {
+    report = "These lines of " + path + " were left out:\n" +
+             FromUtf8(config::DescribeFaults(path.toStdString(), result.faults));
+  }
+  window.Document().SetLimits(std::move(result.limits));
+  if (!report.isEmpty()) {
+    window.Dialogs().ShowMessage(nullptr, report, QApplication::applicationName(),
+                                 MessageIcon::None);
+  }
+}
+
+}  // namespace viewer

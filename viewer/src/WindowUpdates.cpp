@@ -1,0 +1,89 @@
+#include "WindowUpdates.h"
+
+#include <algorithm>
+
+#include "BottomRow.h"
+#include "FieldSelection.h"
+#include "viewer/DocumentChange.h"
+#include "viewer/LogDocument.h"
+#include "viewer/QcpChartSurface.h"
+#include "viewer/ViewerState.h"
+
+namespace viewer {
+
+using telemetry::LogKind;
+
+WindowUpdates::WindowUpdates(const LogDocument& document, FieldSelection& selection,
+                             BottomRow& bottom, const ViewerState& state,
+                             std::vector<QcpChartSurface*> charts, QObject* parent)
+    : QObject(parent),
+      document_(document),
+      selection_(selection),
+      bottom_(bottom),
+      state_(state),
+      charts_(std::move(charts)) {
+  connect(&document, &LogDocument::readingChanged, this,
+          [this](bool reading, bool keepPlace) { ReadingChanged(reading, keepPlace); });
+  connect(&document, &LogDocument::changed, this,
+          [this](const DocumentChange& change) { Apply(change); });
+  connect(&document, &LogDocument::followingChanged, this, [this](bool following) {
+    for (QcpChartSurface* chart : charts_) chart->SetFollowing(following);
+  });
+}
+
+void WindowUpdates::ReadingChanged(bool reading, bool keepPlace) {
+  if (!reading || !keepPlace) return;
+  Place place{bottom_.Position(), state_.SelectedField, {}};
+  for (const QcpChartSurface* chart : charts_) place.views.push_back(chart->View());
+  kept_ = std::move(place);
+}
+
+void WindowUpdates::Apply(const DocumentChange& change) {
+  if (change.reading) return;  // the read shows its progress; the views wait for its end
+  if (change.end) {
+    Ended(*change.end);
+  } else {
+    Updated(change);
+  }
+}
+
+void WindowUpdates::Ended(const ReadEnd& end) {
+  // Every real-time file read ends with field 5 charted and the record at the navigator shown.
+  if (end.realtimeFilesRead > 0) {
+    selection_.SelectFieldAsUser(5);
+    selection_.HScroll1_Change();
+  }
+  const std::optional<Place> keep = end.keepPlace ? std::move(kept_) : std::nullopt;
+  kept_.reset();
+  if (!keep) return;
+  if (keep->position && *keep->position <= bottom_.Maximum()) {
+    bottom_.SetPosition(*keep->position);
+    selection_.HScroll1_Change();
+  }
+  if (keep->field) selection_.SelectFieldAsUser(*keep->field);
+  for (size_t i = 0; i < charts_.size() && i < keep->views.size(); ++i) {
+    if (keep->views[i]) charts_[i]->RestoreView(*keep->views[i]);
+  }
+}
+
+void WindowUpdates::Updated(const DocumentChange& change) {
+  const telemetry::TelemetryStore& store = document_.Store();
+  const int stored = store.StoredCount(LogKind::Realtime);
+  const bool parked = bottom_.Position() == bottom_.Maximum();
+  bottom_.SetMaximumQuietly(std::max(1, stored));
+  selection_.ExtendCharts(change);
+  const int first = change.FirstChangedSlot(LogKind::Realtime);
+  const telemetry::LogChange& realtime = change.Of(LogKind::Realtime);
+  if (parked && realtime.count > realtime.countBefore && stored > 0) {
+    // A navigator parked on the last record follows the newest.
+    if (bottom_.Position() == stored) {
+      selection_.HScroll1_Change();
+    } else {
+      bottom_.SetPosition(stored);
+    }
+  } else if (first != 0 && bottom_.Position() >= first) {
+    selection_.ShowRecord(bottom_.Position());  // the record shown was read anew
+  }
+}
+
+}  // namespace viewer
