@@ -24,7 +24,10 @@ struct Charts {
     wod.resize(553, 345);
     hrd.resize(553, 345);
   }
-  viewer::ChartTargets Targets() { return {fieldSurface, wodSurface, hrdSurface}; }
+  viewer::ChartTargets Targets() {
+    return {fieldSurface,
+            {{telemetry::LogKind::Wod, &wodSurface}, {telemetry::LogKind::Hrd, &hrdSurface}}};
+  }
 };
 
 // state.range(0): 1 bars, 0 line
@@ -77,11 +80,11 @@ void FieldChartWithLimitsAndShadingReplot(benchmark::State& state) {
   const std::vector<double> recordTimes =
       telemetry::RecordTimes(store, telemetry::LogKind::Realtime);
   const std::vector<char> eclipse = viewer::EclipseRows(store, records);
-  const auto times = [&](int rows) -> std::optional<std::vector<double>> {
+  const auto times = [&](int rows, bool) -> std::optional<std::vector<double>> {
     if (!onTime || rows != records) return std::nullopt;
     return recordTimes;
   };
-  const auto marks = [&](int rows) {
+  const auto marks = [&](int rows, bool) {
     viewer::ChartMarks drawn;
     if (surface.Grid().series.empty()) return drawn;  // nothing charted yet
     drawn = viewer::LimitMarks(limits, surface.Grid().series.front());

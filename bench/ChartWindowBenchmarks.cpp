@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "BenchData.h"
+#include "viewer/LogDocument.h"
 #include "viewer/Prompts.h"
 #include "viewer/chartwindow/ChartWindow.h"
 
@@ -12,7 +13,9 @@ namespace {
 
 void ChartWindowSixPlotsZoomReplot(benchmark::State& state) {
   viewer::ConsolePrompts prompts;
-  viewer::ChartWindow window(bench::LoadedStore(), prompts);
+  viewer::LogDocument document;
+  document.ShowSet(bench::LoadedStore(), {});
+  viewer::ChartWindow window(document, prompts);
   window.ApplyLayout(viewer::LayoutFromFieldList(
       "PanelVoltX;PanelVoltY;BattVolt0;PanelCurrentX;WOD:Battery Voltage;HRD:Magnetometer +X"));
   window.show();

@@ -75,7 +75,7 @@ void FollowAppend(benchmark::State& state) {
     Append(set.hrd, "2017-03-03 00:00:00," + std::to_string(sequence) + hrdRest);
     state.ResumeTiming();
     const FollowUpdate update = follower.Poll(listener);
-    benchmark::DoNotOptimize(update.realtime.lastSlot);
+    benchmark::DoNotOptimize(update.Of(telemetry::LogKind::Realtime).lastSlot);
   }
   state.counters["stored"] = static_cast<double>(listener.stored);
 }

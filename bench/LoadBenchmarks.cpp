@@ -9,6 +9,7 @@
 #include "BenchData.h"
 #include "telemetry/LogSet.h"
 #include "viewer/FieldChart.h"
+#include "viewer/LogDocument.h"
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
@@ -59,21 +60,25 @@ void OpenLogSetHeadless(benchmark::State& state) {
   for (auto _ : state) {
     store->State().ResetCounts();
     telemetry::ReadLogSet({bench::BenchLog()}, *store, quiet);
-    viewer::UpdateFieldChart(5, true, *store, {fieldSurface, wodSurface, hrdSurface});
+    viewer::UpdateFieldChart(
+        5, true, *store,
+        {fieldSurface,
+         {{telemetry::LogKind::Wod, &wodSurface}, {telemetry::LogKind::Hrd, &hrdSurface}}});
     benchmark::DoNotOptimize(field.toPixmap(697, 281));
   }
 }
 BENCHMARK(OpenLogSetHeadless)->Unit(benchmark::kMillisecond);
 
 void OpenLogSetInWindow(benchmark::State& state) {
-  auto store = std::make_unique<TelemetryStore>();
+  viewer::LogDocument document;
   viewer::ConsolePrompts prompts;
-  viewer::MainWindow window(*store, prompts);
+  viewer::MainWindow window(document, prompts);
   window.show();
   QApplication::processEvents();
   auto* fieldChart = window.findChild<QCustomPlot*>("MSChart1");
   for (auto _ : state) {
     window.OpenChosenFiles({bench::BenchLog()});
+    document.WaitUntilRead();
     fieldChart->replot();
     QApplication::processEvents();
   }

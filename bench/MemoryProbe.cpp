@@ -8,6 +8,7 @@
 
 #include "BenchData.h"
 #include "telemetry/LogSet.h"
+#include "viewer/LogDocument.h"
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/Startup.h"
@@ -44,14 +45,15 @@ int main(int argc, char** argv) {
   const std::string log = bench::BenchLog();  // written before we measure
   QApplication application(argc, argv);
   viewer::ConfigureApplication();
-  auto store = std::make_unique<telemetry::TelemetryStore>();
+  viewer::LogDocument document;
   viewer::ConsolePrompts prompts;
-  viewer::MainWindow window(*store, prompts);
+  viewer::MainWindow window(document, prompts);
   window.show();
   QApplication::processEvents();
   const double empty = bench::ResidentBytes() / 1048576.0;
 
   window.OpenChosenFiles({log});
+  document.WaitUntilRead();
   QApplication::processEvents();
   const double loaded = bench::ResidentBytes() / 1048576.0;
   const double files = FileMegabytes(log);

@@ -74,7 +74,7 @@ class ChartWindowFixture : public WindowFixture {
     log = folder.Write("pass_rt.log", std::string(kHeaderLine) + "\r\n" + Frames(1, frames));
     folder.Write("pass_wo.log", "2017-03-02 12:00:10,1,2\r\n2017-03-02 12:01:10,2,3\r\n");
     folder.Write("pass_hr.log", "2017-03-02 12:00:10,1\r\n");
-    window->OpenChosenFiles({log});
+    OpenLogs({log});
     charts = &window->ShowChartWindow();
     charts->resize(1000, 700);
     QApplication::processEvents();

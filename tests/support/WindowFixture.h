@@ -15,21 +15,39 @@
 #include "ScriptedPrompts.h"
 #include "telemetry/TelemetryStore.h"
 #include "viewer/ChartInteraction.h"
+#include "viewer/LogDocument.h"
 #include "viewer/MainWindow.h"
 
-// A main window over a fresh store, with scripted prompts. Tests reach its controls the way a
+// A main window over a fresh log set, with scripted prompts. Tests reach its controls the way a
 // reader of the window does: by their object names.
 class WindowFixture : public ::testing::Test {
  protected:
-  std::unique_ptr<telemetry::TelemetryStore> store = std::make_unique<telemetry::TelemetryStore>();
+  std::unique_ptr<viewer::LogDocument> document = std::make_unique<viewer::LogDocument>();
+  const telemetry::TelemetryStore* store = &document->Store();
   ScriptedPrompts prompts;
   std::unique_ptr<viewer::MainWindow> window =
-      std::make_unique<viewer::MainWindow>(*store, prompts);
+      std::make_unique<viewer::MainWindow>(*document, prompts);
 
   // A new window with other options in place of the fixture's.
   void MakeWindow(viewer::WindowOptions options) {
     window.reset();
-    window = std::make_unique<viewer::MainWindow>(*store, prompts, options);
+    window = std::make_unique<viewer::MainWindow>(*document, prompts, options);
+  }
+  // A new document and window whose following looks at the files at least this often.
+  void FollowEvery(int milliseconds) {
+    window.reset();
+    document = std::make_unique<viewer::LogDocument>(nullptr, milliseconds);
+    store = &document->Store();
+    window = std::make_unique<viewer::MainWindow>(*document, prompts);
+  }
+  // Reads logs as if chosen in the open-file dialog, and waits until they are read.
+  void OpenLogs(const std::vector<std::string>& paths) {
+    window->OpenChosenFiles(paths);
+    document->WaitUntilRead();
+  }
+  // Tables a test filled become the window's log set, as a read of them would leave it.
+  void ShowTables(telemetry::TelemetryStore tables, std::vector<std::string> fileList = {}) {
+    document->ShowSet(std::move(tables), std::move(fileList));
   }
 
   template <typename Widget = QWidget>

@@ -40,11 +40,15 @@ void* operator new(std::size_t size) {
   return p;
 }
 
+// The replaced operator new takes its memory from malloc, so free is its match here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
   if (p == nullptr) return;
   liveBytes -= static_cast<long long>(UsableSize(p));
   std::free(p);
 }
+#pragma GCC diagnostic pop
 
 void operator delete(void* p, std::size_t /*size*/) noexcept { operator delete(p); }
 #endif
@@ -110,8 +114,8 @@ TEST(FollowMemory, AThousandUpdatesKeepMemoryFlat) {
         orbitBytes += 2 * static_cast<long long>(OrbitLine(line).size());
       }
       const FollowUpdate taken = follower.Poll(quiet);
-      EXPECT_EQ(taken.realtime.count, frame);
-      EXPECT_EQ(taken.wod.count, line);
+      EXPECT_EQ(taken.Of(LogKind::Realtime).count, frame);
+      EXPECT_EQ(taken.Of(LogKind::Wod).count, line);
     }
     return orbitBytes;
   };

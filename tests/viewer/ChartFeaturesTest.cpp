@@ -42,7 +42,7 @@ class ChartFeatures : public WindowFixture {
     folder.Write("pass_wo.log", "W1,7,1\r\nW2,8,2\r\n");
     folder.Write("pass_hr.log", "H1,1\r\n");
     window->show();
-    window->OpenChosenFiles({log});
+    OpenLogs({log});
     chart = Chart();
     chart->replot();
   }
@@ -168,6 +168,7 @@ TEST_F(ChartFeatures, ReloadKeepsTheNavigatorWhereItWas) {
   Navigator()->setValue(4);
   std::ofstream(log, std::ios::app) << MarkerLine({{5, "99"}}) << "\r\n";
   Find<QAction>("MnuReload")->trigger();
+  document->WaitUntilRead();
   EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 6);
   EXPECT_EQ(Navigator()->value(), 4);
   EXPECT_EQ(NavigatorText(), "#4 / 6");
@@ -175,10 +176,11 @@ TEST_F(ChartFeatures, ReloadKeepsTheNavigatorWhereItWas) {
 }
 
 TEST_F(ChartFeatures, FollowLogsPicksUpAppendedLinesQuietly) {
-  MakeWindow({.followMilliseconds = 10});
+  FollowEvery(10);
   Load(3);
   Selector(13)->click();
   Find<QAction>("MnuFollowLogs")->trigger();
+  document->WaitUntilRead();
   EXPECT_TRUE(Find<QAction>("MnuFollowLogs")->isChecked());
   std::ofstream(log, std::ios::app) << Frames(4, 5).substr(std::string(kHeaderLine).size() + 2);
   ASSERT_TRUE(WaitUntil([&] { return store->State().Count(telemetry::LogKind::Realtime) == 5; }));
@@ -192,9 +194,10 @@ TEST_F(ChartFeatures, FollowLogsPicksUpAppendedLinesQuietly) {
 }
 
 TEST_F(ChartFeatures, FollowLogsLeavesAnUnchangedSetAlone) {
-  MakeWindow({.followMilliseconds = 5});
+  FollowEvery(5);
   Load(300);
   Find<QAction>("MnuFollowLogs")->trigger();
+  document->WaitUntilRead();
   for (int i = 0; i < 10; ++i) Wheel(PixelOfRow(150), 120);
   const QCPRange zoomed = chart->xAxis->range();
   QTest::qWait(100);                         // many looks at the files, none of which changed
@@ -215,6 +218,7 @@ TEST_F(ChartFeatures, DroppedRealtimeLogsOpenOtherFilesAreRefused) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
+  document->WaitUntilRead();
   EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 5);
   EXPECT_EQ(store->Realtime(3).Field(5), "11");  // a's two frames first, then b's
   EXPECT_EQ(store->State().CurrentLogPath, folder.PathOf("b_hr.log"));
@@ -226,7 +230,7 @@ TEST_F(ChartFeatures, DroppedRealtimeLogsOpenOtherFilesAreRefused) {
 TEST_F(ChartFeatures, TheStatusLineToolTipSummarisesTheLoadReport) {
   log = folder.Write("pass_rt.log",
                      CrLfLines({kHeaderLine, "noise", "QUOLAR-1,short", MarkerLine()}));
-  window->OpenChosenFiles({log});
+  OpenLogs({log});
   const QString summary = Find<QLineEdit>("Text4")->toolTip();
   EXPECT_TRUE(
       summary.startsWith("Real-time: 1 line without telemetry, 1 short frame, 0 frames "

@@ -63,7 +63,7 @@ TEST_F(SurfaceOnPlot, ALineOnTheTimeAxisBreaksBetweenPassesInUtc) {
   tzset();
 
   surface.SetChartType(ChartType::Line);
-  surface.SetRowSources({[](int) { return std::optional(TwoPassTimes()); }, {}});
+  surface.SetRowSources({[](int, bool) { return std::optional(TwoPassTimes()); }, {}});
   surface.SetData(Values(std::vector<double>(60, 5.0)));
   const QImage image = Grab();
   const int endOfFirst = X(kStart + 12 * 29);
@@ -94,7 +94,7 @@ TEST_F(SurfaceOnPlot, ALineOnTheTimeAxisBreaksBetweenPassesInUtc) {
 TEST_F(SurfaceOnPlot, TickLabelsCarryTheDateOverDaysAndSecondsOverMinutes) {
   std::vector<double> week;
   for (int r = 0; r < 600; ++r) week.push_back(kStart + 1000 * r);
-  surface.SetRowSources({[&week](int) { return std::optional(week); }, {}});
+  surface.SetRowSources({[&week](int, bool) { return std::optional(week); }, {}});
   surface.SetData(Values(std::vector<double>(600, 1.0)));
   Grab();
   EXPECT_TRUE(plot.xAxis->tickVectorLabels().front().contains('\n'));  // date over time
@@ -108,7 +108,7 @@ TEST_F(SurfaceOnPlot, TickLabelsCarryTheDateOverDaysAndSecondsOverMinutes) {
 
   // Nothing charted, or no record with a time: no UTC axis (never "1970-01-01").
   for (const std::vector<double>& times : {std::vector<double>{}, std::vector<double>{NAN}}) {
-    surface.SetRowSources({[&times](int) { return std::optional(times); }, {}});
+    surface.SetRowSources({[&times](int, bool) { return std::optional(times); }, {}});
     surface.SetData(Values(std::vector<double>(times.size(), 1.0)));
     Grab();
     EXPECT_FALSE(plot.xAxis->label().contains("UTC")) << plot.xAxis->label().toStdString();
@@ -122,7 +122,7 @@ TEST_F(SurfaceOnPlot, LimitLinesAndOutOfLimitBarsInTheLimitColours) {
   std::vector<double> values(40, 100.0);
   values[9] = 20;    // below the alarm limit
   values[29] = 180;  // above the warning limit
-  surface.SetRowSources({{}, [&values](int) { return LimitMarks({{}, 150, 50, 1000}, values); }});
+  surface.SetRowSources({{}, [&values](int, bool) { return LimitMarks({{}, 150, 50, 1000}, values); }});
   surface.SetData(Values(values));
   const QImage image = Grab();
   const QRect area = plot.axisRect()->rect();
@@ -151,7 +151,7 @@ TEST_F(SurfaceOnPlot, ALineTakesTheLimitColourWhereManyRowsAreOutside) {
   for (int r = 600; r < 1400; ++r) values[r] = 300;  // rows 601..1400 above the alarm limit
   values[1799] = 300;                                // and row 1800 alone
   surface.SetChartType(ChartType::Line);
-  surface.SetRowSources({{}, [&values](int) { return LimitMarks({{}, {}, {}, 200}, values); }});
+  surface.SetRowSources({{}, [&values](int, bool) { return LimitMarks({{}, {}, {}, 200}, values); }});
   surface.SetData(Values(values));
   const QImage image = Grab();
   const auto red = Near(ToQColor(kAlarmColour), 8);
@@ -168,12 +168,12 @@ TEST_F(SurfaceOnPlot, OneRecordOutsideAmongFiftyThousandShowsWithTheWholeLogInVi
   std::vector<double> values(kRows);
   for (int r = 0; r < kRows; ++r) values[r] = 100 + (r % 7);
   values[kOutlier - 1] = 107;  // just over the limit, amid thousands of bars per pixel
-  const auto marks = [&values](int) {
+  const auto marks = [&values](int, bool) {
     config::FieldLimits limits;
     limits.alarmHigh = 106.5;
     return LimitMarks(limits, values);
   };
-  const auto times = [](int rows) {
+  const auto times = [](int rows, bool) {
     std::vector<double> keys(rows);
     for (int r = 0; r < rows; ++r) keys[r] = kStart + 12.0 * r;
     return std::optional(keys);
@@ -198,7 +198,7 @@ TEST_F(SurfaceOnPlot, ShadingLiesBehindTheFlaggedRows) {
   ChartMarks marks;
   marks.shaded.assign(60, 0);
   for (int r = 21; r <= 40; ++r) marks.shaded[r - 1] = 1;
-  surface.SetRowSources({{}, [&marks](int) { return marks; }});
+  surface.SetRowSources({{}, [&marks](int, bool) { return marks; }});
   surface.SetData(Values(std::vector<double>(60, 1.0)));
   const QImage image = Grab();
   const int top = plot.axisRect()->rect().top() + 2;  // above the bars

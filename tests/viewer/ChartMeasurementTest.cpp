@@ -220,6 +220,7 @@ TEST_F(ChartMeasurement, ReadingTheSetAgainRefreshesTheSeriesAndKeepsTheZoom) {
   };
   appendFrames(101, 150);
   Find<QAction>("MnuReload")->trigger();
+  document->WaitUntilRead();
   EXPECT_EQ(Rect(0)->graphs().front()->dataCount(), 150);
   EXPECT_GE(Rect(1)->axis(QCPAxis::atBottom)->range().upper, 150);  // unzoomed: all of it
   EXPECT_EQ(Cell(0, "Count"), "150");
@@ -228,16 +229,18 @@ TEST_F(ChartMeasurement, ReadingTheSetAgainRefreshesTheSeriesAndKeepsTheZoom) {
   const QCPRange zoomed = Rect(0)->axis(QCPAxis::atBottom)->range();
   appendFrames(151, 200);
   Find<QAction>("MnuReload")->trigger();
+  document->WaitUntilRead();
   EXPECT_EQ(Rect(0)->graphs().front()->dataCount(), 200);
   EXPECT_EQ(Rect(0)->axis(QCPAxis::atBottom)->range(), zoomed);
   EXPECT_EQ(Rect(1)->axis(QCPAxis::atBottom)->range(), zoomed);
 }
 
 TEST_F(ChartMeasurement, FollowingExtendsTheSeriesAndTheTimeAxisBreaksTheLineBetweenPasses) {
-  MakeWindow({.followMilliseconds = 10});
+  FollowEvery(10);
   Load(100);
   Open("BattVolt0");  // values that stay clear of the legend
   Find<QAction>("MnuFollowLogs")->trigger();
+  document->WaitUntilRead();
   // A second pass 95 minutes after the first ends (frame r is at 12:00:00 + r seconds).
   std::ofstream(log, std::ios::app) << Frames(101, 120) << Frames(5820, 5880);
   QCPGraph* graph = Rect(0)->graphs().front();
@@ -267,6 +270,7 @@ TEST_F(ChartMeasurement, FollowingExtendsTheSeriesAndTheTimeAxisBreaksTheLineBet
   // A field without records has no time to show: no "1970-01-01" under its plot.
   folder.Write("pass_wo.log", "");
   Find<QAction>("MnuReload")->trigger();
+  document->WaitUntilRead();
   viewer::ChartLayout wodOnly = viewer::LayoutFromFieldList("WOD:Battery Voltage");
   wodOnly.timeAxis = true;
   charts->ApplyLayout(wodOnly);

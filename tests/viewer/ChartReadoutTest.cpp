@@ -25,7 +25,7 @@ class ChartReadoutTest : public ::testing::Test {
 TEST_F(ChartReadoutTest, TimesComeFromTheTableOfTheShownLog) {
   FillRealtime(*store, 2, 5, [](int r) { return std::to_string(r); });
   FillWod(*store, 2);
-  store->Wod(2).TimeLabel.clear();
+  store->WritableLabel(LogKind::Wod, 2).clear();
   const struct {
     std::optional<LogKind> log;
     int row;

@@ -26,7 +26,9 @@ class DrawnWindow : public WindowFixture {
 };
 
 TEST_F(DrawnWindow, ValueBoxesAreGreyUntilTheFirstSelectionThenWhiteAndYellow) {
-  FillRealtime(*store, 3, 13, [](int r) { return std::to_string(r); });
+  telemetry::TelemetryStore tables;
+  FillRealtime(tables, 3, 13, [](int r) { return std::to_string(r); });
+  ShowTables(tables);
   for (int index : {0, 13, 67}) EXPECT_EQ(Background(index), QColor(240, 240, 240)) << index;
   Selector(13)->click();
   EXPECT_EQ(Background(13), QColor(255, 255, 192));
@@ -36,7 +38,7 @@ TEST_F(DrawnWindow, ValueBoxesAreGreyUntilTheFirstSelectionThenWhiteAndYellow) {
 }
 
 TEST_F(DrawnWindow, ArabicAndEnglishMessagesBothStandFlushRight) {
-  window->OpenChosenFiles(
+  OpenLogs(
       {WriteSet("msg", {kHeaderLine, MarkerLine({{4, "18"}, {68, "61722D534120C7E1C7E1"}}),
                         MarkerLine({{4, "17"}, {68, "656E2D47422048692121"}})})});
   Find<QTabWidget>("SSTab1")->setCurrentIndex(1);
@@ -58,8 +60,10 @@ TEST_F(DrawnWindow, CaptionsCountsAndValuesAreNotCut) {
   EXPECT_GT(toggleInk.width(), 18);  // the tick box and the letter
 
   // a seven-digit count beside the navigator
-  FillRealtime(*store, 3, 5, [](int r) { return r == 2 ? "-12345.6789" : "1"; });
-  store->State().Count(telemetry::LogKind::Realtime) = 1500000;
+  telemetry::TelemetryStore tables;
+  FillRealtime(tables, 3, 5, [](int r) { return r == 2 ? "-12345.6789" : "1"; });
+  tables.State().Count(telemetry::LogKind::Realtime) = 1500000;
+  ShowTables(tables);
   Navigator()->setMaximum(3);
   Navigator()->setValue(2);
   ASSERT_EQ(NavigatorText(), "#2 / 1500000");
@@ -79,7 +83,9 @@ TEST_F(DrawnWindow, CaptionsCountsAndValuesAreNotCut) {
 
 TEST_F(DrawnWindow, NothingOfTheFieldChartLiesUnderTheBarToggle) {
   // 45 records: the right-most label stands at the chart's right edge
-  FillRealtime(*store, 45, 5, [](int r) { return std::to_string(r); });
+  telemetry::TelemetryStore tables;
+  FillRealtime(tables, 45, 5, [](int r) { return std::to_string(r); });
+  ShowTables(tables);
   Selector(5)->click();
   QWidget* toggle = Find("Check1");
   toggle->hide();
@@ -95,9 +101,9 @@ TEST_F(DrawnWindow, NothingOfTheFieldChartLiesUnderTheBarToggle) {
 }
 
 TEST_F(DrawnWindow, ARecordBeyondTheLatestLoadShowsEmpty) {
-  window->OpenChosenFiles({WriteSet("good", {kHeaderLine, MarkerLine({{5, "4711"}})})});
+  OpenLogs({WriteSet("good", {kHeaderLine, MarkerLine({{5, "4711"}})})});
   ASSERT_EQ(ValueBox(5)->text(), "4711");
-  window->OpenChosenFiles({WriteSet("none", {kHeaderLine})});
+  OpenLogs({WriteSet("none", {kHeaderLine})});
   EXPECT_EQ(NavigatorText(), "#1 / 0");
   EXPECT_EQ(ValueBox(5)->text(), "");  // not the earlier log's record under the new name
   EXPECT_EQ(RecordTime(), "");
@@ -106,7 +112,9 @@ TEST_F(DrawnWindow, ARecordBeyondTheLatestLoadShowsEmpty) {
 }
 
 TEST_F(DrawnWindow, TheNavigatorStepsFromTheKeyboard) {
-  FillRealtime(*store, 40, 5, [](int r) { return std::to_string(r); });
+  telemetry::TelemetryStore tables;
+  FillRealtime(tables, 40, 5, [](int r) { return std::to_string(r); });
+  ShowTables(tables);
   Navigator()->setMaximum(40);
   Navigator()->setFocus();
   const struct {

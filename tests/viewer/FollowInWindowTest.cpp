@@ -10,6 +10,7 @@
 #include "PixelProbe.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
+#include "viewer/SettingsFiles.h"
 
 namespace {
 
@@ -41,18 +42,21 @@ class FollowInWindow : public WindowFixture {
   std::string log;
   QCustomPlot* chart = nullptr;
 
-  void SetUp() override { MakeWindow({.followMilliseconds = 10}); }
+  void SetUp() override { FollowEvery(10); }
 
   void Open(int frames) {
     log = folder.Write("pass_rt.log", std::string(kHeaderLine) + "\r\n" + Frames(1, frames));
     folder.Write("pass_wo.log", "W1,7,1\r\n");
     folder.Write("pass_hr.log", "H1,1\r\n");
     window->show();
-    window->OpenChosenFiles({log});
+    OpenLogs({log});
     chart = Chart();
     chart->replot();
   }
-  void Follow() { Find<QAction>("MnuFollowLogs")->trigger(); }
+  void Follow() {
+    Find<QAction>("MnuFollowLogs")->trigger();
+    document->WaitUntilRead();
+  }
   void Append(int first, int last) { std::ofstream(log, std::ios::app) << Frames(first, last); }
   template <typename Condition>
   bool WaitUntil(Condition condition) {
@@ -142,6 +146,7 @@ TEST_F(FollowInWindow, ReloadKeepsTheFieldThePositionAndTheZoom) {
   chart->xAxis->setRange(30.5, 60.5);
   Append(201, 210);
   Find<QAction>("MnuReload")->trigger();
+  document->WaitUntilRead();
   EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 210);
   EXPECT_TRUE(Selector(6)->isChecked());
   EXPECT_EQ(FrameCaption(), "PanelVoltY (mV)");
@@ -152,7 +157,7 @@ TEST_F(FollowInWindow, ReloadKeepsTheFieldThePositionAndTheZoom) {
 
 TEST_F(FollowInWindow, AnOverfullTableIsToldInWordsOnTheStatusLine) {
   folder.Write("conf.ini", "RECORDS=6\n");
-  window->ReadConfiguration(QString::fromStdString(folder.Path()));
+  viewer::ReadConfiguration(*window, QString::fromStdString(folder.Path()));
   Open(8);
   EXPECT_EQ(StatusLine(), "8 frames, 6 shown: raise RECORDS in conf.ini");
   EXPECT_EQ(Navigator()->maximum(), 6);

@@ -20,13 +20,17 @@ TEST_F(LoadInWindow, NavigatorCountsUpAndFieldFiveIsSelectedAtTheEnd) {
                  MarkerLine({{5, "12"}}), MarkerLine({{5, "13"}, {2, "2017-03-02 12:00:03"}})}));
   folder.Write("pass_wo.log", "T1,1\r\n");
   folder.Write("pass_hr.log", "H1,1\r\nH2,2\r\n");
-  MakeWindow({.frameMilliseconds = 0});
   QStringList navigatorTexts;
   QObject::connect(Find<QLineEdit>("Text2"), &QLineEdit::textChanged,
                    [&navigatorTexts](const QString& text) { navigatorTexts << text; });
 
-  window->OpenChosenFiles({log});
-  EXPECT_EQ(navigatorTexts.mid(0, 3), (QStringList{"#1 / 1", "#1 / 2", "#1 / 3"}));
+  OpenLogs({log});
+  // The count goes up while the log is read, at most once a screen frame, to the last record.
+  ASSERT_FALSE(navigatorTexts.isEmpty());
+  for (int i = 1; i < navigatorTexts.size(); ++i) {
+    EXPECT_LT(navigatorTexts[i - 1].mid(5).toInt(), navigatorTexts[i].mid(5).toInt());
+  }
+  EXPECT_EQ(navigatorTexts.back(), "#1 / 3");
   EXPECT_EQ(NavigatorText(), "#1 / 3");
   EXPECT_EQ(Navigator()->maximum(), 3);
   EXPECT_EQ(FrameCaption(), "PanelVoltX (mV)");
@@ -42,7 +46,7 @@ TEST_F(LoadInWindow, NavigatorCountsUpAndFieldFiveIsSelectedAtTheEnd) {
   EXPECT_EQ(DrawnValues(Chart()), (std::vector<double>{11, 12, 13}));
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(store->State().CurrentLogPath, folder.PathOf("pass_hr.log"));
-  EXPECT_FALSE(QApplication::overrideCursor());
+  EXPECT_NE(window->cursor().shape(), Qt::WaitCursor);
 }
 
 TEST_F(LoadInWindow, MessageSlotsShowLanguageDirectionAndDebugGrey) {
@@ -57,7 +61,7 @@ TEST_F(LoadInWindow, MessageSlotsShowLanguageDirectionAndDebugGrey) {
                                                          "656E2D474220"
                                                          "48690D"}}),
                                             MarkerLine({{4, "20"}, {68, "FF00"}})}));
-  window->OpenChosenFiles({log});
+  OpenLogs({log});
   auto* arabic = Find<QTextEdit>("Text3_18");
   EXPECT_EQ(arabic->toPlainText(), QString::fromUtf8("ال"));
   EXPECT_EQ(arabic->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
@@ -81,7 +85,7 @@ TEST_F(LoadInWindow, MessageSlotsShowLanguageDirectionAndDebugGrey) {
 
 TEST_F(LoadInWindow, ALogWithoutTelemetryShowsItsMessageOnce) {
   const std::string log = folder.Write("none_rt.log", "header only\r\n");
-  window->OpenChosenFiles({log});
+  OpenLogs({log});
   EXPECT_EQ(prompts.Texts(),
             (QStringList{"no Quolar-1 telemetry found", "no Quolar-1 WOD telemetry found",
                          "no Quolar-1 HRD telemetry found"}));
@@ -90,22 +94,26 @@ TEST_F(LoadInWindow, ALogWithoutTelemetryShowsItsMessageOnce) {
 
 TEST_F(LoadInWindow, SelectionsDuringALoadSeeTheRecordsSoFar) {
   std::string text = std::string(kHeaderLine) + "\r\n";
-  for (int i = 0; i < 200; ++i) text += MarkerLine({{6, std::to_string(i)}}) + "\r\n";
+  for (int i = 0; i < 100000; ++i) text += MarkerLine({{6, std::to_string(i)}}) + "\r\n";
   const std::string log = folder.Write("long_rt.log", text);
-  MakeWindow({.frameMilliseconds = 0});
   int clicks = 0;
+  int drawnDuringLoad = 0;
   bool openEnabledDuringLoad = true;
-  QObject::connect(Find<QLineEdit>("Text2"), &QLineEdit::textChanged, [&](const QString& t) {
-    if (t == "#1 / 100" && clicks++ == 0) {
+  QObject::connect(Find<QLineEdit>("Text2"), &QLineEdit::textChanged, [&](const QString&) {
+    if (document->Reading() && clicks == 0) {
+      ++clicks;
       openEnabledDuringLoad = Find<QAction>("MnuOpenLogFile")->isEnabled();
-      Selector(6)->click();  // handled inside the running load
+      Selector(6)->click();  // handled while the log is read
+      drawnDuringLoad = DrawnRows(Chart());
     }
   });
-  window->OpenChosenFiles({log});
+  OpenLogs({log});
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(openEnabledDuringLoad);
+  EXPECT_GT(drawnDuringLoad, 0);  // the records stored so far
+  EXPECT_LT(drawnDuringLoad, 100000);
   EXPECT_TRUE(Find<QAction>("MnuOpenLogFile")->isEnabled());
-  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 200);
+  EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 100000);
   EXPECT_TRUE(Selector(5)->isChecked());  // the load selected field 5 at its end
   EXPECT_EQ(FrameCaption(), "PanelVoltX (mV)");
 }
@@ -121,7 +129,7 @@ std::string ManyMarkerLines(int count) {
 }  // namespace
 
 TEST_F(LoadInWindow, EveryStoredRecordOfAHugeLogIsReachable) {
-  window->OpenChosenFiles({folder.Write("many_rt.log", ManyMarkerLines(200000))});
+  OpenLogs({folder.Write("many_rt.log", ManyMarkerLines(200000))});
   auto* navigator = Navigator();
   EXPECT_EQ(navigator->maximum(), 50000);
   navigator->setValue(50000);
@@ -135,7 +143,7 @@ TEST_F(LoadInWindow, ExitDuringALoadStopsItAndEndsTheEventLoopCleanly) {
   bool loadReturned = false;
   bool openRefused = false;
   QTimer::singleShot(0, window.get(), [&] {
-    window->OpenChosenFiles({log});
+    OpenLogs({log});
     loadReturned = true;
   });
   QTimer::singleShot(5, window.get(), [&] {
@@ -154,6 +162,25 @@ TEST_F(LoadInWindow, ExitDuringALoadStopsItAndEndsTheEventLoopCleanly) {
   EXPECT_FALSE(QApplication::overrideCursor());
 }
 
+// Esc (File, Stop Reading) ends a read: what was read stays whole, and the window says so.
+TEST_F(LoadInWindow, StopReadingLeavesTheRecordsReadSoFar) {
+  const std::string log = folder.Write("stop_rt.log", ManyMarkerLines(400000));
+  window->show();
+  QTimer::singleShot(5, window.get(), [&] { Find<QAction>("MnuStopReading")->trigger(); });
+  OpenLogs({log});
+  const int count = store->Count(telemetry::LogKind::Realtime);
+  EXPECT_GT(count, 0);
+  EXPECT_LT(count, 400000);
+  EXPECT_EQ(store->StoredCount(telemetry::LogKind::Realtime), std::min(count, 50000));
+  EXPECT_EQ(store->Realtime(std::min(count, 50000)).Field(0),
+            std::to_string(std::min(count, 50000)));
+  EXPECT_TRUE(StatusLine().startsWith("Reading stopped: " + QString::number(count) + " frames"))
+      << StatusLine().toStdString();
+  EXPECT_TRUE(Find<QAction>("MnuOpenLogFile")->isEnabled());
+  EXPECT_FALSE(Find<QAction>("MnuStopReading")->isEnabled());
+  EXPECT_TRUE(prompts.messages.empty());  // no sibling messages after a stop
+}
+
 TEST_F(LoadInWindow, ClosingTheWindowDuringALoadStopsIt) {
   const std::string log = folder.Write("close_rt.log", ManyMarkerLines(400000));
   window->show();
@@ -162,7 +189,7 @@ TEST_F(LoadInWindow, ClosingTheWindowDuringALoadStopsIt) {
     Navigator()->setValue(1);
     window->close();
   });
-  window->OpenChosenFiles({log});
+  OpenLogs({log});
   EXPECT_LT(store->State().Count(telemetry::LogKind::Realtime), 400000);
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(Find<QAction>("MnuOpenLogFile")->isEnabled());

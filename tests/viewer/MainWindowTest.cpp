@@ -84,9 +84,11 @@ TEST_F(MainWindowTest, MenusAndTheGreyedTlmMenu) {
 }
 
 TEST_F(MainWindowTest, SelectingFieldsSetsCaptionNavigatorAndHighlight) {
-  FillRealtime(*store, 240, 7, [](int r) { return std::to_string(r); });
-  FillWod(*store, 3);
-  FillHrd(*store, 712);
+  telemetry::TelemetryStore tables;
+  FillRealtime(tables, 240, 7, [](int r) { return std::to_string(r); });
+  FillWod(tables, 3);
+  FillHrd(tables, 712);
+  ShowTables(tables);
   Navigator()->setMaximum(240);
   Navigator()->setValue(17);
 
@@ -120,13 +122,16 @@ TEST_F(MainWindowTest, SelectingFieldsSetsCaptionNavigatorAndHighlight) {
   EXPECT_EQ(DrawnRows(Chart("MSChart2"), 5), 3);  // the panel temperature group, six lines
 
   // a real-time field counts every record read, also those beyond the table
-  store->State().Count(telemetry::LogKind::Realtime) = 60000;
+  tables.State().Count(telemetry::LogKind::Realtime) = 60000;
+  ShowTables(tables);
   Selector(13)->click();
   EXPECT_EQ(NavigatorText(), "#17 / 60000");
 }
 
 TEST_F(MainWindowTest, NavigatorShowsARecordAndBarToggleRedraws) {
-  FillRealtime(*store, 3, 9, [](int r) { return "v" + std::to_string(r); });
+  telemetry::TelemetryStore tables;
+  FillRealtime(tables, 3, 9, [](int r) { return "v" + std::to_string(r); });
+  ShowTables(std::move(tables));
   Navigator()->setMaximum(3);
   Navigator()->setValue(2);
   EXPECT_EQ(NavigatorText(), "#2 / 3");

@@ -24,6 +24,7 @@ TEST_F(OpenLogSetTest, ChosenFilesAreReadInListOrderAndCancelReadsThemAgain) {
   const std::string a = WriteSet("a", 3);
   prompts.choices.push_back({FileChoice::Outcome::Chosen, {b, a}});
   Find<QAction>("MnuOpenLogFile")->trigger();
+  document->WaitUntilRead();
   EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 5);
   EXPECT_EQ(store->Realtime(1).Field(0), "a");
   EXPECT_EQ(store->Realtime(4).Field(0), "b");
@@ -33,14 +34,19 @@ TEST_F(OpenLogSetTest, ChosenFilesAreReadInListOrderAndCancelReadsThemAgain) {
   folder.Write("a_rt.log", CrLfLines({kHeaderLine, MarkerLine({{0, "a"}}), MarkerLine({{0, "a"}}),
                                       MarkerLine({{0, "a"}}), MarkerLine({{0, "a"}})}));
   Find<QAction>("MnuOpenLogFile")->trigger();
+  document->WaitUntilRead();
   EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 6);
   EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(OpenLogSetTest, CancelBeforeAnySetOnlyResetsTheCounts) {
-  store->State().Count(telemetry::LogKind::Realtime) = 9;
-  store->State().Count(telemetry::LogKind::Wod) = 9;
+  telemetry::TelemetryStore tables;
+  tables.State().Count(telemetry::LogKind::Realtime) = 9;
+  tables.State().Count(telemetry::LogKind::Wod) = 9;
+  ShowTables(std::move(tables));
   Find<QAction>("MnuOpenLogFile")->trigger();
+  document->WaitUntilRead();
+  document->WaitUntilRead();
   EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 0);
   EXPECT_EQ(store->State().Count(telemetry::LogKind::Wod), 0);
   EXPECT_TRUE(prompts.messages.empty());
@@ -50,12 +56,15 @@ TEST_F(OpenLogSetTest, TooManyFilesAreRefusedAndNothingIsRead) {
   const std::string a = WriteSet("a", 3);
   prompts.choices.push_back({FileChoice::Outcome::Chosen, {a}});
   Find<QAction>("MnuOpenLogFile")->trigger();
+  document->WaitUntilRead();
   prompts.choices.push_back({FileChoice::Outcome::TooMany, {}});
   Find<QAction>("MnuOpenLogFile")->trigger();
+  document->WaitUntilRead();
   EXPECT_EQ(prompts.Texts(), QStringList{"Es wurden zu viele Dateien ausgewählt!"});
   EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 0);
   EXPECT_EQ(store->Realtime(1).Field(0), "a");  // the tables keep the earlier set
   Find<QAction>("MnuOpenLogFile")->trigger();   // a cancel reads the earlier set again
+  document->WaitUntilRead();
   EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 3);
 }
 

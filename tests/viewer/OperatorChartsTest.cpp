@@ -10,6 +10,7 @@
 #include "PixelProbe.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
+#include "viewer/SettingsFiles.h"
 #include "viewer/LimitChecks.h"
 #include "viewer/RgbColour.h"
 
@@ -51,7 +52,7 @@ class OperatorCharts : public WindowFixture {
     folder.Write("pass_wo.log", "2017-03-02 12:00:00,7,1\r\n2017-03-02 12:01:00,8,2\r\n");
     folder.Write("pass_hr.log", "2017-03-02 12:00:00,1\r\n");
     window->show();
-    window->OpenChosenFiles({log});
+    OpenLogs({log});
     chart = Chart();
   }
   // Frames 12 s apart, field 5 given by the function.
@@ -62,7 +63,7 @@ class OperatorCharts : public WindowFixture {
     return frames;
   }
   void UseLimits(const std::string& text) {
-    window->ReadLimits(QString::fromStdString(folder.Write("limits.ini", text)), false);
+    viewer::ReadLimits(*window, QString::fromStdString(folder.Write("limits.ini", text)), false);
   }
   QImage Grab(QWidget* widget) {
     if (auto* plot = qobject_cast<QCustomPlot*>(widget)) plot->replot();
@@ -115,9 +116,9 @@ TEST_F(OperatorCharts, FaultyLimitLinesAreReportedWithTheirNumbersAndTheRestLoad
   EXPECT_GT(CountPixels(Grab(ValueBox(5)), QRect(0, 0, 999, 999), Reddish), 0);
 
   prompts.messages.clear();
-  window->ReadLimits(QString::fromStdString(folder.PathOf("absent.ini")), false);
+  viewer::ReadLimits(*window, QString::fromStdString(folder.PathOf("absent.ini")), false);
   EXPECT_TRUE(prompts.messages.empty());  // limits.ini beside the program is optional
-  window->ReadLimits(QString::fromStdString(folder.PathOf("absent.ini")), true);
+  viewer::ReadLimits(*window, QString::fromStdString(folder.PathOf("absent.ini")), true);
   ASSERT_EQ(prompts.messages.size(), 1u);  // one asked for on the command line is not
   EXPECT_TRUE(prompts.messages[0].text.contains("absent.ini"));
 }
@@ -192,6 +193,7 @@ TEST_F(OperatorCharts, EclipseShadingShadesTheRealtimeRecordsInEclipse) {
   for (int r = 1; r <= 60; ++r) frames[r - 1].time = TimeAt(24 * r);
   folder.Write("pass_rt.log", RealtimeLog(frames));
   Action("MnuReload")->trigger();
+  document->WaitUntilRead();
   const QImage image = Grab(chart);
   EXPECT_TRUE(shaded(image.pixelColor(X(1488456000 + 24 * 10), top)));
   EXPECT_FALSE(shaded(image.pixelColor(X(1488456000 + 24 * 30), top)));

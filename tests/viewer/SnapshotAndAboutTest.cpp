@@ -12,6 +12,7 @@
 #include "LogLines.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
+#include "viewer/SettingsFiles.h"
 #include "viewer/Snapshot.h"
 
 namespace {
@@ -68,12 +69,12 @@ class SnapshotTest : public WindowFixture {
  protected:
   TempFolder folder;
   void SetUp() override {
-    window->ReadConfiguration(QString::fromStdString(folder.Path()));
+    viewer::ReadConfiguration(*window, QString::fromStdString(folder.Path()));
     prompts.messages.clear();  // no conf.ini here: tested on its own below
     folder.Write("pass 1_rt.log", CrLfLines({kHeaderLine, MarkerLine(), MarkerLine()}));
     folder.Write("pass 1_wo.log", "T,1\r\n");
     folder.Write("pass 1_hr.log", "T,1\r\n");
-    window->OpenChosenFiles({folder.PathOf("pass 1_rt.log")});
+    OpenLogs({folder.PathOf("pass 1_rt.log")});
     window->show();
     QApplication::processEvents();
   }
@@ -121,7 +122,7 @@ TEST_F(SnapshotTest, AMissingConverterIsReportedAfterTheBmpIsWritten) {
 TEST_F(SnapshotTest, ABmpThatCannotBeWrittenIsReportedAndNotConverted) {
   FakeConverter converter(folder);
   folder.Write("conf.ini", "IMAGE_PATH=" + folder.PathOf("no/such/folder/") + "\n");
-  window->ReadConfiguration(QString::fromStdString(folder.Path()));
+  viewer::ReadConfiguration(*window, QString::fromStdString(folder.Path()));
   Find<QPushButton>("Command1")->click();
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].text.contains("could not be written"));
@@ -138,7 +139,7 @@ class ConfigurationInWindow : public WindowFixture {
 
 TEST_F(ConfigurationInWindow, AppliesConfIniOrReportsItsAbsence) {
   FakeConverter converter(folder, false);
-  window->ReadConfiguration(QString::fromStdString(folder.Path()));
+  viewer::ReadConfiguration(*window, QString::fromStdString(folder.Path()));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].text.contains("not found"));
   EXPECT_EQ(prompts.messages[0].title, QApplication::applicationName());
@@ -148,13 +149,13 @@ TEST_F(ConfigurationInWindow, AppliesConfIniOrReportsItsAbsence) {
 
   prompts.messages.clear();
   folder.Write("conf.ini", "image_path = /Shots/Pass/\nSCREENSHOT=yes\n");
-  window->ReadConfiguration(QString::fromStdString(folder.Path()));
+  viewer::ReadConfiguration(*window, QString::fromStdString(folder.Path()));
   EXPECT_TRUE(prompts.messages.empty());
   Find<QPushButton>("Command1")->click();
   EXPECT_EQ(StatusLine(), "/Shots/Pass/tavrune_ could not be saved");  // its letter case kept
 
   folder.Write("conf.ini", "SCREENSHOT=no\n");
-  window->ReadConfiguration(QString::fromStdString(folder.Path()));
+  viewer::ReadConfiguration(*window, QString::fromStdString(folder.Path()));
   EXPECT_TRUE(Find("Command1")->isHidden());
 }
 
@@ -163,12 +164,12 @@ TEST_F(ConfigurationInWindow, TheProgramsFolderFirstThenTheInstalledDefault) {
   QDir().mkpath(programFolder);
   QDir().mkpath(QString::fromStdString(folder.PathOf("share/quolar-viewer")));
   folder.Write("share/quolar-viewer/conf.ini", "SCREENSHOT=no\n");
-  window->ReadConfiguration(programFolder);
+  viewer::ReadConfiguration(*window, programFolder);
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_TRUE(Find("Command1")->isHidden());
 
   folder.Write("bin/conf.ini", "SCREENSHOT=YES\n");
-  window->ReadConfiguration(programFolder);
+  viewer::ReadConfiguration(*window, programFolder);
   EXPECT_FALSE(Find("Command1")->isHidden());
   FakeConverter converter(folder, false);
   Find<QPushButton>("Command1")->click();  // a writable program folder keeps the snapshots

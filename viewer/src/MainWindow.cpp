@@ -154,7 +154,7 @@ void MainWindow::BuildViews() {
   selection_ = std::make_unique<FieldSelection>(document_, state_, *selectors_, *realtimePage_,
                                                 *chartFrame_, *bottom_, panels_->Targets());
   panels_->Interact(document_, prompts_, *selection_, *bottom_);
-  new ReadDisplay(document_, *bottom_, *chartFrame_, *fitterPage_, entryPages_, this);
+  new ReadDisplay(document_, this, *bottom_, *chartFrame_, *fitterPage_, entryPages_);
   new WindowUpdates(document_, *selection_, *bottom_, state_, panels_->Surfaces(), this);
   new ReadReports(document_, *bottom_, prompts_, this, this);
 

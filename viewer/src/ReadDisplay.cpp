@@ -1,6 +1,6 @@
 #include "ReadDisplay.h"
 
-#include <QApplication>
+#include <QWidget>
 #include <algorithm>
 
 #include "BottomRow.h"
@@ -15,10 +15,11 @@ namespace viewer {
 
 using telemetry::LogKind;
 
-ReadDisplay::ReadDisplay(const LogDocument& document, BottomRow& bottom, ChartFrame& chartFrame,
-                         FitterPage& fitter, std::vector<OrbitPage*> pages, QObject* parent)
-    : QObject(parent),
+ReadDisplay::ReadDisplay(const LogDocument& document, QWidget* window, BottomRow& bottom,
+                         ChartFrame& chartFrame, FitterPage& fitter, std::vector<OrbitPage*> pages)
+    : QObject(window),
       document_(document),
+      window_(window),
       bottom_(bottom),
       chartFrame_(chartFrame),
       fitter_(fitter),
@@ -30,10 +31,11 @@ ReadDisplay::ReadDisplay(const LogDocument& document, BottomRow& bottom, ChartFr
 }
 
 void ReadDisplay::ReadingChanged(bool reading) {
+  // The main window's pointer, as the readers set it; other windows stay as they are.
   if (reading) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    window_->setCursor(Qt::WaitCursor);
   } else {
-    QApplication::restoreOverrideCursor();
+    window_->unsetCursor();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QWidget>
 #include <vector>
 
 namespace viewer {
@@ -17,14 +18,15 @@ struct DocumentChange;
 // busy pointer; whenever they change, the message slots and the count lines.
 class ReadDisplay : public QObject {
  public:
-  ReadDisplay(const LogDocument& document, BottomRow& bottom, ChartFrame& chartFrame,
-              FitterPage& fitter, std::vector<OrbitPage*> pages, QObject* parent);
+  ReadDisplay(const LogDocument& document, QWidget* window, BottomRow& bottom,
+              ChartFrame& chartFrame, FitterPage& fitter, std::vector<OrbitPage*> pages);
 
  private:
   void Apply(const DocumentChange& change);
   void ReadingChanged(bool reading);
 
   const LogDocument& document_;
+  QWidget* window_;
   BottomRow& bottom_;
   ChartFrame& chartFrame_;
   FitterPage& fitter_;
