@@ -7,7 +7,7 @@ packages=("$@")
 [ $# -gt 0 ] || packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev libmuparser-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
   dpkg-dev file lintian desktop-file-utils appstream
 )
