@@ -44,8 +44,18 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   const QCommandLineOption layout("layout", "Open the chart window with a saved layout.", "FILE");
   const QCommandLineOption saveLayout("save-layout", "Save the chart window's layout once open.",
                                       "FILE");
+  const QCommandLineOption csv(
+      "csv",
+      "Write one row per stored record of the fields' log as CSV: slot, time label, then each "
+      "field or channel of --fields; no window.",
+      "FILE");
+  const QCommandLineOption fields(
+      "fields", "Fields and computed channels for --csv, separated by commas (\"A,B,C\").",
+      "NAMES");
+  const QCommandLineOption channels(
+      "channels", "Channel definitions to read in place of channels.ini beside conf.ini.", "FILE");
   parser.addOptions({dumpJson, screenshot, tab, field, about, follow, timeAxis, eclipse, limits,
-                     chartWindow, layout, saveLayout});
+                     chartWindow, layout, saveLayout, csv, fields, channels});
   parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -64,7 +74,7 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
     return options;
   }
   options.logs = parser.positionalArguments();
-  if (parser.isSet(follow) || parser.isSet(dumpJson)) {
+  if (parser.isSet(follow) || parser.isSet(dumpJson) || parser.isSet(csv)) {
     for (const QCommandLineOption* windowOption :
          {&timeAxis, &eclipse, &limits, &chartWindow, &layout, &saveLayout}) {
       if (parser.isSet(*windowOption)) {
@@ -72,6 +82,27 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
         return std::nullopt;
       }
     }
+  }
+  for (const QCommandLineOption* csvOption : {&fields, &channels}) {
+    if (parser.isSet(*csvOption) && !parser.isSet(csv)) {
+      error = "--" + csvOption->names().front() + " goes with --csv";
+      return std::nullopt;
+    }
+  }
+  if (parser.isSet(csv)) {
+    if (parser.isSet(follow) || parser.isSet(dumpJson) || parser.isSet(screenshot)) {
+      error = "--csv cannot be combined with --follow, --dump-json or --screenshot";
+      return std::nullopt;
+    }
+    if (!parser.isSet(fields)) {
+      error = "--csv needs --fields \"A,B,C\"";
+      return std::nullopt;
+    }
+    options.mode = Options::Mode::Csv;
+    options.csvPath = parser.value(csv);
+    options.csvFields = parser.value(fields);
+    options.channelsPath = parser.value(channels);
+    return options;
   }
   if (parser.isSet(follow)) {
     if (parser.isSet(dumpJson) || parser.isSet(screenshot)) {

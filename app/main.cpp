@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CommandLine.h"
+#include "CsvExport.h"
 #include "FollowMode.h"
 #include "HeadlessConfiguration.h"
 #include "JsonDump.h"
@@ -111,6 +112,15 @@ int main(int argc, char* argv[]) {
         ToPaths(options->logs), app::ConfiguredRecords(QCoreApplication::applicationDirPath()));
     std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
     return 0;
+  }
+  if (options->mode == app::Options::Mode::Csv) {
+    QCoreApplication core(argc, argv);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    return app::RunCsvExport({ToPaths(options->logs), options->csvPath, options->csvFields,
+                              options->channelsPath.isEmpty()
+                                  ? app::ChannelsFileBesideConfiguration(programFolder)
+                                  : options->channelsPath,
+                              app::ConfiguredRecords(programFolder)});
   }
   if (options->mode == app::Options::Mode::Follow) {
     QCoreApplication core(argc, argv);

@@ -52,6 +52,15 @@ TEST(CommandLine, ModesAndTheirArguments) {
   EXPECT_EQ(chartWindow->chartFields, "PanelVoltX,PanelVoltY;BattVolt0");
   EXPECT_EQ(chartWindow->saveLayoutPath, "l.json");
   EXPECT_TRUE(chartWindow->ChartWindowWanted());
+  auto csv = ParseCommandLine(
+      {"quolar-viewer", "--csv", "out.csv", "--fields", "A,B", "--channels", "c.ini", "a_rt.log"},
+      error);
+  ASSERT_TRUE(csv);
+  EXPECT_EQ(csv->mode, Options::Mode::Csv);
+  EXPECT_EQ(csv->csvPath, "out.csv");
+  EXPECT_EQ(csv->csvFields, "A,B");
+  EXPECT_EQ(csv->channelsPath, "c.ini");
+  EXPECT_EQ(csv->logs, QStringList{"a_rt.log"});
   auto layout = ParseCommandLine({"quolar-viewer", "--layout", "l.json"}, error);
   ASSERT_TRUE(layout);
   EXPECT_EQ(layout->mode, Options::Mode::Window);
@@ -76,6 +85,11 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {"quolar-viewer", "--chart-window", "A", "--layout", "l.json"},
       {"quolar-viewer", "--save-layout", "l.json"},
       {"quolar-viewer", "--chart-window"},
+      {"quolar-viewer", "--csv", "o.csv"},
+      {"quolar-viewer", "--fields", "A"},
+      {"quolar-viewer", "--channels", "c.ini"},
+      {"quolar-viewer", "--csv", "o.csv", "--fields", "A", "--dump-json"},
+      {"quolar-viewer", "--csv", "o.csv", "--fields", "A", "--time-axis"},
   };
   for (const QStringList& arguments : bad) {
     QString error;

@@ -10,7 +10,6 @@
 #include "viewer/TextConversion.h"
 
 namespace viewer {
-namespace {
 
 QString CsvField(const QString& text) {
   static const QRegularExpression needsQuotes("[\",\r\n]");
@@ -20,7 +19,12 @@ QString CsvField(const QString& text) {
   return '"' + quoted + '"';
 }
 
-}  // namespace
+QString RecordTimeLabel(const telemetry::TelemetryStore& store, telemetry::LogKind log, int slot) {
+  if (log == telemetry::LogKind::Realtime) return FromLogBytes(store.Realtime(slot).TimeLabel());
+  const std::string& label =
+      log == telemetry::LogKind::Wod ? store.Wod(slot).TimeLabel : store.Hrd(slot).TimeLabel;
+  return label.empty() ? QString() : FromLogBytes(label) + " UTC";
+}
 
 QString ValueText(double value) {
   char buffer[32];
@@ -41,10 +45,7 @@ QString ChartReadout::TimeOfRow(int row) const {
     const std::optional<double> time = telemetry::RecordTime(store_, *log, row);
     return time ? QString::fromStdString(telemetry::IsoUtcTime(*time)) : "no readable time";
   }
-  if (*log == telemetry::LogKind::Realtime) return FromLogBytes(store_.Realtime(row).TimeLabel());
-  const std::string& label =
-      *log == telemetry::LogKind::Wod ? store_.Wod(row).TimeLabel : store_.Hrd(row).TimeLabel;
-  return label.empty() ? QString() : FromLogBytes(label) + " UTC";
+  return RecordTimeLabel(store_, *log, row);
 }
 
 QString ChartReadout::SeriesName(int series) const {
