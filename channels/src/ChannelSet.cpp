@@ -9,16 +9,16 @@
 namespace channels {
 namespace {
 
-using detail::ChannelInput;
 using detail::CompiledChannel;
 using detail::ExpressionText;
 using Part = ChannelFault::Part;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
 bool HasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  return std::any_of(text.begin(), text.end(), IsControl);
 }
 
 // Quotes, brackets, commas, semicolons and colons would not survive an expression, a
@@ -95,7 +95,7 @@ std::string Describe(const mu::ParserError& error, const ExpressionText& text) {
 }
 
 struct Compilation {
-  std::optional<ChannelFault> fault;
+  std::vector<ChannelFault> faults;
   telemetry::LogKind log = telemetry::LogKind::Realtime;
   std::shared_ptr<CompiledChannel> compiled;
 };
@@ -111,18 +111,22 @@ class Compiler {
   }
 
  private:
+  // The name, the unit and the expression are each checked, so that a form can show what is
+  // wrong with each field as it is typed.
   bool Sound() {
     if (const std::optional<std::string> fault = NameFault(set_, definition_.name)) {
-      return Fail(Part::Name, 0, *fault);
+      Fail(Part::Name, 0, *fault);
     }
     if (HasControlCharacter(definition_.unit)) {
-      return Fail(Part::Unit, 0, "the unit holds a control character");
+      Fail(Part::Unit, 0, "the unit holds a control character");
     }
+    return ExpressionSound() && result_.faults.empty();
+  }
+
+  bool ExpressionSound() {
     const std::string& expression = definition_.expression;
     if (Trim(expression).empty()) return Fail(Part::Expression, 0, "the expression is empty");
-    const auto control = std::find_if(expression.begin(), expression.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    });
+    const auto control = std::find_if(expression.begin(), expression.end(), IsControl);
     if (control != expression.end()) {
       return FailAt(static_cast<size_t>(control - expression.begin()), "a control character");
     }
@@ -139,7 +143,7 @@ class Compiler {
   }
 
   bool Fail(Part part, int column, std::string what) {
-    result_.fault = ChannelFault{part, 0, column, std::move(what)};
+    result_.faults.push_back({part, 0, column, std::move(what)});
     return false;
   }
   bool FailAt(size_t offset, std::string what) {
@@ -218,15 +222,15 @@ class Compiler {
 
 ChannelCheck ChannelSet::Check(const ChannelDefinition& definition) const {
   Compilation compilation = Compiler(*this, definition).Run();
-  return {std::move(compilation.fault), compilation.log};
+  return {std::move(compilation.faults), compilation.log};
 }
 
-std::optional<ChannelFault> ChannelSet::Add(ChannelDefinition definition) {
+std::vector<ChannelFault> ChannelSet::Add(ChannelDefinition definition) {
   Compilation compilation = Compiler(*this, definition).Run();
-  if (compilation.fault) return compilation.fault;
+  if (!compilation.faults.empty()) return compilation.faults;
   channels_.push_back({std::move(definition), compilation.log});
   compiled_.push_back(std::move(compilation.compiled));
-  return std::nullopt;
+  return {};
 }
 
 std::optional<size_t> ChannelSet::Find(std::string_view name) const {

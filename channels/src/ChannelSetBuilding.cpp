@@ -107,12 +107,13 @@ ChannelsLoad BuildChannelSet(const ChannelsText& text) {
   const DefinitionOrder order(text.definitions);
   std::vector<bool> leftOut(text.definitions.size(), false);
   for (size_t i = 0; i < text.definitions.size(); ++i) {
-    std::optional<ChannelFault> fault = order.FaultOf(i, leftOut);
-    if (!fault) fault = load.set.Add(text.definitions[i]);
-    if (fault) {
-      leftOut[i] = true;
-      fault->what = "[" + text.definitions[i].name + "] " + fault->what;
-      load.faults.push_back(Placed(std::move(*fault), text.places[i]));
+    const std::optional<ChannelFault> orderFault = order.FaultOf(i, leftOut);
+    std::vector<ChannelFault> faults =
+        orderFault ? std::vector<ChannelFault>{*orderFault} : load.set.Add(text.definitions[i]);
+    leftOut[i] = !faults.empty();
+    for (ChannelFault& fault : faults) {
+      fault.what = "[" + text.definitions[i].name + "] " + fault.what;
+      load.faults.push_back(Placed(std::move(fault), text.places[i]));
     }
   }
   std::stable_sort(load.faults.begin(), load.faults.end(),

@@ -49,9 +49,9 @@ std::vector<RealtimeRow> RandomRows(int count, uint32_t seed) {
 
 ChannelSet SteppingChannels() {
   ChannelSet set;
-  EXPECT_FALSE(set.Add({"Step", "mV", "delta(PanelVoltX)"}));
-  EXPECT_FALSE(set.Add({"Mixed", "", "rate(PanelCurrentX) + delta(delta(PanelVoltX))"}));
-  EXPECT_FALSE(set.Add({"OnStep", "", "delta(Step) * 2 + poly(PanelCurrentX, 1, 0.5)"}));
+  EXPECT_TRUE(set.Add({"Step", "mV", "delta(PanelVoltX)"}).empty());
+  EXPECT_TRUE(set.Add({"Mixed", "", "rate(PanelCurrentX) + delta(delta(PanelVoltX))"}).empty());
+  EXPECT_TRUE(set.Add({"OnStep", "", "delta(Step) * 2 + poly(PanelCurrentX, 1, 0.5)"}).empty());
   return set;
 }
 
@@ -100,10 +100,10 @@ TEST(ChannelValues, DeltaAndRateOfTheFirstNewRecordUseTheLastOldOne) {
   telemetry::TelemetryStore store(10);
   FillRows(store, {{"2017-03-02 12:00:00", "1", "0"}, {"2017-03-02 12:00:02", "4", "0"}});
   ChannelSet set;
-  ASSERT_FALSE(set.Add({"D", "", "delta(PanelVoltX)"}));
-  ASSERT_FALSE(set.Add({"R", "", "rate(PanelVoltX)"}));
-  ASSERT_FALSE(set.Add({"DD", "", "delta(delta(PanelVoltX))"}));
-  ASSERT_FALSE(set.Add({"DOfD", "", "delta(D)"}));
+  ASSERT_TRUE(set.Add({"D", "", "delta(PanelVoltX)"}).empty());
+  ASSERT_TRUE(set.Add({"R", "", "rate(PanelVoltX)"}).empty());
+  ASSERT_TRUE(set.Add({"DD", "", "delta(delta(PanelVoltX))"}).empty());
+  ASSERT_TRUE(set.Add({"DOfD", "", "delta(D)"}).empty());
   ChannelValues values(set);
   values.Update(StoreInputs(store), LogKind::Realtime, 1, 2);
 
@@ -146,8 +146,8 @@ TEST(ChannelValues, EachLogKeepsItsOwnChannels) {
   FillWod(store, 20);
   FillRows(store, {{"2017-03-02 12:00:00", "10", "3"}});
   ChannelSet set;
-  ASSERT_FALSE(set.Add({"Hot", "C", "[WOD:Battery Temp] * 2"}));
-  ASSERT_FALSE(set.Add({"P", "", "PanelVoltX * PanelCurrentX"}));
+  ASSERT_TRUE(set.Add({"Hot", "C", "[WOD:Battery Temp] * 2"}).empty());
+  ASSERT_TRUE(set.Add({"P", "", "PanelVoltX * PanelCurrentX"}).empty());
   ChannelValues values(set);
   values.Update(StoreInputs(store), LogKind::Wod, 1, 20);
   EXPECT_EQ(values.Of(0).size(), 20u);
@@ -159,7 +159,7 @@ TEST(ChannelValues, EachLogKeepsItsOwnChannels) {
   EXPECT_EQ(values.Of(0).size(), 20u);
 
   // A channel added later is computed on its own.
-  ASSERT_FALSE(set.Add({"Hotter", "C", "Hot + 1"}));
+  ASSERT_TRUE(set.Add({"Hotter", "C", "Hot + 1"}).empty());
   values.Compute(StoreInputs(store), 2, 1, 20);
   EXPECT_EQ(values.Of(2)[4], values.Of(0)[4] + 1);
 }

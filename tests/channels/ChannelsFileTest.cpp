@@ -63,6 +63,7 @@ TEST(ChannelsFile, LinesDefinitionsAndFaults) {
        {},
        {{2, 21, "[A] unexpected \"*\""},
         {3, 0, "[PanelVoltY] \"PanelVoltY\" is a field's name"},
+        {4, 0, "[PanelVoltY] the expression reads no field"},
         {5, 0, "[B] the unit holds a control character"},
         {9, 8, "[C] unknown names Nope, Other"}}},
       {"channels above, itself, through others, below, and what uses a faulty one",

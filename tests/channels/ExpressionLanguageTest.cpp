@@ -37,9 +37,10 @@ const telemetry::TelemetryStore& FiveRecords() {
 // every channel reads a log.
 double ValueAt(const std::string& expression, int slot) {
   ChannelSet set;
-  const auto fault = set.Add({"C", "", "(" + expression + ") + 0 * BattVolt0"});
-  if (fault) {
-    ADD_FAILURE() << expression << ": " << fault->what;
+  const std::vector<ChannelFault> faults =
+      set.Add({"C", "", "(" + expression + ") + 0 * BattVolt0"});
+  if (!faults.empty()) {
+    ADD_FAILURE() << expression << ": " << faults.front().what;
     return 0;
   }
   channels::ChannelValues values(set);
@@ -164,21 +165,21 @@ TEST(ExpressionLanguage, FaultsWithTheirColumn) {
       {"PanelVoltX +\t1", 13, "control character"},
   };
   ChannelSet set;
-  ASSERT_FALSE(set.Add({"Tempé", "", "PanelVoltX * 2"}));  // columns count characters
+  ASSERT_TRUE(set.Add({"Tempé", "", "PanelVoltX * 2"}).empty());  // columns count characters
   for (const auto& c : cases) {
     const channels::ChannelCheck check = set.Check({"C", "", c.expression});
-    ASSERT_TRUE(check.fault) << c.expression;
-    EXPECT_EQ(check.fault->part, ChannelFault::Part::Expression) << c.expression;
-    EXPECT_EQ(check.fault->column, c.column) << c.expression << ": " << check.fault->what;
-    EXPECT_NE(check.fault->what.find(c.says), std::string::npos)
-        << c.expression << ": " << check.fault->what;
+    ASSERT_EQ(check.faults.size(), 1u) << c.expression;
+    const ChannelFault& fault = check.faults.front();
+    EXPECT_EQ(fault.part, ChannelFault::Part::Expression) << c.expression;
+    EXPECT_EQ(fault.column, c.column) << c.expression << ": " << fault.what;
+    EXPECT_NE(fault.what.find(c.says), std::string::npos) << c.expression << ": " << fault.what;
   }
 }
 
 TEST(ExpressionLanguage, NamesAndLogs) {
   ChannelSet set;
-  ASSERT_FALSE(set.Add({"BatteryHot", "", "\"WOD:Battery Temp\" > 30"}));
-  ASSERT_FALSE(set.Add({"Power X", "mW", "PanelVoltX * PanelCurrentX / 1000"}));
+  ASSERT_TRUE(set.Add({"BatteryHot", "", "\"WOD:Battery Temp\" > 30"}).empty());
+  ASSERT_TRUE(set.Add({"Power X", "mW", "PanelVoltX * PanelCurrentX / 1000"}).empty());
   EXPECT_EQ(set.Channels()[0].log, telemetry::LogKind::Wod);
 
   const struct {
@@ -206,15 +207,24 @@ TEST(ExpressionLanguage, NamesAndLogs) {
   for (const auto& c : cases) {
     const channels::ChannelCheck check = set.Check(c.definition);
     if (!c.part) {
-      EXPECT_FALSE(check.fault) << c.definition.name << ": " << check.fault->what;
+      EXPECT_TRUE(check.Sound()) << c.definition.name << ": " << check.faults.front().what;
       EXPECT_EQ(check.log, c.log) << c.definition.name;
       continue;
     }
-    ASSERT_TRUE(check.fault) << c.definition.name;
-    EXPECT_EQ(check.fault->part, *c.part) << c.definition.name;
-    EXPECT_NE(check.fault->what.find(c.says), std::string::npos) << check.fault->what;
+    ASSERT_EQ(check.faults.size(), 1u) << c.definition.name;
+    EXPECT_EQ(check.faults.front().part, *c.part) << c.definition.name;
+    EXPECT_NE(check.faults.front().what.find(c.says), std::string::npos)
+        << check.faults.front().what;
   }
   // A refused definition is not added.
-  EXPECT_TRUE(set.Add({"Mixed", "", "BatteryHot + [Power X]"}));
+  EXPECT_FALSE(set.Add({"Mixed", "", "BatteryHot + [Power X]"}).empty());
   EXPECT_EQ(set.Size(), 2u);
+
+  // A form checks its fields together: each says what is wrong with it.
+  const channels::ChannelCheck both = set.Check({"", "m\tW", "PanelVoltX +"});
+  ASSERT_EQ(both.faults.size(), 3u);
+  EXPECT_EQ(both.faults[0].part, ChannelFault::Part::Name);
+  EXPECT_EQ(both.faults[1].part, ChannelFault::Part::Unit);
+  EXPECT_EQ(both.faults[2].part, ChannelFault::Part::Expression);
+  EXPECT_EQ(both.faults[2].column, 13);
 }

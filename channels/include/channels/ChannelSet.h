@@ -21,11 +21,12 @@ struct Channel {
   telemetry::LogKind log = telemetry::LogKind::Realtime;
 };
 
-// What a definition would be as the next channel of a set: its fault, or the log it reads.
+// What a definition would be as the next channel of a set: its faults (at most one each for
+// the name, the unit and the expression), or the log it reads.
 struct ChannelCheck {
-  std::optional<ChannelFault> fault;
+  std::vector<ChannelFault> faults;
   telemetry::LogKind log = telemetry::LogKind::Realtime;  // when there is no fault
-  bool Sound() const { return !fault; }
+  bool Sound() const { return faults.empty(); }
 };
 
 // Channels in the order they were defined; each may use the fields of one log and the channels
@@ -36,8 +37,8 @@ class ChannelSet {
   // function's or another channel's), the unit, and the expression (syntax, known names, one
   // log). Meant for live checks while it is typed.
   ChannelCheck Check(const ChannelDefinition& definition) const;
-  // Adds the definition when Check finds no fault; otherwise adds nothing and returns the fault.
-  std::optional<ChannelFault> Add(ChannelDefinition definition);
+  // Adds the definition when Check finds no fault; otherwise adds nothing and returns the faults.
+  std::vector<ChannelFault> Add(ChannelDefinition definition);
 
   std::span<const Channel> Channels() const { return channels_; }
   size_t Size() const { return channels_.size(); }
