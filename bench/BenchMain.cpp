@@ -64,6 +64,8 @@ const Figure kFigures[] = {
     {"limits, shading, time axis vs plain", "FieldChartWithLimitsAndShadingReplot/1/1",
      "UpdateFieldChartReplot/1", 1.5},
     {"chart window, 6 x 50,000 points, zoom", "ChartWindowSixPlotsZoomReplot", nullptr, 16.0},
+    {"channel vs plain field, 1,000,000", "ChannelMillion", "PlainFieldMillion", 3.0},
+    {"channel, one appended record vs all", "ChannelAppendOne", "ChannelMillion", 0.01},
 };
 
 int PrintFigures(const std::map<std::string, Timing>& ms) {
