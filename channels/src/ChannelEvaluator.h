@@ -20,7 +20,7 @@ class ChannelEvaluator {
   void Compute(const ChannelInputs& inputs, const std::vector<std::vector<double>>& channelValues,
                int first, int last, std::vector<double>& values);
 
-  static constexpr int kRecordsPerRun = 16384;
+  static constexpr int kRecordsPerRun = 4096;
 
  private:
   void FillInputs(const ChannelInputs& inputs,
