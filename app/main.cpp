@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ArchiveMode.h"
 #include "CommandLine.h"
 #include "FollowMode.h"
 #include "HeadlessConfiguration.h"
@@ -111,6 +112,11 @@ int main(int argc, char* argv[]) {
         ToPaths(options->logs), app::ConfiguredRecords(QCoreApplication::applicationDirPath()));
     std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
     return 0;
+  }
+  if (options->mode == app::Options::Mode::Import || options->mode == app::Options::Mode::Passes) {
+    QCoreApplication core(argc, argv);
+    return options->mode == app::Options::Mode::Import ? app::RunImport(*options)
+                                                       : app::RunPasses(*options);
   }
   if (options->mode == app::Options::Mode::Follow) {
     QCoreApplication core(argc, argv);

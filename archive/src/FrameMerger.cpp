@@ -1,0 +1,258 @@
+#include "FrameMerger.h"
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <string>
+
+#include "SeriesLayout.h"
+#include "StationSet.h"
+#include "telemetry/Records.h"
+
+namespace archive {
+namespace {
+
+std::string_view PayloadOfLine(std::string_view line) {
+  thread_local telemetry::RealtimeRecord record;
+  record.Assign(line);
+  return record.Field(telemetry::kPayloadField);
+}
+
+double ReadMaxSpan(Database& database) {
+  auto read = database.Prepare("SELECT value FROM archive_info WHERE key = 'max_frame_span'");
+  if (!read->Step()) return 0;
+  return std::stod(std::string(read->Bytes(0)));
+}
+
+}  // namespace
+
+uint64_t PayloadHash(std::string_view payload) {
+  return XXH3_64bits(payload.data(), payload.size());
+}
+int64_t PayloadKey(uint64_t hash) { return std::bit_cast<int64_t>(hash); }
+
+FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
+                         ReducedDataChanges& reduced, std::vector<double>& touchedTimes)
+    : database_(database),
+      fileId_(fileId),
+      stationId_(stationId),
+      reduced_(reduced),
+      touched_(touchedTimes) {
+  maxSpan_ = storedMaxSpan_ = ReadMaxSpan(database);
+  neighbours_ = database.Prepare(
+      "SELECT id, time, last_time, payload_hash, stations FROM frames "
+      "WHERE time >= ? AND time <= ? AND payload_hash IS NOT NULL");
+  readLine_ = database.Prepare("SELECT line FROM frames WHERE id = ?");
+  insertFrame_ = database.Prepare(
+      "INSERT INTO frames (time, last_time, payload_hash, stations, line) VALUES (?, ?, ?, ?, ?) "
+      "RETURNING id");
+  insertSighting_ =
+      database.Prepare("INSERT INTO sightings (file_id, line_number, frame_id) VALUES (?, ?, ?)");
+  updateFrame_ =
+      database.Prepare("UPDATE frames SET time = ?, last_time = ?, stations = ? WHERE id = ?");
+  updateFrameLine_ = database.Prepare("UPDATE frames SET line = ? WHERE id = ?");
+  removeFrame_ = database.Prepare("DELETE FROM frames WHERE id = ?");
+  moveSightings_ = database.Prepare("UPDATE sightings SET frame_id = ? WHERE frame_id = ?");
+}
+
+FrameMerger::~FrameMerger() = default;
+
+void FrameMerger::LoadNeighbours(const std::vector<Sighting>& batch) {
+  frames_.clear();
+  byHash_.clear();
+  std::vector<double> times;
+  for (const Sighting& s : batch) {
+    if (s.time && s.hasPayload) times.push_back(*s.time);
+  }
+  std::sort(times.begin(), times.end());
+  // One look per run of close times, wide enough for a frame that started a span earlier.
+  const double reach = kSameFrameSeconds + maxSpan_;
+  for (size_t first = 0; first < times.size();) {
+    size_t last = first;
+    while (last + 1 < times.size() && times[last + 1] - times[last] <= 2 * reach) ++last;
+    neighbours_->Reset();
+    neighbours_->Bind(1, times[first] - reach);
+    neighbours_->Bind(2, times[last] + kSameFrameSeconds);
+    while (neighbours_->Step()) {
+      Frame& frame = frames_.emplace_back();
+      frame.id = neighbours_->Integer(0);
+      frame.time = neighbours_->Real(1);
+      frame.last = neighbours_->Real(2);
+      frame.hash = std::bit_cast<uint64_t>(neighbours_->Integer(3));
+      frame.stations = ParseStationSet(neighbours_->Bytes(4));
+      byHash_.emplace(frame.hash, &frame);
+    }
+    first = last + 1;
+  }
+}
+
+const std::string& FrameMerger::LineOf(Frame& frame) {
+  if (!frame.line) {
+    readLine_->Reset();
+    readLine_->Bind(1, frame.id);
+    frame.line = readLine_->Step() ? std::string(readLine_->Bytes(0)) : std::string();
+    readLine_->Reset();
+  }
+  return *frame.line;
+}
+
+std::vector<FrameMerger::Frame*> FrameMerger::FramesWithin(const Sighting& sighting) {
+  std::vector<Frame*> found;
+  const double time = *sighting.time;
+  const auto [begin, end] = byHash_.equal_range(sighting.payloadHash);
+  for (auto it = begin; it != end; ++it) {
+    Frame& frame = *it->second;
+    if (frame.removed || time < frame.time - kSameFrameSeconds ||
+        time > frame.last + kSameFrameSeconds) {
+      continue;
+    }
+    if (PayloadOfLine(LineOf(frame)) != sighting.Payload()) continue;  // another payload
+    found.push_back(&frame);
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Frame* a, const Frame* b) { return a->time < b->time; });
+  return found;
+}
+
+void FrameMerger::Reduce(bool add, double time, const std::string& line) {
+  RealtimeSeriesValues(std::string_view(line), values_);
+  if (add) {
+    reduced_.Add(telemetry::LogKind::Realtime, time, values_);
+  } else {
+    reduced_.Remove(telemetry::LogKind::Realtime, time, values_);
+  }
+}
+
+int64_t FrameMerger::InsertFrame(const Sighting& sighting) {
+  insertFrame_->Reset();
+  insertFrame_->Bind(1, sighting.time);
+  insertFrame_->Bind(2, sighting.time);
+  if (sighting.hasPayload) {
+    insertFrame_->Bind(3, PayloadKey(sighting.payloadHash));
+  } else {
+    insertFrame_->BindNull(3);
+  }
+  insertFrame_->Bind(4, std::to_string(stationId_));
+  insertFrame_->BindBlob(5, sighting.line);
+  insertFrame_->Step();
+  const int64_t id = insertFrame_->Integer(0);
+  while (insertFrame_->Step()) {
+  }
+  ++framesNew_;
+  if (sighting.time) {
+    touched_.push_back(*sighting.time);
+    Reduce(true, *sighting.time, sighting.line);
+    if (sighting.hasPayload) {
+      Frame& frame = frames_.emplace_back();
+      frame.id = id;
+      frame.time = frame.last = *sighting.time;
+      frame.hash = sighting.payloadHash;
+      frame.stations = {stationId_};
+      frame.line = sighting.line;
+      byHash_.emplace(frame.hash, &frame);
+    }
+  }
+  return id;
+}
+
+void FrameMerger::Join(Frame& frame, const Sighting& sighting) {
+  const double time = *sighting.time;
+  frame.changed = true;
+  frame.last = std::max(frame.last, time);
+  if (JoinStations(frame.stations, {stationId_})) touched_.push_back(frame.time);
+  const bool earlier = time < frame.time || (time == frame.time && sighting.line < LineOf(frame));
+  if (earlier) {
+    // The frame now keeps this sighting's time and line: its old record leaves the reduced data.
+    Reduce(false, frame.time, LineOf(frame));
+    Reduce(true, time, sighting.line);
+    touched_.push_back(frame.time);
+    touched_.push_back(time);
+    frame.time = time;
+    frame.line = sighting.line;
+    frame.lineChanged = true;
+  }
+  maxSpan_ = std::max(maxSpan_, frame.last - frame.time);
+}
+
+void FrameMerger::Absorb(Frame& into, Frame& other) {
+  // into is the earlier frame; the kept line is the smaller (time, line) of the two.
+  const bool otherKept =
+      other.time < into.time || (other.time == into.time && LineOf(other) < LineOf(into));
+  Frame& dropped = otherKept ? into : other;
+  Reduce(false, dropped.time, LineOf(dropped));
+  touched_.push_back(other.time);
+  if (otherKept) {
+    into.time = other.time;
+    into.line = LineOf(other);
+    into.lineChanged = true;
+  }
+  into.last = std::max(into.last, other.last);
+  if (JoinStations(into.stations, other.stations)) touched_.push_back(into.time);
+  into.changed = true;
+  other.removed = true;
+  removeFrame_->Reset();
+  removeFrame_->Bind(1, other.id);
+  removeFrame_->Step();
+  moveSightings_->Reset();
+  moveSightings_->Bind(1, into.id);
+  moveSightings_->Bind(2, other.id);
+  moveSightings_->Step();
+  maxSpan_ = std::max(maxSpan_, into.last - into.time);
+}
+
+void FrameMerger::Take(const std::vector<Sighting>& batch) {
+  LoadNeighbours(batch);
+  for (const Sighting& sighting : batch) {
+    int64_t frameId = 0;
+    std::vector<Frame*> within;
+    if (sighting.time && sighting.hasPayload) within = FramesWithin(sighting);
+    if (within.empty()) {
+      frameId = InsertFrame(sighting);
+    } else {
+      ++framesDuplicate_;
+      Frame& frame = *within.front();
+      for (size_t i = 1; i < within.size(); ++i) Absorb(frame, *within[i]);
+      Join(frame, sighting);
+      frameId = frame.id;
+    }
+    insertSighting_->Reset();
+    insertSighting_->Bind(1, fileId_);
+    insertSighting_->Bind(2, static_cast<int64_t>(sighting.lineNumber));
+    insertSighting_->Bind(3, frameId);
+    insertSighting_->Step();
+  }
+  WriteChanged();
+}
+
+void FrameMerger::WriteChanged() {
+  for (Frame& frame : frames_) {
+    if (!frame.changed || frame.removed) continue;
+    updateFrame_->Reset();
+    updateFrame_->Bind(1, frame.time);
+    updateFrame_->Bind(2, frame.last);
+    updateFrame_->Bind(3, StationSetText(frame.stations));
+    updateFrame_->Bind(4, frame.id);
+    updateFrame_->Step();
+    if (frame.lineChanged) {
+      updateFrameLine_->Reset();
+      updateFrameLine_->BindBlob(1, *frame.line);
+      updateFrameLine_->Bind(2, frame.id);
+      updateFrameLine_->Step();
+    }
+    frame.changed = frame.lineChanged = false;
+  }
+  if (maxSpan_ > storedMaxSpan_) {
+    auto keep = database_.Prepare(
+        "INSERT INTO archive_info (key, value) VALUES ('max_frame_span', ?) "
+        "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", maxSpan_);
+    keep->Bind(1, std::string_view(text));
+    keep->Step();
+    storedMaxSpan_ = maxSpan_;
+  }
+}
+
+}  // namespace archive
