@@ -6,11 +6,12 @@
 namespace archive {
 
 std::string Dialect::Translate(std::string_view sql) const {
-  const std::array<std::pair<std::string_view, std::string_view>, 4> tokens{{
+  const std::array<std::pair<std::string_view, std::string_view>, 5> tokens{{
       {"{ID}", id},
       {"{REAL}", real},
       {"{BLOB}", blob},
       {"{CLUSTERED}", clustered},
+      {"{RETURNING_ID}", returningId},
   }};
   std::string out;
   out.reserve(sql.size() + 16);
@@ -44,7 +45,8 @@ const Dialect& SqliteDialect() {
       .real = "REAL",
       .blob = "BLOB",
       .clustered = " WITHOUT ROWID",
-      .writerTurn = "",  // BEGIN IMMEDIATE holds the one write lock
+      .returningId = "",  // the connection knows the last row it inserted
+      .writerTurn = "",   // BEGIN IMMEDIATE holds the one write lock
       .numberedParameters = false,
   };
   return dialect;
@@ -57,6 +59,7 @@ const Dialect& PostgresDialect() {
       .real = "DOUBLE PRECISION",
       .blob = "BYTEA",
       .clustered = "",
+      .returningId = " RETURNING id",
       .writerTurn = "SELECT turn FROM writer_turn FOR UPDATE",
       .numberedParameters = true,
   };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "RealtimeColumns.h"
 #include "SeriesLayout.h"
 #include "StationSet.h"
 #include "telemetry/Records.h"
@@ -15,9 +16,11 @@ namespace archive {
 namespace {
 
 std::string_view PayloadOfLine(std::string_view line) {
-  thread_local telemetry::RealtimeRecord record;
-  record.Assign(line);
-  return record.Field(telemetry::kPayloadField);
+  std::string_view payload;
+  ForEachRealtimeColumn(line, [&payload](int c, std::string_view text) {
+    if (c == telemetry::kPayloadField) payload = text;
+  });
+  return payload;
 }
 
 double ReadMaxSpan(Database& database) {
@@ -46,8 +49,8 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
       "WHERE time >= ? AND time <= ? AND payload_hash IS NOT NULL");
   readLine_ = database.Prepare("SELECT line FROM frames WHERE id = ?");
   insertFrame_ = database.Prepare(
-      "INSERT INTO frames (time, last_time, payload_hash, stations, line) VALUES (?, ?, ?, ?, ?) "
-      "RETURNING id");
+      "INSERT INTO frames (time, last_time, payload_hash, stations, line) VALUES (?, ?, ?, ?, ?)"
+      "{RETURNING_ID}");
   insertSighting_ =
       database.Prepare("INSERT INTO sightings (file_id, line_number, frame_id) VALUES (?, ?, ?)");
   updateFrame_ =
@@ -88,14 +91,16 @@ void FrameMerger::LoadNeighbours(const std::vector<Sighting>& batch) {
   }
 }
 
-const std::string& FrameMerger::LineOf(Frame& frame) {
-  if (!frame.line) {
+std::string_view FrameMerger::LineOf(Frame& frame) {
+  if (!frame.lineKnown) {
     readLine_->Reset();
     readLine_->Bind(1, frame.id);
-    frame.line = readLine_->Step() ? std::string(readLine_->Bytes(0)) : std::string();
+    frame.lineRead = readLine_->Step() ? std::string(readLine_->Bytes(0)) : std::string();
     readLine_->Reset();
+    frame.line = frame.lineRead;
+    frame.lineKnown = true;
   }
-  return *frame.line;
+  return frame.line;
 }
 
 std::vector<FrameMerger::Frame*> FrameMerger::FramesWithin(const Sighting& sighting) {
@@ -116,8 +121,8 @@ std::vector<FrameMerger::Frame*> FrameMerger::FramesWithin(const Sighting& sight
   return found;
 }
 
-void FrameMerger::Reduce(bool add, double time, const std::string& line) {
-  RealtimeSeriesValues(std::string_view(line), values_);
+void FrameMerger::Reduce(bool add, double time, std::string_view line) {
+  RealtimeSeriesValues(line, values_);
   if (add) {
     reduced_.Add(telemetry::LogKind::Realtime, time, values_);
   } else {
@@ -135,11 +140,9 @@ int64_t FrameMerger::InsertFrame(const Sighting& sighting) {
     insertFrame_->BindNull(3);
   }
   insertFrame_->Bind(4, std::to_string(stationId_));
-  insertFrame_->BindBlob(5, sighting.line);
+  insertFrame_->BindBlobInPlace(5, sighting.line);
   insertFrame_->Step();
-  const int64_t id = insertFrame_->Integer(0);
-  while (insertFrame_->Step()) {
-  }
+  const int64_t id = insertFrame_->InsertedId();
   ++framesNew_;
   if (sighting.time) {
     touched_.push_back(*sighting.time);
@@ -151,6 +154,7 @@ int64_t FrameMerger::InsertFrame(const Sighting& sighting) {
       frame.hash = sighting.payloadHash;
       frame.stations = {stationId_};
       frame.line = sighting.line;
+      frame.lineKnown = true;
       byHash_.emplace(frame.hash, &frame);
     }
   }
@@ -171,7 +175,7 @@ void FrameMerger::Join(Frame& frame, const Sighting& sighting) {
     touched_.push_back(time);
     frame.time = time;
     frame.line = sighting.line;
-    frame.lineChanged = true;
+    frame.lineKnown = frame.lineChanged = true;
   }
   maxSpan_ = std::max(maxSpan_, frame.last - frame.time);
 }
@@ -185,8 +189,8 @@ void FrameMerger::Absorb(Frame& into, Frame& other) {
   touched_.push_back(other.time);
   if (otherKept) {
     into.time = other.time;
-    into.line = LineOf(other);
-    into.lineChanged = true;
+    into.line = LineOf(other);  // other stays in frames_ until the batch is written
+    into.lineKnown = into.lineChanged = true;
   }
   into.last = std::max(into.last, other.last);
   if (JoinStations(into.stations, other.stations)) touched_.push_back(into.time);
@@ -237,7 +241,7 @@ void FrameMerger::WriteChanged() {
     updateFrame_->Step();
     if (frame.lineChanged) {
       updateFrameLine_->Reset();
-      updateFrameLine_->BindBlob(1, *frame.line);
+      updateFrameLine_->BindBlob(1, frame.line);
       updateFrameLine_->Bind(2, frame.id);
       updateFrameLine_->Step();
     }

@@ -58,19 +58,22 @@ class FrameMerger {
     double last = 0;  // of the latest sighting
     uint64_t hash = 0;
     std::vector<int64_t> stations;
-    std::optional<std::string> line;  // read from the archive only when needed
+    // The kept line: a sighting's of this batch, or read from the archive only when needed.
+    std::string_view line;
+    bool lineKnown = false;
+    std::string lineRead;
     bool lineChanged = false;
     bool changed = false;
     bool removed = false;
   };
 
   void LoadNeighbours(const std::vector<Sighting>& batch);
-  const std::string& LineOf(Frame& frame);
+  std::string_view LineOf(Frame& frame);
   std::vector<Frame*> FramesWithin(const Sighting& sighting);
   int64_t InsertFrame(const Sighting& sighting);
   void Join(Frame& frame, const Sighting& sighting);
   void Absorb(Frame& into, Frame& other);
-  void Reduce(bool add, double time, const std::string& line);
+  void Reduce(bool add, double time, std::string_view line);
   void WriteChanged();
 
   Database& database_;

@@ -7,11 +7,11 @@
 #include "EntryValues.h"
 #include "FrameMerger.h"
 #include "PassSegments.h"
+#include "RealtimeColumns.h"
 #include "ReducedData.h"
 #include "SeriesLayout.h"
 #include "telemetry/LineReader.h"
 #include "telemetry/NumericValue.h"
-#include "telemetry/Records.h"
 #include "telemetry/UtcTime.h"
 
 namespace archive {
@@ -69,17 +69,14 @@ int64_t AddFile(Database& database, const std::string& path, const FileIdentity&
                 LogKind log, int64_t stationId) {
   auto add = database.Prepare(
       "INSERT INTO files (path, device, inode, kind, station_id, read_offset, lines_taken) "
-      "VALUES (?, ?, ?, ?, ?, 0, 0) RETURNING id");
+      "VALUES (?, ?, ?, ?, ?, 0, 0){RETURNING_ID}");
   add->Bind(1, std::string_view(path));
   add->Bind(2, AsInteger(identity.device));
   add->Bind(3, AsInteger(identity.number));
   add->Bind(4, static_cast<int64_t>(LogNumber(log)));
   add->Bind(5, stationId);
   add->Step();
-  const int64_t id = add->Integer(0);
-  while (add->Step()) {
-  }
-  return id;
+  return add->InsertedId();
 }
 
 void KeepPlace(Database& database, int64_t fileId, const FileCursor& cursor) {
@@ -106,7 +103,6 @@ void TakeRealtimeLines(Database& database, LineReader& reader, int64_t fileId, i
   FrameMerger merger(database, fileId, stationId, reduced, touched);
   std::vector<Sighting> batch;
   batch.reserve(kBatchLines);
-  telemetry::RealtimeRecord record;
   std::string_view line;
   while (reader.Next(line)) {
     const uint64_t number = reader.LineNumber();
@@ -115,18 +111,17 @@ void TakeRealtimeLines(Database& database, LineReader& reader, int64_t fileId, i
     if (number == 1 || line.find(kMarker) == std::string_view::npos || held.contains(number)) {
       continue;
     }
-    record.Assign(line);
     Sighting& sighting = batch.emplace_back();
     sighting.lineNumber = number;
-    sighting.time = telemetry::ParseUtcTime(record.Field(2));
     sighting.line.assign(line);
-    const std::string_view payload = record.Field(telemetry::kPayloadField);
-    sighting.hasPayload = !payload.empty();
-    if (sighting.hasPayload) {
-      sighting.payloadAt = static_cast<size_t>(payload.data() - record.Field(0).data());
-      sighting.payloadSize = payload.size();
-      sighting.payloadHash = PayloadHash(payload);
-    }
+    ForEachRealtimeColumn(sighting.line, [&sighting](int c, std::string_view text) {
+      if (c == 2) sighting.time = telemetry::ParseUtcTime(text);
+      if (c != telemetry::kPayloadField || text.empty()) return;
+      sighting.hasPayload = true;
+      sighting.payloadAt = static_cast<size_t>(text.data() - sighting.line.data());
+      sighting.payloadSize = text.size();
+      sighting.payloadHash = PayloadHash(text);
+    });
     if (batch.size() == kBatchLines) {
       merger.Take(batch);
       batch.clear();

@@ -71,8 +71,12 @@ int64_t BucketStart(double time, size_t level) {
 }
 
 ReducedDataChanges::Change& ReducedDataChanges::ChangeAt(const Key& key, size_t seriesCount) {
+  auto& [start, cached] = last_[static_cast<size_t>(key.log)][static_cast<size_t>(key.level)];
+  if (cached != nullptr && start == key.start) return *cached;
   Change& change = changes_[key];
   if (change.added.empty()) change.added.resize(seriesCount);
+  start = key.start;
+  cached = &change;
   return change;
 }
 
@@ -128,6 +132,7 @@ void ReducedDataChanges::Apply(Database& database) {
     WriteRow(*upsert, key.log, key.level, key.start, stats);
   }
   changes_.clear();
+  last_ = {};
 }
 
 void RebuildReducedData(Database& database) {

@@ -14,7 +14,7 @@
 namespace archive {
 
 // The bucket sizes of the reduced data, finest first.
-inline constexpr std::array<int64_t, 3> kBucketSeconds{60, 3600, 86400};
+inline constexpr std::array<int64_t, 3> kBucketSeconds{600, 3600, 86400};
 
 // Where a time falls at a level: the start of its bucket.
 int64_t BucketStart(double time, size_t level);
@@ -44,6 +44,8 @@ class ReducedDataChanges {
   Change& ChangeAt(const Key& key, size_t seriesCount);
 
   std::map<Key, Change> changes_;
+  // The bucket each log and level took last: records come in time order, so mostly the same.
+  std::array<std::array<std::pair<int64_t, Change*>, kBucketSeconds.size()>, 3> last_{};
 };
 
 // Counts every bucket again from the frames and entries: after an upgrade, or when the series

@@ -47,7 +47,9 @@ CREATE TABLE writer_turn (turn INTEGER PRIMARY KEY);
 INSERT INTO writer_turn (turn) VALUES (1);
 )SQL";
 
-// Version 2: the pass segments and the reduced data, kept up to date by every import.
+// Version 2: the pass segments and the reduced data, kept up to date by every import. A row of
+// stats holds every series of its log (a few kilobytes), too long for a row kept in its key's
+// order without spilling into pages of its own.
 constexpr std::string_view kDerivedTables = R"SQL(
 CREATE TABLE segments (
   start_time {REAL} PRIMARY KEY,
@@ -59,7 +61,7 @@ CREATE TABLE buckets (
   level INTEGER NOT NULL,
   start_time BIGINT NOT NULL,
   stats {BLOB} NOT NULL,
-  PRIMARY KEY (log, level, start_time)){CLUSTERED};
+  PRIMARY KEY (log, level, start_time));
 )SQL";
 
 void SetVersion(Database& database, int version) {

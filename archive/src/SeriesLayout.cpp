@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "RealtimeColumns.h"
 #include "telemetry/NumericValue.h"
 
 namespace archive {
@@ -50,17 +51,20 @@ std::optional<SeriesPlace> FindSeries(std::string_view name) {
 }
 
 void RealtimeSeriesValues(std::string_view line, std::vector<double>& values) {
-  thread_local telemetry::RealtimeRecord record;
-  record.Assign(line);
-  RealtimeSeriesValues(record, values);
-}
-
-void RealtimeSeriesValues(const telemetry::RealtimeRecord& record, std::vector<double>& values) {
-  const auto series = SeriesOf(LogKind::Realtime);
-  values.resize(series.size());
-  for (size_t i = 0; i < series.size(); ++i) {
-    values[i] = telemetry::NumericValue(record.Field(series[i]->element));
-  }
+  // Where each column's value goes, or -1 for a column no series reads.
+  static const auto positions = [] {
+    std::array<int, telemetry::kRealtimeFieldCount> at;
+    at.fill(-1);
+    const auto series = SeriesOf(LogKind::Realtime);
+    for (size_t i = 0; i < series.size(); ++i)
+      at[static_cast<size_t>(series[i]->element)] = static_cast<int>(i);
+    return at;
+  }();
+  values.assign(SeriesOf(LogKind::Realtime).size(), 0.0);  // columns the line lacks read empty
+  ForEachRealtimeColumn(line, [&values](int c, std::string_view text) {
+    const int position = positions[static_cast<size_t>(c)];
+    if (position >= 0) values[static_cast<size_t>(position)] = telemetry::NumericValue(text);
+  });
 }
 
 void OrbitSeriesValues(LogKind log, std::span<const double> entryValues,

@@ -8,7 +8,6 @@
 
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/LogKind.h"
-#include "telemetry/Records.h"
 
 namespace archive {
 
@@ -32,7 +31,6 @@ std::optional<SeriesPlace> FindSeries(std::string_view name);
 
 // The values of every series of a record, as the charts read them: a real-time line's columns
 // through NumericValue, a WOD or HRD entry's values as stored (index 1..N).
-void RealtimeSeriesValues(const telemetry::RealtimeRecord& record, std::vector<double>& values);
 void RealtimeSeriesValues(std::string_view line, std::vector<double>& values);
 void OrbitSeriesValues(telemetry::LogKind log, std::span<const double> entryValues,
                        std::vector<double>& values);

@@ -31,6 +31,9 @@ class SqliteStatement : public Statement {
   void BindBlob(int parameter, std::string_view bytes) override {
     Check(sqlite3_bind_blob64(statement_, parameter, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
   }
+  void BindBlobInPlace(int parameter, std::string_view bytes) override {
+    Check(sqlite3_bind_blob64(statement_, parameter, bytes.data(), bytes.size(), SQLITE_STATIC));
+  }
   void BindNull(int parameter) override { Check(sqlite3_bind_null(statement_, parameter)); }
 
   bool Step() override {
@@ -46,6 +49,7 @@ class SqliteStatement : public Statement {
   }
   void Reset() override { sqlite3_reset(statement_); }
   int64_t Changes() const override { return changes_; }
+  int64_t InsertedId() override { return sqlite3_last_insert_rowid(connection_); }
 
   bool IsNull(int column) const override {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
@@ -83,9 +87,11 @@ class SqliteDatabase : public Database {
     // Another process importing holds the write lock for one file at a time: wait for it.
     sqlite3_busy_timeout(connection_, 60000);
     try {
+      // NORMAL: a crash or a kill never corrupts a WAL archive, and commits need no fsync. A
+      // larger WAL between checkpoints copies each page written by an import fewer times.
       Execute(
-          "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
-          "PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY");
+          "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+          "PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=16384");
     } catch (const DatabaseError& error) {
       sqlite3_close(connection_);
       throw DatabaseError("cannot open " + path + ": " + error.what());

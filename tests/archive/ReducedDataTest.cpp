@@ -12,7 +12,7 @@ namespace {
 
 using archive::Bucket;
 
-constexpr int64_t kLevels[] = {60, 3600, 86400};
+constexpr int64_t kLevels[] = {600, 3600, 86400};
 
 struct Counted {
   int64_t count = 0;
@@ -81,7 +81,7 @@ TEST_F(ReducedData, RealtimeBucketsAtEveryLevelEqualACountOfTheFrames) {
     SCOPED_TRACE(field);
     const int column = telemetry::FieldCatalogue::FindByName(field)->element;
     // Enough buckets for the finest level, then fewer: the level follows.
-    const int widths[] = {1000000, 1000, 10};
+    const int widths[] = {1000000, 200, 10};
     for (size_t level = 0; level < 3; ++level) {
       const std::vector<Bucket> kept = archive->Buckets(field, from, to, widths[level]);
       ExpectBuckets(kept, CountFrames(*archive, column, kLevels[level]), kLevels[level]);
@@ -108,12 +108,14 @@ TEST_F(ReducedData, OrbitBucketsCountEachEntryOnce) {
 TEST_F(ReducedData, ABucketWithoutFramesIsAGapAndRecordsFollowThePass) {
   const std::vector<archive::Pass> passes = archive->Passes();
   ASSERT_GE(passes.size(), 2u);
-  const std::vector<Bucket> minutes =
+  const std::vector<Bucket> finest =
       archive->Buckets("PanelVoltX", passes[0].start, passes[1].end, 1000000);
-  for (const Bucket& b : minutes) EXPECT_GT(b.count, 0);
-  // No bucket between the two passes.
-  for (const Bucket& b : minutes) {
-    EXPECT_FALSE(b.start > passes[0].end + 60 && b.start + b.seconds < passes[1].start);
+  ASSERT_FALSE(finest.empty());
+  EXPECT_EQ(finest.front().seconds, 600);
+  for (const Bucket& b : finest) {
+    EXPECT_GT(b.count, 0);
+    // None between the two passes.
+    EXPECT_FALSE(b.start >= passes[0].end && b.start + b.seconds <= passes[1].start);
   }
   const std::vector<archive::Sample> records =
       archive->Records("PanelVoltX", passes[0].start, passes[0].end);

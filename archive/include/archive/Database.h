@@ -27,6 +27,8 @@ class Statement {
   virtual void Bind(int parameter, double value) = 0;
   virtual void Bind(int parameter, std::string_view text) = 0;
   virtual void BindBlob(int parameter, std::string_view bytes) = 0;
+  // Bytes that stay where they are until the statement runs again or is reset: not copied.
+  virtual void BindBlobInPlace(int parameter, std::string_view bytes) = 0;
   virtual void BindNull(int parameter) = 0;
   // Binds a number, or NULL when there is none.
   void Bind(int parameter, std::optional<double> value) {
@@ -39,6 +41,8 @@ class Statement {
   virtual void Reset() = 0;
   // Rows the last run inserted, updated or deleted.
   virtual int64_t Changes() const = 0;
+  // The id of the row an INSERT ... {RETURNING_ID} made; call after Step.
+  virtual int64_t InsertedId() = 0;
 
   virtual bool IsNull(int column) const = 0;
   virtual int64_t Integer(int column) const = 0;

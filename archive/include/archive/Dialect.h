@@ -11,6 +11,7 @@ namespace archive {
 //   {REAL}       a double-precision number
 //   {BLOB}       bytes
 //   {CLUSTERED}  after a table whose rows are kept in the order of their primary key
+//   {RETURNING_ID} after an INSERT whose new id is wanted (Statement::InsertedId)
 // and "?" for every parameter.
 struct Dialect {
   std::string_view name;
@@ -18,6 +19,7 @@ struct Dialect {
   std::string_view real;
   std::string_view blob;
   std::string_view clustered;
+  std::string_view returningId;
   // Run first in every writing transaction: makes writers that derive frames, passes and reduced
   // data take turns. Empty where a writing transaction already excludes other writers.
   std::string_view writerTurn;
