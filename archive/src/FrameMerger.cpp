@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,16 @@ std::string_view PayloadOfLine(std::string_view line) {
     if (c == telemetry::kPayloadField) payload = text;
   });
   return payload;
+}
+
+// A frame is found under every slot its reach [time - 30 s, last + 30 s] touches, so a sighting
+// looks under its own slot only.
+constexpr double kSlotSeconds = 60;
+
+int64_t SlotOf(double time) { return static_cast<int64_t>(std::floor(time / kSlotSeconds)); }
+
+uint64_t SlotKey(uint64_t hash, int64_t slot) {
+  return hash ^ (static_cast<uint64_t>(slot) * 0x9E3779B97F4A7C15ull);
 }
 
 double ReadMaxSpan(Database& database) {
@@ -62,9 +73,22 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
 
 FrameMerger::~FrameMerger() = default;
 
-void FrameMerger::LoadNeighbours(const std::vector<Sighting>& batch) {
+void FrameMerger::Register(Frame& frame) {
+  const int64_t first = SlotOf(frame.time - kSameFrameSeconds);
+  const int64_t last = SlotOf(frame.last + kSameFrameSeconds);
+  const bool none = frame.lastSlot < frame.firstSlot;
+  for (int64_t slot = first; slot <= last; ++slot) {
+    if (!none && slot >= frame.firstSlot && slot <= frame.lastSlot) continue;  // there already
+    byHashAndSlot_.emplace(SlotKey(frame.hash, slot), &frame);
+  }
+  frame.firstSlot = none ? first : std::min(frame.firstSlot, first);
+  frame.lastSlot = none ? last : std::max(frame.lastSlot, last);
+}
+
+void FrameMerger::LoadNeighbours(std::span<const Sighting> batch) {
   frames_.clear();
-  byHash_.clear();
+  byHashAndSlot_ = std::pmr::unordered_multimap<uint64_t, Frame*>(&batchMemory_);
+  batchMemory_.release();
   std::vector<double> times;
   for (const Sighting& s : batch) {
     if (s.time && s.hasPayload) times.push_back(*s.time);
@@ -85,7 +109,7 @@ void FrameMerger::LoadNeighbours(const std::vector<Sighting>& batch) {
       frame.last = neighbours_->Real(2);
       frame.hash = std::bit_cast<uint64_t>(neighbours_->Integer(3));
       frame.stations = ParseStationSet(neighbours_->Bytes(4));
-      byHash_.emplace(frame.hash, &frame);
+      Register(frame);
     }
     first = last + 1;
   }
@@ -106,11 +130,12 @@ std::string_view FrameMerger::LineOf(Frame& frame) {
 std::vector<FrameMerger::Frame*> FrameMerger::FramesWithin(const Sighting& sighting) {
   std::vector<Frame*> found;
   const double time = *sighting.time;
-  const auto [begin, end] = byHash_.equal_range(sighting.payloadHash);
+  const auto [begin, end] = byHashAndSlot_.equal_range(SlotKey(sighting.payloadHash, SlotOf(time)));
   for (auto it = begin; it != end; ++it) {
     Frame& frame = *it->second;
-    if (frame.removed || time < frame.time - kSameFrameSeconds ||
-        time > frame.last + kSameFrameSeconds) {
+    if (frame.hash != sighting.payloadHash || frame.removed ||
+        std::find(found.begin(), found.end(), &frame) != found.end() ||
+        time < frame.time - kSameFrameSeconds || time > frame.last + kSameFrameSeconds) {
       continue;
     }
     if (PayloadOfLine(LineOf(frame)) != sighting.Payload()) continue;  // another payload
@@ -155,7 +180,7 @@ int64_t FrameMerger::InsertFrame(const Sighting& sighting) {
       frame.stations = {stationId_};
       frame.line = sighting.line;
       frame.lineKnown = true;
-      byHash_.emplace(frame.hash, &frame);
+      Register(frame);
     }
   }
   return id;
@@ -177,6 +202,7 @@ void FrameMerger::Join(Frame& frame, const Sighting& sighting) {
     frame.line = sighting.line;
     frame.lineKnown = frame.lineChanged = true;
   }
+  Register(frame);
   maxSpan_ = std::max(maxSpan_, frame.last - frame.time);
 }
 
@@ -203,10 +229,11 @@ void FrameMerger::Absorb(Frame& into, Frame& other) {
   moveSightings_->Bind(1, into.id);
   moveSightings_->Bind(2, other.id);
   moveSightings_->Step();
+  Register(into);
   maxSpan_ = std::max(maxSpan_, into.last - into.time);
 }
 
-void FrameMerger::Take(const std::vector<Sighting>& batch) {
+void FrameMerger::Take(std::span<const Sighting> batch) {
   LoadNeighbours(batch);
   for (const Sighting& sighting : batch) {
     int64_t frameId = 0;

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <memory_resource>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,7 +48,7 @@ class FrameMerger {
   FrameMerger& operator=(const FrameMerger&) = delete;
 
   // A batch of sightings, in file order; they are written before this returns.
-  void Take(const std::vector<Sighting>& batch);
+  void Take(std::span<const Sighting> batch);
 
   int64_t FramesNew() const { return framesNew_; }
   int64_t FramesDuplicate() const { return framesDuplicate_; }
@@ -65,9 +67,12 @@ class FrameMerger {
     bool lineChanged = false;
     bool changed = false;
     bool removed = false;
+    int64_t firstSlot = 0;  // the slots under which the frame is found: [firstSlot, lastSlot]
+    int64_t lastSlot = -1;
   };
 
-  void LoadNeighbours(const std::vector<Sighting>& batch);
+  void LoadNeighbours(std::span<const Sighting> batch);
+  void Register(Frame& frame);
   std::string_view LineOf(Frame& frame);
   std::vector<Frame*> FramesWithin(const Sighting& sighting);
   int64_t InsertFrame(const Sighting& sighting);
@@ -83,8 +88,13 @@ class FrameMerger {
   std::vector<double>& touched_;
   double maxSpan_ = 0;  // the longest frame's span, so that a look around a time finds it
   double storedMaxSpan_ = 0;
+  // What a batch looks up lives only as long as the batch: its nodes come from one buffer that
+  // is let go at once.
+  std::pmr::monotonic_buffer_resource batchMemory_;
   std::deque<Frame> frames_;
-  std::unordered_multimap<uint64_t, Frame*> byHash_;
+  // Frames by payload hash and time slot: a payload that recurs all mission long (a fitter
+  // message) still gives short lists.
+  std::pmr::unordered_multimap<uint64_t, Frame*> byHashAndSlot_{&batchMemory_};
   std::vector<double> values_;
   int64_t framesNew_ = 0;
   int64_t framesDuplicate_ = 0;

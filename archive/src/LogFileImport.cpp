@@ -101,8 +101,9 @@ void TakeRealtimeLines(Database& database, LineReader& reader, int64_t fileId, i
                        ReducedDataChanges& reduced, std::vector<double>& touched,
                        FileCounts& counts) {
   FrameMerger merger(database, fileId, stationId, reduced, touched);
-  std::vector<Sighting> batch;
-  batch.reserve(kBatchLines);
+  // The batch's sightings are used again and again, so their lines keep their storage.
+  std::vector<Sighting> batch(kBatchLines);
+  size_t taken = 0;
   std::string_view line;
   while (reader.Next(line)) {
     const uint64_t number = reader.LineNumber();
@@ -111,9 +112,11 @@ void TakeRealtimeLines(Database& database, LineReader& reader, int64_t fileId, i
     if (number == 1 || line.find(kMarker) == std::string_view::npos || held.contains(number)) {
       continue;
     }
-    Sighting& sighting = batch.emplace_back();
+    Sighting& sighting = batch[taken++];
     sighting.lineNumber = number;
     sighting.line.assign(line);
+    sighting.time.reset();
+    sighting.hasPayload = false;
     ForEachRealtimeColumn(sighting.line, [&sighting](int c, std::string_view text) {
       if (c == 2) sighting.time = telemetry::ParseUtcTime(text);
       if (c != telemetry::kPayloadField || text.empty()) return;
@@ -122,12 +125,12 @@ void TakeRealtimeLines(Database& database, LineReader& reader, int64_t fileId, i
       sighting.payloadSize = text.size();
       sighting.payloadHash = PayloadHash(text);
     });
-    if (batch.size() == kBatchLines) {
+    if (taken == kBatchLines) {
       merger.Take(batch);
-      batch.clear();
+      taken = 0;
     }
   }
-  if (!batch.empty()) merger.Take(batch);
+  if (taken > 0) merger.Take(std::span(batch).first(taken));
   counts.framesNew = merger.FramesNew();
   counts.framesDuplicate = merger.FramesDuplicate();
 }

@@ -91,7 +91,7 @@ class SqliteDatabase : public Database {
       // larger WAL between checkpoints copies each page written by an import fewer times.
       Execute(
           "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-          "PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=16384");
+          "PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=16384; PRAGMA mmap_size=268435456");
     } catch (const DatabaseError& error) {
       sqlite3_close(connection_);
       throw DatabaseError("cannot open " + path + ": " + error.what());
