@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "RealtimeColumns.h"
@@ -34,12 +33,6 @@ uint64_t SlotKey(uint64_t hash, int64_t slot) {
   return hash ^ (static_cast<uint64_t>(slot) * 0x9E3779B97F4A7C15ull);
 }
 
-double ReadMaxSpan(Database& database) {
-  auto read = database.Prepare("SELECT value FROM archive_info WHERE key = 'max_frame_span'");
-  if (!read->Step()) return 0;
-  return std::stod(std::string(read->Bytes(0)));
-}
-
 }  // namespace
 
 uint64_t PayloadHash(std::string_view payload) {
@@ -54,10 +47,15 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
       stationId_(stationId),
       reduced_(reduced),
       touched_(touchedTimes) {
-  maxSpan_ = storedMaxSpan_ = ReadMaxSpan(database);
+  const std::string longFrame = "last_time - time > " + std::to_string(kLongFrameSeconds);
   neighbours_ = database.Prepare(
       "SELECT id, time, last_time, payload_hash, stations FROM frames "
-      "WHERE time >= ? AND time <= ? AND payload_hash IS NOT NULL");
+      "WHERE time >= ? AND time <= ? AND payload_hash IS NOT NULL AND NOT (" +
+      longFrame + ")");
+  // The condition of the partial index frames_long, so that the query is answered from it.
+  longNeighbours_ = database.Prepare(
+      "SELECT id, time, last_time, payload_hash, stations FROM frames WHERE " + longFrame +
+      " AND last_time >= ? AND time <= ? AND payload_hash IS NOT NULL");
   readLine_ = database.Prepare("SELECT line FROM frames WHERE id = ?");
   insertFrame_ = database.Prepare(
       "INSERT INTO frames (time, last_time, payload_hash, stations, line) VALUES (?, ?, ?, ?, ?)"
@@ -76,13 +74,19 @@ FrameMerger::~FrameMerger() = default;
 void FrameMerger::Register(Frame& frame) {
   const int64_t first = SlotOf(frame.time - kSameFrameSeconds);
   const int64_t last = SlotOf(frame.last + kSameFrameSeconds);
-  const bool none = frame.lastSlot < frame.firstSlot;
-  for (int64_t slot = first; slot <= last; ++slot) {
-    if (!none && slot >= frame.firstSlot && slot <= frame.lastSlot) continue;  // there already
-    byHashAndSlot_.emplace(SlotKey(frame.hash, slot), &frame);
+  const auto add = [this, &frame](int64_t from, int64_t to) {
+    for (int64_t slot = from; slot <= to; ++slot) {
+      byHashAndSlot_.emplace(SlotKey(frame.hash, slot), &frame);
+    }
+  };
+  if (frame.lastSlot < frame.firstSlot) {
+    add(first, last);
+  } else {  // only the slots its grown reach adds
+    add(first, frame.firstSlot - 1);
+    add(frame.lastSlot + 1, last);
   }
-  frame.firstSlot = none ? first : std::min(frame.firstSlot, first);
-  frame.lastSlot = none ? last : std::max(frame.lastSlot, last);
+  frame.firstSlot = frame.lastSlot < frame.firstSlot ? first : std::min(frame.firstSlot, first);
+  frame.lastSlot = std::max(frame.lastSlot, last);
 }
 
 void FrameMerger::LoadNeighbours(std::span<const Sighting> batch) {
@@ -94,24 +98,30 @@ void FrameMerger::LoadNeighbours(std::span<const Sighting> batch) {
     if (s.time && s.hasPayload) times.push_back(*s.time);
   }
   std::sort(times.begin(), times.end());
-  // One look per run of close times, wide enough for a frame that started a span earlier.
-  const double reach = kSameFrameSeconds + maxSpan_;
+  // One look per run of close times, wide enough for a frame that started up to a long span
+  // earlier; longer frames come from their own index.
+  const double reach = kSameFrameSeconds + kLongFrameSeconds;
   for (size_t first = 0; first < times.size();) {
     size_t last = first;
     while (last + 1 < times.size() && times[last + 1] - times[last] <= 2 * reach) ++last;
-    neighbours_->Reset();
-    neighbours_->Bind(1, times[first] - reach);
-    neighbours_->Bind(2, times[last] + kSameFrameSeconds);
-    while (neighbours_->Step()) {
-      Frame& frame = frames_.emplace_back();
-      frame.id = neighbours_->Integer(0);
-      frame.time = neighbours_->Real(1);
-      frame.last = neighbours_->Real(2);
-      frame.hash = std::bit_cast<uint64_t>(neighbours_->Integer(3));
-      frame.stations = ParseStationSet(neighbours_->Bytes(4));
-      Register(frame);
-    }
+    LoadFrames(*neighbours_, times[first] - reach, times[last] + kSameFrameSeconds);
+    LoadFrames(*longNeighbours_, times[first] - kSameFrameSeconds, times[last] + kSameFrameSeconds);
     first = last + 1;
+  }
+}
+
+void FrameMerger::LoadFrames(Statement& query, double from, double to) {
+  query.Reset();
+  query.Bind(1, from);
+  query.Bind(2, to);
+  while (query.Step()) {
+    Frame& frame = frames_.emplace_back();
+    frame.id = query.Integer(0);
+    frame.time = query.Real(1);
+    frame.last = query.Real(2);
+    frame.hash = std::bit_cast<uint64_t>(query.Integer(3));
+    frame.stations = ParseStationSet(query.Bytes(4));
+    Register(frame);
   }
 }
 
@@ -203,7 +213,6 @@ void FrameMerger::Join(Frame& frame, const Sighting& sighting) {
     frame.lineKnown = frame.lineChanged = true;
   }
   Register(frame);
-  maxSpan_ = std::max(maxSpan_, frame.last - frame.time);
 }
 
 void FrameMerger::Absorb(Frame& into, Frame& other) {
@@ -230,7 +239,6 @@ void FrameMerger::Absorb(Frame& into, Frame& other) {
   moveSightings_->Bind(2, other.id);
   moveSightings_->Step();
   Register(into);
-  maxSpan_ = std::max(maxSpan_, into.last - into.time);
 }
 
 void FrameMerger::Take(std::span<const Sighting> batch) {
@@ -273,16 +281,6 @@ void FrameMerger::WriteChanged() {
       updateFrameLine_->Step();
     }
     frame.changed = frame.lineChanged = false;
-  }
-  if (maxSpan_ > storedMaxSpan_) {
-    auto keep = database_.Prepare(
-        "INSERT INTO archive_info (key, value) VALUES ('max_frame_span', ?) "
-        "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g", maxSpan_);
-    keep->Bind(1, std::string_view(text));
-    keep->Step();
-    storedMaxSpan_ = maxSpan_;
   }
 }
 

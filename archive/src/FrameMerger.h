@@ -18,6 +18,9 @@ namespace archive {
 
 // Two frames with equal, non-empty payloads whose times are at most this far apart are one.
 inline constexpr double kSameFrameSeconds = 30;
+// A frame whose sightings span more than this (a payload sent unchanged again and again) is
+// found through an index of its own; the others by time alone.
+inline constexpr int kLongFrameSeconds = 600;
 
 // One marker line of a real-time log, as read.
 struct Sighting {
@@ -72,6 +75,7 @@ class FrameMerger {
   };
 
   void LoadNeighbours(std::span<const Sighting> batch);
+  void LoadFrames(Statement& query, double from, double to);
   void Register(Frame& frame);
   std::string_view LineOf(Frame& frame);
   std::vector<Frame*> FramesWithin(const Sighting& sighting);
@@ -86,8 +90,6 @@ class FrameMerger {
   int64_t stationId_;
   ReducedDataChanges& reduced_;
   std::vector<double>& touched_;
-  double maxSpan_ = 0;  // the longest frame's span, so that a look around a time finds it
-  double storedMaxSpan_ = 0;
   // What a batch looks up lives only as long as the batch: its nodes come from one buffer that
   // is let go at once.
   std::pmr::monotonic_buffer_resource batchMemory_;
@@ -98,8 +100,8 @@ class FrameMerger {
   std::vector<double> values_;
   int64_t framesNew_ = 0;
   int64_t framesDuplicate_ = 0;
-  std::unique_ptr<Statement> neighbours_, readLine_, insertFrame_, insertSighting_, updateFrame_,
-      updateFrameLine_, removeFrame_, moveSightings_;
+  std::unique_ptr<Statement> neighbours_, longNeighbours_, readLine_, insertFrame_, insertSighting_,
+      updateFrame_, updateFrameLine_, removeFrame_, moveSightings_;
 };
 
 // The hash under which frames of a payload are found (XXH3, 64 bits, as a signed database integer).

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "FrameMerger.h"
 #include "PassSegments.h"
 #include "ReducedData.h"
 
@@ -72,7 +73,12 @@ void SetVersion(Database& database, int version) {
   statement->Step();
 }
 
-void ToVersion1(Database& database) { database.Execute(kBaseTables); }
+void ToVersion1(Database& database) {
+  database.Execute(kBaseTables);
+  // Frames that span long are few: an index of their own finds them around any time.
+  database.Execute("CREATE INDEX frames_long ON frames (last_time) WHERE last_time - time > " +
+                   std::to_string(kLongFrameSeconds));
+}
 
 void ToVersion2(Database& database) {
   database.Execute(kDerivedTables);

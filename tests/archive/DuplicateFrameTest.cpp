@@ -136,3 +136,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, DuplicateFrames, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A payload sent unchanged every 20 s for two hours is one frame, which later logs still find
+// from anywhere along its span.
+TEST_F(ArchiveTest, APayloadSentAgainAndAgainIsOneLongFrame) {
+  std::vector<TestFrame> beacon;
+  for (int i = 0; i < 360; ++i) beacon.push_back({20.0 * i, "BEAC0N"});
+  beacon.push_back({20.0 * 360 + 31, "BEAC0N"});  // one step too far: a frame of its own
+  WriteIn(folder, "east", "beacon_rt.log", RealtimeLog(beacon));
+  auto archive = Open();
+  EXPECT_EQ(Import(*archive, {folder.Path()}).framesNew, 2);
+
+  WriteIn(folder, "west", "middle_rt.log", RealtimeLog({{3605, "BEAC0N"}}));
+  WriteIn(folder, "west", "end_rt.log", RealtimeLog({{20.0 * 359 + 25, "BEAC0N"}}));
+  const archive::ImportSummary later = Import(*archive, {folder.Path()});
+  EXPECT_EQ(later.framesNew, 0);
+  EXPECT_EQ(later.framesDuplicate, 2);  // the second joins the long frame and the last one
+  EXPECT_EQ(archive->Totals().frames, 1);
+  const std::vector<archive::Pass> passes = archive->Passes();
+  ASSERT_EQ(passes.size(), 1u);
+  EXPECT_EQ(passes[0].frames, 1);
+  EXPECT_EQ(passes[0].stations, (std::vector<std::string>{"east", "west"}));
+}
+
+}  // namespace
