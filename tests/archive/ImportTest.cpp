@@ -213,3 +213,31 @@ TEST_F(ArchiveTest, HostileFilesAreListedOrReadAsFarAsTheyGo) {
 }
 
 }  // namespace
+
+namespace {
+
+class StopAfterFirstFile : public archive::ImportListener {
+ public:
+  void FileFinished(const std::string&, const archive::FileCounts&) override { finished = true; }
+  bool StopRequested() override { return finished; }
+  bool finished = false;
+};
+
+TEST_F(ArchiveTest, AStoppedImportKeepsTheFilesItFinishedUnderTheStationNamed) {
+  WriteIn(folder, "east", "a_rt.log", RealtimeLog({{0, "A1"}, {10, "A2"}}));
+  WriteIn(folder, "east", "b_rt.log", RealtimeLog({{20, "B1"}}));
+  auto archive = Open();
+  StopAfterFirstFile stop;
+  archive::ImportOptions options;
+  options.station = "Hill";
+  const archive::ImportSummary summary = archive->Import({folder.Path()}, options, stop);
+  EXPECT_EQ(summary.files, 1);
+  EXPECT_EQ(summary.framesNew, 2);
+  EXPECT_EQ(summary.stations, std::vector<std::string>{"Hill"});
+  ASSERT_EQ(archive->Passes().size(), 1u);
+  EXPECT_EQ(archive->Passes()[0].stations, std::vector<std::string>{"Hill"});
+  // The next import takes the rest.
+  EXPECT_EQ(Import(*archive, {folder.Path()}, options).framesNew, 1);
+}
+
+}  // namespace
