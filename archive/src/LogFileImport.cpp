@@ -223,7 +223,9 @@ FileImportResult ImportLogFile(Database& database, const std::string& path, LogK
     TakeOrbitLines(database, *reader, log, listener, reduced, result.counts);
   }
   reader.reset();  // leaves an unfinished last line in the cursor, outside the place kept
-  KeepPlace(database, fileId, cursor);
+  const bool moved = !row || cursor.readOffset - cursor.pending.size() != row->cursor.readOffset ||
+                     cursor.linesTaken != row->cursor.linesTaken;
+  if (moved) KeepPlace(database, fileId, cursor);
   reduced.Apply(database);
   if (!touched.empty()) UpdateSegments(database, std::move(touched));
   transaction.Commit();
