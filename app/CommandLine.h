@@ -7,7 +7,7 @@
 namespace app {
 
 struct Options {
-  enum class Mode { Window, DumpJson, Screenshot, Follow, Csv, Help, Version };
+  enum class Mode { Window, DumpJson, Screenshot, Follow, Csv, Import, Passes, Help, Version };
   Mode mode = Mode::Window;
   QString text;                 // what --help and --version print
   QStringList logs;             // real-time logs to read as if chosen in the dialog
@@ -25,6 +25,11 @@ struct Options {
   std::optional<QString> chartFields;
   QString layoutPath;
   QString saveLayoutPath;
+  // The archive: --import DIR... [--station NAME], --passes [--pass-gap S], --archive PATH.
+  QStringList importFolders;
+  QString station;
+  QString archivePath;  // empty: the default archive in the user's data folder
+  double passGap = 600;
   bool ChartWindowWanted() const { return chartFields || !layoutPath.isEmpty(); }
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ArchiveMode.h"
 #include "CommandLine.h"
 #include "CsvExport.h"
 #include "FollowMode.h"
@@ -121,6 +122,11 @@ int main(int argc, char* argv[]) {
                                   ? app::ChannelsFileBesideConfiguration(programFolder)
                                   : options->channelsPath,
                               app::ConfiguredRecords(programFolder)});
+  }
+  if (options->mode == app::Options::Mode::Import || options->mode == app::Options::Mode::Passes) {
+    QCoreApplication core(argc, argv);
+    return options->mode == app::Options::Mode::Import ? app::RunImport(*options)
+                                                       : app::RunPasses(*options);
   }
   if (options->mode == app::Options::Mode::Follow) {
     QCoreApplication core(argc, argv);

@@ -68,6 +68,26 @@ TEST(CommandLine, ModesAndTheirArguments) {
   EXPECT_TRUE(layout->ChartWindowWanted());
 }
 
+TEST(CommandLine, ArchiveModes) {
+  QString error;
+  auto import = ParseCommandLine({"quolar-viewer", "--import", "a", "b", "--station", "North Hill",
+                                  "--archive", "x.sqlite", "c"},
+                                 error);
+  ASSERT_TRUE(import) << error.toStdString();
+  EXPECT_EQ(import->mode, Options::Mode::Import);
+  EXPECT_EQ(import->importFolders, (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(import->station, "North Hill");
+  EXPECT_EQ(import->archivePath, "x.sqlite");
+  EXPECT_TRUE(import->logs.isEmpty());
+
+  auto passes = ParseCommandLine({"quolar-viewer", "--passes", "--pass-gap", "90.5"}, error);
+  ASSERT_TRUE(passes) << error.toStdString();
+  EXPECT_EQ(passes->mode, Options::Mode::Passes);
+  EXPECT_EQ(passes->passGap, 90.5);
+  EXPECT_TRUE(passes->archivePath.isEmpty());
+  EXPECT_EQ(ParseCommandLine({"quolar-viewer", "--passes"}, error)->passGap, 600);
+}
+
 TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
   const QStringList bad[] = {
       {"quolar-viewer", "--tab", "5"},
@@ -90,6 +110,18 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {"quolar-viewer", "--channels", "c.ini"},
       {"quolar-viewer", "--csv", "o.csv", "--fields", "A", "--dump-json"},
       {"quolar-viewer", "--csv", "o.csv", "--fields", "A", "--time-axis"},
+      {"quolar-viewer", "--import"},
+      {"quolar-viewer", "--import", "d", "--passes"},
+      {"quolar-viewer", "--import", "d", "--dump-json"},
+      {"quolar-viewer", "--import", "d", "--screenshot", "x.png"},
+      {"quolar-viewer", "--import", "d", "--pass-gap", "60"},
+      {"quolar-viewer", "--import", "d", "--station", ""},
+      {"quolar-viewer", "--passes", "a_rt.log"},
+      {"quolar-viewer", "--passes", "--station", "A"},
+      {"quolar-viewer", "--passes", "--pass-gap", "-1"},
+      {"quolar-viewer", "--passes", "--pass-gap", "soon"},
+      {"quolar-viewer", "--archive", "a.sqlite", "a_rt.log"},
+      {"quolar-viewer", "--station", "A"},
   };
   for (const QStringList& arguments : bad) {
     QString error;

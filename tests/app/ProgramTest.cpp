@@ -357,3 +357,48 @@ TEST(Program, CsvExportReadsChannelsBesideTheConfiguration) {
   const std::vector<std::string> cells = Cells(lines[100]);
   EXPECT_EQ(Number(cells[3]), 2 * Number(cells[2]));
 }
+
+TEST(Program, ImportsTheSampleSetOnceAndListsItsPass) {
+  const TempFolder folder;
+  const std::string viewer = std::string(QUOLAR_VIEWER);
+  // Without --archive: archive.sqlite in the user's data folder, made on first use.
+  const std::string environment = "XDG_DATA_HOME='" + folder.Path() + "/data' ";
+  int status = -1;
+  const std::string first =
+      Output(environment + viewer + " --import '" + QUOLAR_SAMPLES + "' 2>/dev/null", status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(first,
+            "{\"files\": 3, \"frames_new\": 300, \"frames_duplicate\": 0, \"wod_new\": 200, "
+            "\"hrd_new\": 240, \"skipped\": [], \"stations\": [\"samples\"]}\n");
+  EXPECT_TRUE(
+      QFile::exists(QString::fromStdString(folder.Path()) + "/data/quolar-viewer/archive.sqlite"));
+  const std::string again = Output(
+      environment + viewer + " --import '" + QUOLAR_SAMPLES + "' --station other 2>/dev/null",
+      status);
+  EXPECT_NE(again.find("\"frames_new\": 0, \"frames_duplicate\": 0, \"wod_new\": 0"),
+            std::string::npos)
+      << again;
+
+  const std::string passes = Output(environment + viewer + " --passes 2>/dev/null", status);
+  ASSERT_EQ(status, 0);
+  const QJsonArray list = QJsonDocument::fromJson(QByteArray::fromStdString(passes)).array();
+  ASSERT_EQ(list.size(), 1) << passes;
+  EXPECT_EQ(list[0]["start"].toString(), "2017-03-02T12:04:10Z");
+  EXPECT_EQ(list[0]["frames"].toInt(), 300);
+  EXPECT_EQ(list[0]["stations"].toArray(), QJsonArray{"samples"});
+  // A gap below the step between frames splits every frame off.
+  const std::string split =
+      Output(environment + viewer + " --passes --pass-gap 1 2>/dev/null", status);
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(split)).array().size(), 300);
+}
+
+TEST(Program, AnArchiveThatCannotBeOpenedIsReported) {
+  const TempFolder folder;
+  folder.Write("text.sqlite", "not a database, only text\n");
+  int status = -1;
+  const std::string output = Output(std::string(QUOLAR_VIEWER) + " --passes --archive '" +
+                                        folder.PathOf("text.sqlite") + "' 2>&1",
+                                    status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(output.find("cannot open"), std::string::npos) << output;
+}
