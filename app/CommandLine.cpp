@@ -15,6 +15,54 @@ QString HelpText(const QCommandLineParser& parser, const QStringList& arguments)
   return parser.helpText().replace(QStringLiteral("<executable_name>"), program);
 }
 
+// --import and --passes: nothing of the window or the other modes goes with them.
+std::optional<Options> ParseArchiveMode(const QCommandLineParser& parser, Options& options,
+                                        QString& error) {
+  const bool importing = parser.isSet("import");
+  if (importing && parser.isSet("passes")) {
+    error = "--import and --passes cannot be combined";
+    return std::nullopt;
+  }
+  for (const char* other :
+       {"dump-json", "follow", "screenshot", "tab", "field", "about", "time-axis", "eclipse",
+        "limits", "chart-window", "layout", "save-layout"}) {
+    if (parser.isSet(other)) {
+      error = QStringLiteral("--%1 cannot be combined with --import or --passes").arg(other);
+      return std::nullopt;
+    }
+  }
+  options.archivePath = parser.value("archive");
+  if (importing) {
+    options.mode = Options::Mode::Import;
+    options.importFolders = parser.values("import") + options.logs;
+    options.logs.clear();
+    if (parser.isSet("station")) {
+      options.station = parser.value("station");
+      if (options.station.isEmpty()) {
+        error = "--station takes a name";
+        return std::nullopt;
+      }
+    }
+    if (parser.isSet("pass-gap")) {
+      error = "--pass-gap goes with --passes";
+      return std::nullopt;
+    }
+    return options;
+  }
+  options.mode = Options::Mode::Passes;
+  if (!options.logs.isEmpty() || parser.isSet("station")) {
+    error = "--passes takes no logs and no --station";
+    return std::nullopt;
+  }
+  bool ok = false;
+  options.passGap = parser.value("pass-gap").toDouble(&ok);
+  if (!ok || !(options.passGap >= 0) || options.passGap > 1e9) {
+    error = "--pass-gap takes a number of seconds, 0 or more";
+    return std::nullopt;
+  }
+  return options;
+}
+
 }  // namespace
 
 std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& error) {
@@ -44,8 +92,34 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   const QCommandLineOption layout("layout", "Open the chart window with a saved layout.", "FILE");
   const QCommandLineOption saveLayout("save-layout", "Save the chart window's layout once open.",
                                       "FILE");
-  parser.addOptions({dumpJson, screenshot, tab, field, about, follow, timeAxis, eclipse, limits,
-                     chartWindow, layout, saveLayout});
+  const QCommandLineOption csv(
+      "csv",
+      "Write one row per stored record of the fields' log as CSV: slot, time label, then each "
+      "field or channel of --fields; no window.",
+      "FILE");
+  const QCommandLineOption fields(
+      "fields", "Fields and computed channels for --csv, separated by commas (\"A,B,C\").",
+      "NAMES");
+  const QCommandLineOption channels(
+      "channels", "Channel definitions to read in place of channels.ini beside conf.ini.", "FILE");
+  const QCommandLineOption import(
+      "import",
+      "Import every real-time log (*rt*.log, with its WOD and HRD logs) under the folders into "
+      "the archive; the folders after the first follow as further arguments. Prints a JSON "
+      "summary.",
+      "DIR");
+  const QCommandLineOption station(
+      "station", "The station of the imported logs (default: the folder that holds each log).",
+      "NAME");
+  const QCommandLineOption passes("passes", "Print the archive's passes as JSON.");
+  const QCommandLineOption passGap(
+      "pass-gap", "Seconds without a frame that end a pass (default 600).", "S", "600");
+  const QCommandLineOption archive(
+      "archive", "The archive file (default: archive.sqlite in $XDG_DATA_HOME/quolar-viewer/).",
+      "PATH");
+  parser.addOptions({dumpJson, screenshot, tab,         field,  about,      follow, timeAxis,
+                     eclipse,  limits,     chartWindow, layout, saveLayout, csv,    fields,
+                     channels, import,     station,     passes, passGap,    archive});
   parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -64,7 +138,14 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
     return options;
   }
   options.logs = parser.positionalArguments();
-  if (parser.isSet(follow) || parser.isSet(dumpJson)) {
+  if (parser.isSet(import) || parser.isSet(passes)) return ParseArchiveMode(parser, options, error);
+  for (const QCommandLineOption* archiveOption : {&station, &passGap, &archive}) {
+    if (parser.isSet(*archiveOption)) {
+      error = "--" + archiveOption->names().front() + " goes with --import or --passes";
+      return std::nullopt;
+    }
+  }
+  if (parser.isSet(follow) || parser.isSet(dumpJson) || parser.isSet(csv)) {
     for (const QCommandLineOption* windowOption :
          {&timeAxis, &eclipse, &limits, &chartWindow, &layout, &saveLayout}) {
       if (parser.isSet(*windowOption)) {
@@ -72,6 +153,27 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
         return std::nullopt;
       }
     }
+  }
+  for (const QCommandLineOption* csvOption : {&fields, &channels}) {
+    if (parser.isSet(*csvOption) && !parser.isSet(csv)) {
+      error = "--" + csvOption->names().front() + " goes with --csv";
+      return std::nullopt;
+    }
+  }
+  if (parser.isSet(csv)) {
+    if (parser.isSet(follow) || parser.isSet(dumpJson) || parser.isSet(screenshot)) {
+      error = "--csv cannot be combined with --follow, --dump-json or --screenshot";
+      return std::nullopt;
+    }
+    if (!parser.isSet(fields)) {
+      error = "--csv needs --fields \"A,B,C\"";
+      return std::nullopt;
+    }
+    options.mode = Options::Mode::Csv;
+    options.csvPath = parser.value(csv);
+    options.csvFields = parser.value(fields);
+    options.channelsPath = parser.value(channels);
+    return options;
   }
   if (parser.isSet(follow)) {
     if (parser.isSet(dumpJson) || parser.isSet(screenshot)) {

@@ -7,7 +7,7 @@
 namespace app {
 
 struct Options {
-  enum class Mode { Window, DumpJson, Screenshot, Follow, Help, Version };
+  enum class Mode { Window, DumpJson, Screenshot, Follow, Csv, Import, Passes, Help, Version };
   Mode mode = Mode::Window;
   QString text;                 // what --help and --version print
   QStringList logs;             // real-time logs to read as if chosen in the dialog
@@ -18,10 +18,18 @@ struct Options {
   bool timeAxis = false;        // --time-axis
   bool eclipseShading = false;  // --eclipse
   QString limitsPath;           // --limits FILE, in place of limits.ini beside the program
+  QString csvPath;              // --csv FILE
+  QString csvFields;            // --fields "A,B,C"
+  QString channelsPath;         // --channels FILE, in place of channels.ini beside conf.ini
   // The chart window: --chart-window "A,B;C" or --layout FILE, and --save-layout FILE.
   std::optional<QString> chartFields;
   QString layoutPath;
   QString saveLayoutPath;
+  // The archive: --import DIR... [--station NAME], --passes [--pass-gap S], --archive PATH.
+  QStringList importFolders;
+  QString station;
+  QString archivePath;  // empty: the default archive in the user's data folder
+  double passGap = 600;
   bool ChartWindowWanted() const { return chartFields || !layoutPath.isEmpty(); }
 };
 

@@ -1,5 +1,6 @@
 #include "HeadlessConfiguration.h"
 
+#include <QFileInfo>
 #include <cstdio>
 
 #include "config/Configuration.h"
@@ -17,6 +18,12 @@ int32_t ConfiguredRecords(const QString& programFolder) {
       viewer::FindStartupPaths(programFolder).configurationFile.toStdString(), {});
   if (!result.error.empty()) std::fprintf(stderr, "quolar-viewer: %s\n", result.error.c_str());
   return result.settings.records;
+}
+
+QString ChannelsFileBesideConfiguration(const QString& programFolder) {
+  const QFileInfo configuration(viewer::FindStartupPaths(programFolder).configurationFile);
+  const QFileInfo channels(configuration.absolutePath() + "/channels.ini");
+  return channels.isFile() ? channels.filePath() : QString();
 }
 
 }  // namespace app

@@ -71,8 +71,9 @@ QJsonObject Report(const TelemetryStore& store) {
 
 }  // namespace
 
-void MessageCollector::NoTelemetry(LogKind /*kind*/, const std::string& message) {
+void MessageCollector::NoTelemetry(LogKind kind, const std::string& message) {
   messages.append(QString::fromStdString(message));
+  logs.push_back(kind);
 }
 
 QJsonObject RealtimeRecordJson(const RealtimeRecord& record) {

@@ -16,6 +16,7 @@ namespace app {
 class MessageCollector : public telemetry::LoadListener {
  public:
   QJsonArray messages;
+  std::vector<telemetry::LogKind> logs;  // the log of each message
   void NoTelemetry(telemetry::LogKind kind, const std::string& message) override;
 };
 

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "ArchiveMode.h"
 #include "CommandLine.h"
+#include "CsvExport.h"
 #include "FollowMode.h"
 #include "HeadlessConfiguration.h"
 #include "JsonDump.h"
@@ -115,6 +117,20 @@ int main(int argc, char* argv[]) {
         ToPaths(options->logs), app::ConfiguredRecords(QCoreApplication::applicationDirPath()));
     std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
     return 0;
+  }
+  if (options->mode == app::Options::Mode::Csv) {
+    QCoreApplication core(argc, argv);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    return app::RunCsvExport({ToPaths(options->logs), options->csvPath, options->csvFields,
+                              options->channelsPath.isEmpty()
+                                  ? app::ChannelsFileBesideConfiguration(programFolder)
+                                  : options->channelsPath,
+                              app::ConfiguredRecords(programFolder)});
+  }
+  if (options->mode == app::Options::Mode::Import || options->mode == app::Options::Mode::Passes) {
+    QCoreApplication core(argc, argv);
+    return options->mode == app::Options::Mode::Import ? app::RunImport(*options)
+                                                       : app::RunPasses(*options);
   }
   if (options->mode == app::Options::Mode::Follow) {
     QCoreApplication core(argc, argv);

@@ -52,11 +52,40 @@ TEST(CommandLine, ModesAndTheirArguments) {
   EXPECT_EQ(chartWindow->chartFields, "PanelVoltX,PanelVoltY;BattVolt0");
   EXPECT_EQ(chartWindow->saveLayoutPath, "l.json");
   EXPECT_TRUE(chartWindow->ChartWindowWanted());
+  auto csv = ParseCommandLine(
+      {"quolar-viewer", "--csv", "out.csv", "--fields", "A,B", "--channels", "c.ini", "a_rt.log"},
+      error);
+  ASSERT_TRUE(csv);
+  EXPECT_EQ(csv->mode, Options::Mode::Csv);
+  EXPECT_EQ(csv->csvPath, "out.csv");
+  EXPECT_EQ(csv->csvFields, "A,B");
+  EXPECT_EQ(csv->channelsPath, "c.ini");
+  EXPECT_EQ(csv->logs, QStringList{"a_rt.log"});
   auto layout = ParseCommandLine({"quolar-viewer", "--layout", "l.json"}, error);
   ASSERT_TRUE(layout);
   EXPECT_EQ(layout->mode, Options::Mode::Window);
   EXPECT_EQ(layout->layoutPath, "l.json");
   EXPECT_TRUE(layout->ChartWindowWanted());
+}
+
+TEST(CommandLine, ArchiveModes) {
+  QString error;
+  auto import = ParseCommandLine({"quolar-viewer", "--import", "a", "b", "--station", "North Hill",
+                                  "--archive", "x.sqlite", "c"},
+                                 error);
+  ASSERT_TRUE(import) << error.toStdString();
+  EXPECT_EQ(import->mode, Options::Mode::Import);
+  EXPECT_EQ(import->importFolders, (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(import->station, "North Hill");
+  EXPECT_EQ(import->archivePath, "x.sqlite");
+  EXPECT_TRUE(import->logs.isEmpty());
+
+  auto passes = ParseCommandLine({"quolar-viewer", "--passes", "--pass-gap", "90.5"}, error);
+  ASSERT_TRUE(passes) << error.toStdString();
+  EXPECT_EQ(passes->mode, Options::Mode::Passes);
+  EXPECT_EQ(passes->passGap, 90.5);
+  EXPECT_TRUE(passes->archivePath.isEmpty());
+  EXPECT_EQ(ParseCommandLine({"quolar-viewer", "--passes"}, error)->passGap, 600);
 }
 
 TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
@@ -76,6 +105,23 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {"quolar-viewer", "--chart-window", "A", "--layout", "l.json"},
       {"quolar-viewer", "--save-layout", "l.json"},
       {"quolar-viewer", "--chart-window"},
+      {"quolar-viewer", "--csv", "o.csv"},
+      {"quolar-viewer", "--fields", "A"},
+      {"quolar-viewer", "--channels", "c.ini"},
+      {"quolar-viewer", "--csv", "o.csv", "--fields", "A", "--dump-json"},
+      {"quolar-viewer", "--csv", "o.csv", "--fields", "A", "--time-axis"},
+      {"quolar-viewer", "--import"},
+      {"quolar-viewer", "--import", "d", "--passes"},
+      {"quolar-viewer", "--import", "d", "--dump-json"},
+      {"quolar-viewer", "--import", "d", "--screenshot", "x.png"},
+      {"quolar-viewer", "--import", "d", "--pass-gap", "60"},
+      {"quolar-viewer", "--import", "d", "--station", ""},
+      {"quolar-viewer", "--passes", "a_rt.log"},
+      {"quolar-viewer", "--passes", "--station", "A"},
+      {"quolar-viewer", "--passes", "--pass-gap", "-1"},
+      {"quolar-viewer", "--passes", "--pass-gap", "soon"},
+      {"quolar-viewer", "--archive", "a.sqlite", "a_rt.log"},
+      {"quolar-viewer", "--station", "A"},
   };
   for (const QStringList& arguments : bad) {
     QString error;

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -232,4 +234,171 @@ TEST(Program, ScreenshotOptionsEachChangeTheChart) {
   const QImage limited = picture("limits");
   EXPECT_GT(reddish(limited, tabPages), 0);     // value box 5's text
   EXPECT_GT(reddish(limited, chartFrame), 50);  // the alarm line and record 1
+}
+
+namespace {
+
+std::vector<std::string> CsvLines(const std::string& path) {
+  std::vector<std::string> lines;
+  const QByteArray bytes = FileBytes(path);
+  for (const QByteArray& line : bytes.split('\n')) {
+    if (!line.isEmpty()) lines.push_back(line.chopped(line.endsWith('\r') ? 1 : 0).toStdString());
+  }
+  return lines;
+}
+
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  for (const QString& cell : QString::fromStdString(line).split(',')) {
+    cells.push_back(cell.toStdString());
+  }
+  return cells;
+}
+
+double Number(const std::string& text) {
+  double value = std::nan("");
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+}  // namespace
+
+TEST(Program, CsvExportWritesFieldsAndChannelsOfEveryRecord) {
+  TempFolder folder;
+  const std::string channels = folder.Write("channels.ini",
+                                            "[PanelPowerX]\nunit = m,W\n"
+                                            "expr = PanelVoltX * PanelCurrentX / 1000\n"
+                                            "[Broken]\nexpr = PanelVoltX +\n"
+                                            "[Step]\nexpr = delta(PanelVoltX)\n");
+  const std::string csv = folder.PathOf("out.csv");
+  int status = -1;
+  const std::string errors =
+      Output(std::string(QUOLAR_VIEWER) + " --csv '" + csv +
+                 "' --fields 'PanelVoltX, PanelCurrentX,PanelPowerX,Step' --channels '" + channels +
+                 "' '" + kSampleLog + "' 2>&1 >/dev/null",
+             status);
+  ASSERT_EQ(status, 0) << errors;
+  EXPECT_NE(errors.find("channels.ini line 5 column 20: [Broken] the expression ends too early"),
+            std::string::npos)
+      << errors;
+
+  const std::vector<std::string> lines = CsvLines(csv);
+  ASSERT_EQ(lines.size(), 301u);
+  EXPECT_EQ(lines[0], "slot,time,PanelVoltX (mV),PanelCurrentX (mA),\"PanelPowerX (m,W)\",Step");
+  const QJsonObject dump =
+      QJsonDocument::fromJson(
+          QByteArray::fromStdString(
+              Output(std::string(QUOLAR_VIEWER) + " --dump-json '" + kSampleLog + "'", status)))
+          .object();
+  const QJsonArray records = dump["realtime"].toArray();
+  for (size_t row = 1; row < lines.size(); ++row) {
+    const std::vector<std::string> cells = Cells(lines[row]);
+    ASSERT_EQ(cells.size(), 6u) << lines[row];
+    const QJsonObject record = records[static_cast<qsizetype>(row - 1)].toObject();
+    EXPECT_EQ(cells[0], std::to_string(row));
+    EXPECT_EQ(cells[1], record["time_label"].toString().toStdString());
+    const double volt = Number(cells[2]);
+    const double current = Number(cells[3]);
+    EXPECT_EQ(volt, record["fields"][5].toString().toDouble()) << row;
+    EXPECT_EQ(current, record["fields"][9].toString().toDouble()) << row;
+    EXPECT_EQ(Number(cells[4]), volt * current / 1000) << row;
+    if (row == 1) {
+      EXPECT_EQ(cells[5], "");  // no record before the first
+    } else {
+      EXPECT_EQ(Number(cells[5]), volt - Number(Cells(lines[row - 1])[2])) << row;
+    }
+  }
+}
+
+TEST(Program, CsvExportRefusals) {
+  TempFolder folder;
+  const std::string channels =
+      folder.Write("channels.ini", "[Hot]\nexpr = [WOD:Battery Temp] > 30\n");
+  const struct {
+    std::string fields;
+    std::string output;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"PanelVoltX,WOD:Battery Temp", "a.csv", 2,
+       "WOD:Battery Temp is of the WOD log and PanelVoltX of the real-time log"},
+      {"Hot,PanelVoltX", "a.csv", 2, "PanelVoltX is of the real-time log and Hot of the WOD log"},
+      {"PanelVoltX,Nope,Other", "a.csv", 2, "unknown fields or channels Nope, Other"},
+      {"PanelVoltX,,BattVolt0", "a.csv", 2, "empty name"},
+      {"Payload", "a.csv", 2, "Payload has no value"},
+      {"PanelVoltX", "no folder/a.csv", 1, "cannot write"},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    const std::string errors =
+        Output(std::string(QUOLAR_VIEWER) + " --csv '" + folder.PathOf(c.output) + "' --fields '" +
+                   c.fields + "' --channels '" + channels + "' '" + kSampleLog + "' 2>&1",
+               status);
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.fields;
+    EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.PathOf("a.csv")))) << c.fields;
+  }
+}
+
+// Without --channels, channels.ini beside the conf.ini in use counts: here the program's folder.
+TEST(Program, CsvExportReadsChannelsBesideTheConfiguration) {
+  TempFolder folder;
+  const std::string program = folder.PathOf("quolar-viewer");
+  ASSERT_TRUE(QFile::copy(QUOLAR_VIEWER, QString::fromStdString(program)));
+  folder.Write("conf.ini", "RECORDS=100\n");
+  folder.Write("channels.ini", "[Double]\nunit = mV\nexpr = 2 * BattVolt0\n");
+  const std::string csv = folder.PathOf("out.csv");
+  int status = -1;
+  Output(program + " --csv '" + csv + "' --fields 'BattVolt0,Double' '" + kSampleLog + "'", status);
+  ASSERT_EQ(status, 0);
+  const std::vector<std::string> lines = CsvLines(csv);
+  ASSERT_EQ(lines.size(), 101u);  // RECORDS of that conf.ini
+  EXPECT_EQ(lines[0], "slot,time,BattVolt0 (mV),Double (mV)");
+  const std::vector<std::string> cells = Cells(lines[100]);
+  EXPECT_EQ(Number(cells[3]), 2 * Number(cells[2]));
+}
+
+TEST(Program, ImportsTheSampleSetOnceAndListsItsPass) {
+  const TempFolder folder;
+  const std::string viewer = std::string(QUOLAR_VIEWER);
+  // Without --archive: archive.sqlite in the user's data folder, made on first use.
+  const std::string environment = "XDG_DATA_HOME='" + folder.Path() + "/data' ";
+  int status = -1;
+  const std::string first =
+      Output(environment + viewer + " --import '" + QUOLAR_SAMPLES + "' 2>/dev/null", status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(first,
+            "{\"files\": 3, \"frames_new\": 300, \"frames_duplicate\": 0, \"wod_new\": 200, "
+            "\"hrd_new\": 240, \"skipped\": [], \"stations\": [\"samples\"]}\n");
+  EXPECT_TRUE(
+      QFile::exists(QString::fromStdString(folder.Path()) + "/data/quolar-viewer/archive.sqlite"));
+  const std::string again = Output(
+      environment + viewer + " --import '" + QUOLAR_SAMPLES + "' --station other 2>/dev/null",
+      status);
+  EXPECT_NE(again.find("\"frames_new\": 0, \"frames_duplicate\": 0, \"wod_new\": 0"),
+            std::string::npos)
+      << again;
+
+  const std::string passes = Output(environment + viewer + " --passes 2>/dev/null", status);
+  ASSERT_EQ(status, 0);
+  const QJsonArray list = QJsonDocument::fromJson(QByteArray::fromStdString(passes)).array();
+  ASSERT_EQ(list.size(), 1) << passes;
+  EXPECT_EQ(list[0]["start"].toString(), "2017-03-02T12:04:10Z");
+  EXPECT_EQ(list[0]["frames"].toInt(), 300);
+  EXPECT_EQ(list[0]["stations"].toArray(), QJsonArray{"samples"});
+  // A gap below the step between frames splits every frame off.
+  const std::string split =
+      Output(environment + viewer + " --passes --pass-gap 1 2>/dev/null", status);
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(split)).array().size(), 300);
+}
+
+TEST(Program, AnArchiveThatCannotBeOpenedIsReported) {
+  const TempFolder folder;
+  folder.Write("text.sqlite", "not a database, only text\n");
+  int status = -1;
+  const std::string output = Output(std::string(QUOLAR_VIEWER) + " --passes --archive '" +
+                                        folder.PathOf("text.sqlite") + "' 2>&1",
+                                    status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(output.find("cannot open"), std::string::npos) << output;
 }

@@ -122,7 +122,9 @@ TEST_F(SurfaceOnPlot, LimitLinesAndOutOfLimitBarsInTheLimitColours) {
   std::vector<double> values(40, 100.0);
   values[9] = 20;    // below the alarm limit
   values[29] = 180;  // above the warning limit
-  surface.SetRowSources({{}, [&values](int, bool) { return LimitMarks({{}, 150, 50, 1000}, values); }});
+  surface.SetRowSources({{}, [&values](int, bool) {
+                           return LimitMarks({{}, 150, 50, 1000}, values);
+                         }});
   surface.SetData(Values(values));
   const QImage image = Grab();
   const QRect area = plot.axisRect()->rect();
@@ -151,7 +153,9 @@ TEST_F(SurfaceOnPlot, ALineTakesTheLimitColourWhereManyRowsAreOutside) {
   for (int r = 600; r < 1400; ++r) values[r] = 300;  // rows 601..1400 above the alarm limit
   values[1799] = 300;                                // and row 1800 alone
   surface.SetChartType(ChartType::Line);
-  surface.SetRowSources({{}, [&values](int, bool) { return LimitMarks({{}, {}, {}, 200}, values); }});
+  surface.SetRowSources({{}, [&values](int, bool) {
+                           return LimitMarks({{}, {}, {}, 200}, values);
+                         }});
   surface.SetData(Values(values));
   const QImage image = Grab();
   const auto red = Near(ToQColor(kAlarmColour), 8);

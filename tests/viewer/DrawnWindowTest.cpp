@@ -38,9 +38,8 @@ TEST_F(DrawnWindow, ValueBoxesAreGreyUntilTheFirstSelectionThenWhiteAndYellow) {
 }
 
 TEST_F(DrawnWindow, ArabicAndEnglishMessagesBothStandFlushRight) {
-  OpenLogs(
-      {WriteSet("msg", {kHeaderLine, MarkerLine({{4, "18"}, {68, "61722D534120C7E1C7E1"}}),
-                        MarkerLine({{4, "17"}, {68, "656E2D47422048692121"}})})});
+  OpenLogs({WriteSet("msg", {kHeaderLine, MarkerLine({{4, "18"}, {68, "61722D534120C7E1C7E1"}}),
+                             MarkerLine({{4, "17"}, {68, "656E2D47422048692121"}})})});
   Find<QTabWidget>("SSTab1")->setCurrentIndex(1);
   QApplication::processEvents();
   for (const char* name : {"Text3_18", "Text3_17"}) {

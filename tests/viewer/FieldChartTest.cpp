@@ -14,7 +14,9 @@ class FieldChart : public ::testing::Test {
   RecordingSurface field, wod, hrd;
 
   std::optional<std::string> Update(int index, bool bars = true) {
-    return UpdateFieldChart(index, bars, *store, ChartTargets{field, {{telemetry::LogKind::Wod, &wod}, {telemetry::LogKind::Hrd, &hrd}}});
+    return UpdateFieldChart(
+        index, bars, *store,
+        ChartTargets{field, {{telemetry::LogKind::Wod, &wod}, {telemetry::LogKind::Hrd, &hrd}}});
   }
 };
 

@@ -10,9 +10,9 @@
 #include "PixelProbe.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
-#include "viewer/SettingsFiles.h"
 #include "viewer/LimitChecks.h"
 #include "viewer/RgbColour.h"
+#include "viewer/SettingsFiles.h"
 
 namespace {
 

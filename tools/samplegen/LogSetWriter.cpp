@@ -210,6 +210,29 @@ std::string HrdLine(Telemetry& t, int serial, long seconds) {
   return line;
 }
 
+}  // namespace
+
+struct LineMaker::State {
+  explicit State(uint32_t seed) : telemetry(seed) {}
+  Telemetry telemetry;
+};
+
+LineMaker::LineMaker(uint32_t seed) : state_(std::make_unique<State>(seed)) {}
+LineMaker::~LineMaker() = default;
+const char* LineMaker::RealtimeHeader() { return kRealtimeHeader; }
+std::string LineMaker::Realtime(int serial, long seconds) {
+  return RealtimeLine(state_->telemetry, serial, seconds);
+}
+std::string LineMaker::Wod(int serial, long seconds) {
+  return WodLine(state_->telemetry, serial, seconds);
+}
+std::string LineMaker::Hrd(int serial, long seconds) {
+  return HrdLine(state_->telemetry, serial, seconds);
+}
+std::string LineMaker::TimeText(long seconds) { return samplegen::TimeText(seconds); }
+
+namespace {
+
 bool WriteLines(const std::string& path, int count, int step,
                 std::string (*line)(Telemetry&, int, long), Telemetry& t,
                 const char* header = nullptr) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "LogSetWriter.h"
+#include "StationSetsWriter.h"
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
@@ -17,7 +18,12 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption wod("wod", "WOD lines.", "count", "200");
   const QCommandLineOption hrd("hrd", "HRD lines.", "count", "240");
   const QCommandLineOption seed("seed", "Random seed.", "number", "1");
-  parser.addOptions({folder, name, frames, wod, hrd, seed});
+  const QCommandLineOption stationSets(
+      "station-sets",
+      "Write this many day sets from two stations (<out>/east, <out>/west) with --frames "
+      "marker lines in all, 20% of the frames heard by both; --name, --wod and --hrd are not used.",
+      "count");
+  parser.addOptions({folder, name, frames, wod, hrd, seed, stationSets});
   parser.process(app);
 
   samplegen::LogSetOptions options;
@@ -33,6 +39,24 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "quolar-samplegen: counts and seed must be whole numbers\n");
       return 2;
     }
+  }
+  if (parser.isSet(stationSets)) {
+    samplegen::StationSetsOptions sets;
+    sets.folder = options.folder;
+    sets.sets = parser.value(stationSets).toInt(&ok[0]);
+    sets.frameLines = parser.value(frames).toLong(&ok[1]);
+    sets.seed = options.seed;
+    if (!ok[0] || !ok[1] || sets.sets < 1) {
+      std::fprintf(stderr, "quolar-samplegen: --station-sets and --frames take whole numbers\n");
+      return 2;
+    }
+    const std::vector<std::string> logs = samplegen::WriteStationSets(sets);
+    if (logs.empty()) {
+      std::fprintf(stderr, "quolar-samplegen: cannot write into %s\n", options.folder.c_str());
+      return 1;
+    }
+    std::printf("%zu log sets in %s\n", logs.size(), options.folder.c_str());
+    return 0;
   }
   const std::string path = samplegen::WriteLogSet(options);
   if (path.empty()) {

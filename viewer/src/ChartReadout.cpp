@@ -12,7 +12,6 @@
 #include "viewer/TextConversion.h"
 
 namespace viewer {
-namespace {
 
 QString CsvField(const QString& text) {
   static const QRegularExpression needsQuotes("[\",\r\n]");
@@ -22,7 +21,12 @@ QString CsvField(const QString& text) {
   return '"' + quoted + '"';
 }
 
-}  // namespace
+QString RecordTimeLabel(const telemetry::TelemetryStore& store, telemetry::LogKind log, int slot) {
+  const std::string label = store.TimeLabel(log, slot);
+  // A frame's label carries its " UTC"; a sibling's label is the time alone.
+  if (telemetry::TypeOf(log).layout == telemetry::RecordLayout::Frame) return FromLogBytes(label);
+  return label.empty() ? QString() : FromLogBytes(label) + " UTC";
+}
 
 QString ValueText(double value) {
   char buffer[32];
@@ -43,10 +47,7 @@ QString ChartReadout::TimeOfRow(int row) const {
     const std::optional<double> time = telemetry::RecordTime(store_, *log, row);
     return time ? QString::fromStdString(telemetry::IsoUtcTime(*time)) : "no readable time";
   }
-  const std::string label = store_.TimeLabel(*log, row);
-  // A frame's label carries its " UTC"; a sibling's label is the time alone.
-  if (telemetry::TypeOf(*log).layout == telemetry::RecordLayout::Frame) return FromLogBytes(label);
-  return label.empty() ? QString() : FromLogBytes(label) + " UTC";
+  return RecordTimeLabel(store_, *log, row);
 }
 
 QString ChartReadout::SeriesName(int series) const {

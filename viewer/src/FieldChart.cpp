@@ -37,8 +37,7 @@ ChartRows FieldRows(const telemetry::FieldEntry& field, const TelemetryStore& st
 }
 
 std::string TimeSpan(telemetry::LogKind log, const TelemetryStore& store, int rows) {
-  return "time span: " + store.TimeLabel(log, 1) + " UTC -> " + store.TimeLabel(log, rows) +
-         " UTC";
+  return "time span: " + store.TimeLabel(log, 1) + " UTC -> " + store.TimeLabel(log, rows) + " UTC";
 }
 
 }  // namespace

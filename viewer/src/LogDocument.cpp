@@ -127,8 +127,8 @@ void LogDocument::ShowSet(telemetry::TelemetryStore store, std::vector<std::stri
   fileList_ = std::move(fileList);
   Post([worker = worker_] { worker->ResetCounts(); });
   DocumentChange change;
-  change.end = ReadEnd{telemetry::LoadOutcome::Completed, static_cast<int>(fileList_.size()),
-                       false, telemetry::SummariseLoadReport(*store_)};
+  change.end = ReadEnd{telemetry::LoadOutcome::Completed, static_cast<int>(fileList_.size()), false,
+                       telemetry::SummariseLoadReport(*store_)};
   for (const LogType& type : LogTypes()) {
     telemetry::LogChange& log = change.Of(type.kind);
     log.count = store_->Count(type.kind);
@@ -167,7 +167,8 @@ void LogDocument::Apply(const std::shared_ptr<ReadPiece>& piece, DocumentChange&
       log.lastSlot = std::max(0, log.lastSlot - effect.dropped);
     }
     if (effect.firstSlot != 0) {
-      log.firstSlot = log.firstSlot == 0 ? effect.firstSlot : std::min(log.firstSlot, effect.firstSlot);
+      log.firstSlot =
+          log.firstSlot == 0 ? effect.firstSlot : std::min(log.firstSlot, effect.firstSlot);
       log.lastSlot = std::max(log.lastSlot, effect.lastSlot);
     }
   }
@@ -201,8 +202,7 @@ void LogDocument::Finished(const std::shared_ptr<ReadPiece>& piece, const ReadOu
       const telemetry::FollowUpdate& update = *outcome.update;
       change.logs = update.logs;
       change.bytesRead = update.bytesRead;
-      change.messages.insert(change.messages.end(), update.messages.begin(),
-                             update.messages.end());
+      change.messages.insert(change.messages.end(), update.messages.begin(), update.messages.end());
       NoteFilled(*store_, change);
       watch_->Watch(outcome.followedPaths);
       if (update.Changed() || !change.countLines.empty()) emit changed(change);

@@ -149,8 +149,8 @@ void MainWindow::BuildTabs(QWidget* client) {
 void MainWindow::BuildViews() {
   std::vector<std::pair<telemetry::LogKind, QCustomPlot*>> groupCharts;
   for (OrbitPage* page : entryPages_) groupCharts.emplace_back(page->Log(), page->Chart());
-  panels_ = std::make_unique<ChartPanels>(chartFrame_->Chart(),
-                                          chartFrame_->BarToggleOverlap() + 2, groupCharts);
+  panels_ = std::make_unique<ChartPanels>(chartFrame_->Chart(), chartFrame_->BarToggleOverlap() + 2,
+                                          groupCharts);
   selection_ = std::make_unique<FieldSelection>(document_, state_, *selectors_, *realtimePage_,
                                                 *chartFrame_, *bottom_, panels_->Targets());
   panels_->Interact(document_, prompts_, *selection_, *bottom_);
@@ -228,8 +228,7 @@ void MainWindow::SaveSnapshot() {
                               bottom_->SetSnapshotButtonShown(shown);
                             },
                             [this](const QString& text) { bottom_->ShowStatus(text); }};
-  viewer::SaveSnapshot(scene, state_.ImagePath, document_.Store().State().CurrentLogPath,
-                       prompts_);
+  viewer::SaveSnapshot(scene, state_.ImagePath, document_.Store().State().CurrentLogPath, prompts_);
 }
 
 void MainWindow::StepToOutOfLimitRecord(int step) {
@@ -251,10 +250,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
   }
   const DroppedFiles dropped = SortDroppedFiles(event->mimeData()->urls());
   if (!dropped.refused.isEmpty()) {
-    prompts_.ShowMessage(this,
-                         "Only real-time logs (*rt*.log) can be opened. Not opened: " +
-                             dropped.refused.join(", "),
-                         QApplication::applicationName(), MessageIcon::Information);
+    prompts_.ShowMessage(
+        this,
+        "Only real-time logs (*rt*.log) can be opened. Not opened: " + dropped.refused.join(", "),
+        QApplication::applicationName(), MessageIcon::Information);
   }
   if (!dropped.logs.empty()) OpenChosenFiles(dropped.logs);
 }

@@ -12,7 +12,8 @@ namespace viewer {
 
 class FieldSelectors;
 
-// A sibling log's page ("WOD", "HRD"): the group chart, the selectors of the log's fields and its count line.
+// A sibling log's page ("WOD", "HRD"): the group chart, the selectors of the log's fields and its
+// count line.
 class OrbitPage : public QWidget {
  public:
   OrbitPage(const EntryPagePlan& plan, FieldSelectors& selectors);

@@ -43,7 +43,8 @@ class ReadWorker::Listener : public telemetry::LoadListener {
     worker_.Flush();
     while (worker_.answered_.tryAcquire()) {
     }
-    worker_.Send([receiver = worker_.receiver_, kind, message] { receiver.missing(kind, message); });
+    worker_.Send(
+        [receiver = worker_.receiver_, kind, message] { receiver.missing(kind, message); });
     while (!worker_.answered_.tryAcquire(1, kStopLookMilliseconds)) {
       if (StopRequested()) return;
     }

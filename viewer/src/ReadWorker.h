@@ -32,7 +32,8 @@ struct ReadOutcome {
   bool look = false;  // a look at what was appended, not a read of the whole set
   telemetry::LoadOutcome outcome = telemetry::LoadOutcome::Completed;
   int realtimeFilesRead = 0;
-  std::optional<telemetry::FollowUpdate> update;  // what a look took in; none when it could not look
+  std::optional<telemetry::FollowUpdate>
+      update;  // what a look took in; none when it could not look
   std::vector<std::string> followedPaths;
 };
 

@@ -1,7 +1,7 @@
 #include "viewer/SelectionTexts.h"
 
-#include "telemetry/LogTypes.h"
 #include "telemetry/FieldCatalogue.h"
+#include "telemetry/LogTypes.h"
 
 namespace viewer {
 

@@ -16,8 +16,8 @@ QString ReadConfiguration(MainWindow& window, const QString& programFolder) {
   const StartupPaths paths = FindStartupPaths(programFolder);
   ViewerState& state = window.State();
   state.ImagePath = paths.imagePath.toStdString();
-  const config::ConfigurationResult result = config::ReadConfigurationFile(
-      paths.configurationFile.toStdString(), {state.ImagePath, true});
+  const config::ConfigurationResult result =
+      config::ReadConfigurationFile(paths.configurationFile.toStdString(), {state.ImagePath, true});
   state.ImagePath = result.settings.imagePath;
   window.Document().SetCapacity(result.settings.records);
   window.SetSnapshotButtonShown(result.settings.snapshotButtonShown);

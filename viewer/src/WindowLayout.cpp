@@ -20,8 +20,8 @@ EntryPagePlan EntryPageOf(telemetry::LogKind log) {
   auto& made = names[log];
   const std::string key(telemetry::TypeOf(log).key);
   made = {key + "Page", key + "Chart", key + "HiddenControls", key + "CountLine"};
-  return {log, made[0].c_str(), made[1].c_str(), made[2].c_str(), made[3].c_str(), {},
-          {240, 5640, 10335, 255}};
+  return {log, made[0].c_str(),        made[1].c_str(), made[2].c_str(), made[3].c_str(),
+          {},  {240, 5640, 10335, 255}};
 }
 
 }  // namespace viewer

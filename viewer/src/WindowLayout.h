@@ -62,10 +62,20 @@ struct EntryPagePlan {
 };
 
 inline constexpr EntryPagePlan kEntryPages[] = {
-    {telemetry::LogKind::Wod, "WodPage", "MSChart2", "WodHiddenControls", "Label4",
-     kWodSelectorPlaces, {1320, 5640, 9255, 255}},
-    {telemetry::LogKind::Hrd, "HrdPage", "MSChart3", "HrdHiddenControls", "Label5",
-     kHrdSelectorPlaces, {240, 5640, 10335, 255}},
+    {telemetry::LogKind::Wod,
+     "WodPage",
+     "MSChart2",
+     "WodHiddenControls",
+     "Label4",
+     kWodSelectorPlaces,
+     {1320, 5640, 9255, 255}},
+    {telemetry::LogKind::Hrd,
+     "HrdPage",
+     "MSChart3",
+     "HrdHiddenControls",
+     "Label5",
+     kHrdSelectorPlaces,
+     {240, 5640, 10335, 255}},
 };
 
 // The plan of a sibling log's page; a log without a row gets names of its own and no places.

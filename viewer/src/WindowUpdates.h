@@ -24,8 +24,7 @@ struct ViewerState;
 class WindowUpdates : public QObject {
  public:
   WindowUpdates(const LogDocument& document, FieldSelection& selection, BottomRow& bottom,
-                const ViewerState& state, std::vector<QcpChartSurface*> charts,
-                QObject* parent);
+                const ViewerState& state, std::vector<QcpChartSurface*> charts, QObject* parent);
 
  private:
   struct Place {

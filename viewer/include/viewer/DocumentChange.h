@@ -36,9 +36,9 @@ struct DocumentChange {
   // Per log (IndexOf(kind)): counts before and after, the slots whose records changed, the
   // oldest records that left a full table (every slot moved down), a log read again.
   std::array<telemetry::LogChange, telemetry::kMaxLogTypes> logs{};
-  std::array<bool, telemetry::kFitterSlotCount> fitterSlots{};  // message slots written
+  std::array<bool, telemetry::kFitterSlotCount> fitterSlots{};         // message slots written
   std::vector<std::pair<telemetry::LogKind, std::string>> countLines;  // "200 WOD records in ..."
-  std::optional<std::string> status;  // the path being read
+  std::optional<std::string> status;                                   // the path being read
   // For the status line: files that shrank, were replaced or disappeared; notes on the set.
   std::vector<std::string> messages;
   // Tables whose count passed their capacity in this change.

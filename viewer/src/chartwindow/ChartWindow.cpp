@@ -36,8 +36,8 @@ std::optional<AxisSpan> SpanOf(bool zoomed, const QCPRange& range) {
 
 }  // namespace
 
-ChartWindow::ChartWindow(const LogDocument& document, Prompts& prompts,
-                         ChartWindowOptions options, QWidget* parent)
+ChartWindow::ChartWindow(const LogDocument& document, Prompts& prompts, ChartWindowOptions options,
+                         QWidget* parent)
     : QMainWindow(parent),
       document_(document),
       prompts_(prompts),
@@ -176,8 +176,7 @@ void ChartWindow::Apply(const DocumentChange& change) {
   stack_->ExtendSamples([&](const telemetry::FieldEntry& field, SeriesSamples& samples) {
     const int first = change.FirstChangedSlot(field.log);
     if (first == 0) return std::optional<size_t>(samples.Size());
-    return viewer::ExtendSamples(samples, store, field, stack_->Scale(), first,
-                                 TimesOf(field.log));
+    return viewer::ExtendSamples(samples, store, field, stack_->Scale(), first, TimesOf(field.log));
   });
 }
 

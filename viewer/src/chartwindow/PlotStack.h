@@ -52,9 +52,8 @@ class PlotStack : public QObject {
   // Records of the set changed: extend brings each series' samples up to date and says from
   // which sample on they changed (Size() for none, nothing for all); only those points are
   // drawn anew. Zoomed axes keep their ranges, a view of everything grows.
-  void ExtendSamples(
-      const std::function<std::optional<size_t>(const telemetry::FieldEntry&, SeriesSamples&)>&
-          extend);
+  void ExtendSamples(const std::function<std::optional<size_t>(const telemetry::FieldEntry&,
+                                                               SeriesSamples&)>& extend);
 
   KeyScale Scale() const { return scale_; }
   // Puts the records at their numbers or their times: every series is read again, the key axes

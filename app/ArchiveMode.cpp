@@ -1,0 +1,138 @@
+#include "ArchiveMode.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <cstdio>
+
+#include "telemetry/UtcTime.h"
+
+namespace app {
+namespace {
+
+// A JSON value as Qt writes it, for objects whose keys keep their order.
+QByteArray Value(const QJsonValue& value) {
+  const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+  return array.mid(1, array.size() - 2);
+}
+
+QByteArray Text(const std::string& text) { return Value(QString::fromStdString(text)); }
+
+QByteArray Object(std::initializer_list<std::pair<const char*, QByteArray>> members) {
+  QByteArray json = "{";
+  for (const auto& [key, value] : members) {
+    if (json.size() > 1) json += ", ";
+    json += '"' + QByteArray(key) + "\": " + value;
+  }
+  return json + "}";
+}
+
+QByteArray Texts(const std::vector<std::string>& texts) {
+  QByteArray json = "[";
+  for (const std::string& text : texts) json += (json.size() > 1 ? ", " : "") + Text(text);
+  return json + "]";
+}
+
+QByteArray Number(int64_t value) { return QByteArray::number(static_cast<qlonglong>(value)); }
+
+// Progress: one line a file on standard error.
+class ProgressOnStandardError : public archive::ImportListener {
+ public:
+  void FileStarted(const std::string& path, size_t index, size_t total) override {
+    std::fprintf(stderr, "[%zu/%zu] %s", index, total, path.c_str());
+  }
+  void FileFinished(const std::string&, const archive::FileCounts& counts) override {
+    std::fprintf(stderr, ": %lld new, %lld duplicate, %lld entries\n",
+                 static_cast<long long>(counts.framesNew),
+                 static_cast<long long>(counts.framesDuplicate),
+                 static_cast<long long>(counts.entriesNew));
+  }
+};
+
+std::unique_ptr<archive::Archive> OpenArchive(const Options& options) {
+  const QString path = ArchivePath(options);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  try {
+    return archive::Archive::OpenSqlite(path.toStdString());
+  } catch (const archive::DatabaseError& error) {
+    std::fprintf(stderr, "quolar-viewer: %s\n", error.what());
+    return nullptr;
+  }
+}
+
+void Print(const QByteArray& json) {
+  std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
+  std::fputc('\n', stdout);
+}
+
+}  // namespace
+
+QString ArchivePath(const Options& options) {
+  if (!options.archivePath.isEmpty()) return options.archivePath;
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         "/quolar-viewer/archive.sqlite";
+}
+
+QByteArray ImportSummaryJson(const archive::ImportSummary& summary) {
+  QByteArray skipped = "[";
+  for (const archive::SkippedFile& file : summary.skipped) {
+    if (skipped.size() > 1) skipped += ", ";
+    skipped += Object({{"file", Text(file.file)}, {"reason", Text(file.reason)}});
+  }
+  skipped += "]";
+  return Object({{"files", Number(summary.files)},
+                 {"frames_new", Number(summary.framesNew)},
+                 {"frames_duplicate", Number(summary.framesDuplicate)},
+                 {"wod_new", Number(summary.wodNew)},
+                 {"hrd_new", Number(summary.hrdNew)},
+                 {"skipped", skipped},
+                 {"stations", Texts(summary.stations)}});
+}
+
+QByteArray PassesJson(const std::vector<archive::Pass>& passes) {
+  QByteArray json = "[";
+  for (const archive::Pass& pass : passes) {
+    json += json.size() > 1 ? ",\n " : "\n ";
+    json += Object({{"start", Text(telemetry::IsoUtcTime(pass.start))},
+                    {"end", Text(telemetry::IsoUtcTime(pass.end))},
+                    {"frames", Number(pass.frames)},
+                    {"stations", Texts(pass.stations)}});
+  }
+  return json + (passes.empty() ? "]" : "\n]");
+}
+
+int RunImport(const Options& options) {
+  const std::unique_ptr<archive::Archive> archive = OpenArchive(options);
+  if (!archive) return 1;
+  std::vector<std::string> folders;
+  for (const QString& folder : options.importFolders) folders.push_back(folder.toStdString());
+  archive::ImportOptions importOptions;
+  if (!options.station.isEmpty()) importOptions.station = options.station.toStdString();
+  ProgressOnStandardError progress;
+  try {
+    Print(ImportSummaryJson(archive->Import(folders, importOptions, progress)));
+  } catch (const archive::DatabaseError& error) {
+    std::fprintf(stderr,
+                 "\nquolar-viewer: the import stopped: %s (every file finished before "
+                 "is in the archive)\n",
+                 error.what());
+    return 1;
+  }
+  return 0;
+}
+
+int RunPasses(const Options& options) {
+  const std::unique_ptr<archive::Archive> archive = OpenArchive(options);
+  if (!archive) return 1;
+  try {
+    Print(PassesJson(archive->Passes(options.passGap)));
+  } catch (const archive::DatabaseError& error) {
+    std::fprintf(stderr, "quolar-viewer: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace app

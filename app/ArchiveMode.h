@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "CommandLine.h"
+#include "archive/Archive.h"
+
+namespace app {
+
+// The archive of the command line: --archive PATH, or archive.sqlite in the user's data folder
+// ($XDG_DATA_HOME/quolar-viewer/), whose folder is made when missing.
+QString ArchivePath(const Options& options);
+
+// The one-line JSON of --import and the array of --passes, keys in the order the manual gives.
+QByteArray ImportSummaryJson(const archive::ImportSummary& summary);
+QByteArray PassesJson(const std::vector<archive::Pass>& passes);
+
+// --import and --passes: print their JSON on standard output, progress and faults on standard
+// error. Return the exit code.
+int RunImport(const Options& options);
+int RunPasses(const Options& options);
+
+}  // namespace app

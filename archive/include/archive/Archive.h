@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/Database.h"
+#include "archive/Import.h"
+#include "archive/Passes.h"
+#include "telemetry/LogKind.h"
+
+namespace archive {
+
+// One bucket of a series: its records' minimum, maximum, mean and count.
+struct Bucket {
+  double start = 0;  // seconds since 1970 UTC
+  double seconds = 0;
+  int64_t count = 0;
+  double minimum = 0;
+  double maximum = 0;
+  double mean = 0;
+};
+
+// One record of a series.
+struct Sample {
+  double time = 0;
+  double value = 0;
+};
+
+// A WOD or HRD entry: its time label and values[1..N] (values[0] unused), as a log set holds it.
+struct ArchivedEntry {
+  std::string timeLabel;
+  std::vector<double> values;
+};
+
+// How much the archive holds.
+struct ArchiveTotals {
+  int64_t frames = 0;
+  int64_t sightings = 0;
+  int64_t wodEntries = 0;
+  int64_t hrdEntries = 0;
+  int64_t files = 0;
+};
+
+// An archive of passes: every frame once with the stations that heard it and the files it came
+// from, the WOD and HRD entries once, the pass segments and the reduced data. Opening brings the
+// schema up to date; one Archive is used from one thread.
+class Archive {
+ public:
+  explicit Archive(std::unique_ptr<Database> database);
+  ~Archive();
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  // The archive in a SQLite file, made when missing.
+  static std::unique_ptr<Archive> OpenSqlite(const std::string& path);
+
+  // Imports every real-time log under the folders with its WOD and HRD siblings. Files already
+  // imported are read from where their last import stopped.
+  ImportSummary Import(const std::vector<std::string>& folders, const ImportOptions& options,
+                       ImportListener& listener);
+  // The same for the given real-time logs.
+  ImportSummary ImportLogs(const std::vector<std::string>& realtimeLogs,
+                           const ImportOptions& options, ImportListener& listener);
+
+  std::vector<Pass> Passes(double passGap = kDefaultPassGap);
+
+  // A series over [from, to) at the finest bucket size that gives at most maxBuckets buckets
+  // (the coarsest when none does). Buckets without records are absent. Empty for an unknown
+  // series name.
+  std::vector<Bucket> Buckets(std::string_view series, double from, double to, int maxBuckets);
+  // The records of a series in [from, to], in time order.
+  std::vector<Sample> Records(std::string_view series, double from, double to);
+
+  // What opening a pass as a log set needs: the frames' lines in time order, and the entries of
+  // a WOD or HRD log whose times lie in [from, to].
+  std::vector<std::string> FrameLines(double from, double to);
+  std::vector<ArchivedEntry> Entries(telemetry::LogKind log, double from, double to);
+
+  ArchiveTotals Totals();
+  Database& Db() { return *database_; }
+
+ private:
+  std::unique_ptr<Database> database_;
+};
+
+}  // namespace archive

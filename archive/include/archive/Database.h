@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "archive/Dialect.h"
+
+namespace archive {
+
+// A database call that failed: the archive cannot be opened, a query is wrong, the disk is full.
+class DatabaseError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One prepared statement. Parameters are numbered from 1 and written "?" in the SQL (the dialect
+// turns them into its own placeholders); columns are numbered from 0.
+class Statement {
+ public:
+  virtual ~Statement() = default;
+
+  virtual void Bind(int parameter, int64_t value) = 0;
+  virtual void Bind(int parameter, double value) = 0;
+  virtual void Bind(int parameter, std::string_view text) = 0;
+  virtual void BindBlob(int parameter, std::string_view bytes) = 0;
+  // Bytes that stay where they are until the statement runs again or is reset: not copied.
+  virtual void BindBlobInPlace(int parameter, std::string_view bytes) = 0;
+  virtual void BindNull(int parameter) = 0;
+  // Binds a number, or NULL when there is none.
+  void Bind(int parameter, std::optional<double> value) {
+    value ? Bind(parameter, *value) : BindNull(parameter);
+  }
+
+  // Runs the statement to its next row: true while there is one to read.
+  virtual bool Step() = 0;
+  // Makes the statement ready to run again; bound values stay.
+  virtual void Reset() = 0;
+  // Rows the last run inserted, updated or deleted.
+  virtual int64_t Changes() const = 0;
+  // The id of the row an INSERT ... {RETURNING_ID} made; call after Step.
+  virtual int64_t InsertedId() = 0;
+
+  virtual bool IsNull(int column) const = 0;
+  virtual int64_t Integer(int column) const = 0;
+  virtual double Real(int column) const = 0;
+  // Text or blob bytes, valid until the next Step or Reset.
+  virtual std::string_view Bytes(int column) const = 0;
+  std::optional<double> OptionalReal(int column) const {
+    return IsNull(column) ? std::nullopt : std::optional<double>(Real(column));
+  }
+};
+
+// What the archive needs of a database: run SQL, prepare statements, transactions. One
+// connection, used from one thread at a time.
+class Database {
+ public:
+  virtual ~Database() = default;
+
+  virtual const Dialect& SqlDialect() const = 0;
+  // Runs statements that return no rows (several may be separated by semicolons).
+  virtual void Execute(std::string_view sql) = 0;
+  virtual std::unique_ptr<Statement> Prepare(std::string_view sql) = 0;
+
+  // A transaction that writes: on SQLite it takes the write lock at once, so two writers never
+  // deadlock half-way.
+  virtual void BeginWrite() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+};
+
+// Commits when Commit() is called, rolls back when it goes out of scope first (an exception).
+class WriteTransaction {
+ public:
+  explicit WriteTransaction(Database& database) : database_(database) { database_.BeginWrite(); }
+  ~WriteTransaction() {
+    if (open_) {
+      try {
+        database_.Rollback();
+      } catch (const DatabaseError&) {
+        // The connection is gone; the database discards the transaction itself.
+      }
+    }
+  }
+  WriteTransaction(const WriteTransaction&) = delete;
+  WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+  void Commit() {
+    database_.Commit();
+    open_ = false;
+  }
+
+ private:
+  Database& database_;
+  bool open_ = true;
+};
+
+// Opens (or creates) a SQLite archive file in WAL mode.
+std::unique_ptr<Database> OpenSqliteDatabase(const std::string& path);
+
+}  // namespace archive

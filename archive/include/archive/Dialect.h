@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace archive {
+
+// Everything in which the archive's SQL differs between the databases it runs on. The schema and
+// the queries are written once, in SQL both accept, with these words as {TOKENS}:
+//   {ID}         an integer key the database numbers itself
+//   {REAL}       a double-precision number
+//   {BLOB}       bytes
+//   {CLUSTERED}  after a table whose rows are kept in the order of their primary key
+//   {RETURNING_ID} after an INSERT whose new id is wanted (Statement::InsertedId)
+// and "?" for every parameter.
+struct Dialect {
+  std::string_view name;
+  std::string_view id;
+  std::string_view real;
+  std::string_view blob;
+  std::string_view clustered;
+  std::string_view returningId;
+  // Run first in every writing transaction: makes writers that derive frames, passes and reduced
+  // data take turns. Empty where a writing transaction already excludes other writers.
+  std::string_view writerTurn;
+  bool numberedParameters;  // "$1, $2" instead of "?"
+
+  // The SQL with the tokens and parameters of this dialect.
+  std::string Translate(std::string_view sql) const;
+};
+
+const Dialect& SqliteDialect();
+// Not connected yet: the words a PostgreSQL connection (libpq) will use.
+const Dialect& PostgresDialect();
+
+}  // namespace archive

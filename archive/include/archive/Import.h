@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace archive {
+
+struct ImportOptions {
+  // The station of every log; by default the name of the folder that holds the log.
+  std::optional<std::string> station;
+};
+
+// A path the import passed over, and why ("not a regular file", "missing", "cannot be read").
+struct SkippedFile {
+  std::string file;
+  std::string reason;
+};
+
+// What one file added.
+struct FileCounts {
+  int64_t framesNew = 0;
+  int64_t framesDuplicate = 0;
+  int64_t entriesNew = 0;
+};
+
+struct ImportSummary {
+  int64_t files = 0;  // log files read: real-time logs and the siblings found beside them
+  int64_t framesNew = 0;
+  int64_t framesDuplicate = 0;  // marker lines of frames the archive had already
+  int64_t wodNew = 0;
+  int64_t hrdNew = 0;
+  std::vector<SkippedFile> skipped;
+  std::vector<std::string> stations;  // of the logs found, sorted
+};
+
+// What an import tells while it runs. Each file is one transaction: a file is either wholly in
+// the archive with where its reading stopped, or not at all.
+class ImportListener {
+ public:
+  virtual ~ImportListener() = default;
+  // index counts from 1 over the files of this import.
+  virtual void FileStarted(const std::string& /*path*/, size_t /*index*/, size_t /*total*/) {}
+  // A line was read, inside the file's transaction (lineNumber counts from the file's start).
+  virtual void LineRead(uint64_t /*lineNumber*/) {}
+  virtual void FileFinished(const std::string& /*path*/, const FileCounts& /*counts*/) {}
+  // Asked between files: an import stopped there keeps every file it finished.
+  virtual bool StopRequested() { return false; }
+};
+
+// The logs under the folders, recursively: every real-time log (a regular file whose name
+// matches *rt*.log) in path order, and what matched the name but is no file to read.
+struct FoundLogs {
+  std::vector<std::string> realtimeLogs;
+  std::vector<SkippedFile> skipped;
+};
+FoundLogs FindRealtimeLogs(const std::vector<std::string>& folders);
+
+}  // namespace archive

@@ -1,0 +1,124 @@
+#include "archive/Archive.h"
+
+#include <cmath>
+
+#include "EntryValues.h"
+#include "PassSegments.h"
+#include "ReducedData.h"
+#include "Schema.h"
+#include "SeriesLayout.h"
+
+namespace archive {
+
+using telemetry::LogKind;
+
+Archive::Archive(std::unique_ptr<Database> database) : database_(std::move(database)) {
+  PrepareSchema(*database_);
+}
+
+Archive::~Archive() = default;
+
+std::unique_ptr<Archive> Archive::OpenSqlite(const std::string& path) {
+  return std::make_unique<Archive>(OpenSqliteDatabase(path));
+}
+
+std::vector<Pass> Archive::Passes(double passGap) { return ListPasses(*database_, passGap); }
+
+std::vector<Bucket> Archive::Buckets(std::string_view series, double from, double to,
+                                     int maxBuckets) {
+  const std::optional<SeriesPlace> place = FindSeries(series);
+  if (!place || !(to > from)) return {};
+  size_t level = 0;
+  while (level + 1 < kBucketSeconds.size() &&
+         (to - from) / static_cast<double>(kBucketSeconds[level]) > maxBuckets) {
+    ++level;
+  }
+  auto rows = database_->Prepare(
+      "SELECT start_time, stats FROM buckets WHERE log = ? AND level = ? AND start_time >= ? AND "
+      "start_time < ? ORDER BY start_time");
+  rows->Bind(1, static_cast<int64_t>(LogNumber(place->log)));
+  rows->Bind(2, static_cast<int64_t>(level));
+  rows->Bind(3, BucketStart(from, level));
+  rows->Bind(4, to);
+  std::vector<Bucket> buckets;
+  const auto seconds = static_cast<double>(kBucketSeconds[level]);
+  while (rows->Step()) {
+    const SeriesStats stats = DecodeStats(rows->Bytes(1), static_cast<size_t>(place->position));
+    if (stats.count <= 0) continue;
+    buckets.push_back({static_cast<double>(rows->Integer(0)), seconds,
+                       static_cast<int64_t>(stats.count), stats.minimum, stats.maximum,
+                       stats.sum / stats.count});
+  }
+  return buckets;
+}
+
+std::vector<Sample> Archive::Records(std::string_view series, double from, double to) {
+  const std::optional<SeriesPlace> place = FindSeries(series);
+  if (!place) return {};
+  std::vector<Sample> samples;
+  std::vector<double> values;
+  const auto position = static_cast<size_t>(place->position);
+  if (place->log == LogKind::Realtime) {
+    auto frames = database_->Prepare(
+        "SELECT time, line FROM frames WHERE time >= ? AND time <= ? ORDER BY time");
+    frames->Bind(1, from);
+    frames->Bind(2, to);
+    while (frames->Step()) {
+      RealtimeSeriesValues(frames->Bytes(1), values);
+      samples.push_back({frames->Real(0), values[position]});
+    }
+    return samples;
+  }
+  auto entries = database_->Prepare(
+      "SELECT time, vals FROM entries WHERE kind = ? AND time >= ? AND time <= ? ORDER BY time");
+  entries->Bind(1, static_cast<int64_t>(LogNumber(place->log)));
+  entries->Bind(2, from);
+  entries->Bind(3, to);
+  std::vector<double> entryValues;
+  while (entries->Step()) {
+    DecodeEntryValues(entries->Bytes(1), entryValues);
+    OrbitSeriesValues(place->log, entryValues, values);
+    samples.push_back({entries->Real(0), values[position]});
+  }
+  return samples;
+}
+
+std::vector<std::string> Archive::FrameLines(double from, double to) {
+  auto frames = database_->Prepare(
+      "SELECT line FROM frames WHERE time >= ? AND time <= ? ORDER BY time, line");
+  frames->Bind(1, from);
+  frames->Bind(2, to);
+  std::vector<std::string> lines;
+  while (frames->Step()) lines.emplace_back(frames->Bytes(0));
+  return lines;
+}
+
+std::vector<ArchivedEntry> Archive::Entries(LogKind log, double from, double to) {
+  auto entries = database_->Prepare(
+      "SELECT time_label, vals FROM entries WHERE kind = ? AND time >= ? AND time <= ? "
+      "ORDER BY time, time_label, vals");
+  entries->Bind(1, static_cast<int64_t>(LogNumber(log)));
+  entries->Bind(2, from);
+  entries->Bind(3, to);
+  std::vector<ArchivedEntry> list;
+  while (entries->Step()) {
+    ArchivedEntry& entry = list.emplace_back();
+    entry.timeLabel = std::string(entries->Bytes(0));
+    DecodeEntryValues(entries->Bytes(1), entry.values);
+  }
+  return list;
+}
+
+ArchiveTotals Archive::Totals() {
+  auto count = [this](std::string_view sql) {
+    auto statement = database_->Prepare(sql);
+    statement->Step();
+    return statement->Integer(0);
+  };
+  return {count("SELECT COUNT(*) FROM frames"), count("SELECT COUNT(*) FROM sightings"),
+          count("SELECT COUNT(*) FROM entries WHERE kind = 1"),
+          count("SELECT COUNT(*) FROM entries WHERE kind = 2"),
+          count("SELECT COUNT(*) FROM files")};
+}
+
+}  // namespace archive

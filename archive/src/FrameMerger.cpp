@@ -1,0 +1,287 @@
+#include "FrameMerger.h"
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include "RealtimeColumns.h"
+#include "SeriesLayout.h"
+#include "StationSet.h"
+#include "telemetry/Records.h"
+
+namespace archive {
+namespace {
+
+std::string_view PayloadOfLine(std::string_view line) {
+  std::string_view payload;
+  ForEachRealtimeColumn(line, [&payload](int c, std::string_view text) {
+    if (c == telemetry::kPayloadField) payload = text;
+  });
+  return payload;
+}
+
+// A frame is found under every slot its reach [time - 30 s, last + 30 s] touches, so a sighting
+// looks under its own slot only.
+constexpr double kSlotSeconds = 60;
+
+int64_t SlotOf(double time) { return static_cast<int64_t>(std::floor(time / kSlotSeconds)); }
+
+uint64_t SlotKey(uint64_t hash, int64_t slot) {
+  return hash ^ (static_cast<uint64_t>(slot) * 0x9E3779B97F4A7C15ull);
+}
+
+}  // namespace
+
+uint64_t PayloadHash(std::string_view payload) {
+  return XXH3_64bits(payload.data(), payload.size());
+}
+int64_t PayloadKey(uint64_t hash) { return std::bit_cast<int64_t>(hash); }
+
+FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
+                         ReducedDataChanges& reduced, std::vector<double>& touchedTimes)
+    : database_(database),
+      fileId_(fileId),
+      stationId_(stationId),
+      reduced_(reduced),
+      touched_(touchedTimes) {
+  const std::string longFrame = "last_time - time > " + std::to_string(kLongFrameSeconds);
+  neighbours_ = database.Prepare(
+      "SELECT id, time, last_time, payload_hash, stations FROM frames "
+      "WHERE time >= ? AND time <= ? AND payload_hash IS NOT NULL AND NOT (" +
+      longFrame + ")");
+  // The condition of the partial index frames_long, so that the query is answered from it.
+  longNeighbours_ = database.Prepare(
+      "SELECT id, time, last_time, payload_hash, stations FROM frames WHERE " + longFrame +
+      " AND last_time >= ? AND time <= ? AND payload_hash IS NOT NULL");
+  readLine_ = database.Prepare("SELECT line FROM frames WHERE id = ?");
+  insertFrame_ = database.Prepare(
+      "INSERT INTO frames (time, last_time, payload_hash, stations, line) VALUES (?, ?, ?, ?, ?)"
+      "{RETURNING_ID}");
+  insertSighting_ =
+      database.Prepare("INSERT INTO sightings (file_id, line_number, frame_id) VALUES (?, ?, ?)");
+  updateFrame_ =
+      database.Prepare("UPDATE frames SET time = ?, last_time = ?, stations = ? WHERE id = ?");
+  updateFrameLine_ = database.Prepare("UPDATE frames SET line = ? WHERE id = ?");
+  removeFrame_ = database.Prepare("DELETE FROM frames WHERE id = ?");
+  moveSightings_ = database.Prepare("UPDATE sightings SET frame_id = ? WHERE frame_id = ?");
+}
+
+FrameMerger::~FrameMerger() = default;
+
+void FrameMerger::Register(Frame& frame) {
+  const int64_t first = SlotOf(frame.time - kSameFrameSeconds);
+  const int64_t last = SlotOf(frame.last + kSameFrameSeconds);
+  const auto add = [this, &frame](int64_t from, int64_t to) {
+    for (int64_t slot = from; slot <= to; ++slot) {
+      byHashAndSlot_.emplace(SlotKey(frame.hash, slot), &frame);
+    }
+  };
+  if (frame.lastSlot < frame.firstSlot) {
+    add(first, last);
+  } else {  // only the slots its grown reach adds
+    add(first, frame.firstSlot - 1);
+    add(frame.lastSlot + 1, last);
+  }
+  frame.firstSlot = frame.lastSlot < frame.firstSlot ? first : std::min(frame.firstSlot, first);
+  frame.lastSlot = std::max(frame.lastSlot, last);
+}
+
+void FrameMerger::LoadNeighbours(std::span<const Sighting> batch) {
+  frames_.clear();
+  byHashAndSlot_ = std::pmr::unordered_multimap<uint64_t, Frame*>(&batchMemory_);
+  batchMemory_.release();
+  std::vector<double> times;
+  for (const Sighting& s : batch) {
+    if (s.time && s.hasPayload) times.push_back(*s.time);
+  }
+  std::sort(times.begin(), times.end());
+  // One look per run of close times, wide enough for a frame that started up to a long span
+  // earlier; longer frames come from their own index.
+  const double reach = kSameFrameSeconds + kLongFrameSeconds;
+  for (size_t first = 0; first < times.size();) {
+    size_t last = first;
+    while (last + 1 < times.size() && times[last + 1] - times[last] <= 2 * reach) ++last;
+    LoadFrames(*neighbours_, times[first] - reach, times[last] + kSameFrameSeconds);
+    LoadFrames(*longNeighbours_, times[first] - kSameFrameSeconds, times[last] + kSameFrameSeconds);
+    first = last + 1;
+  }
+}
+
+void FrameMerger::LoadFrames(Statement& query, double from, double to) {
+  query.Reset();
+  query.Bind(1, from);
+  query.Bind(2, to);
+  while (query.Step()) {
+    Frame& frame = frames_.emplace_back();
+    frame.id = query.Integer(0);
+    frame.time = query.Real(1);
+    frame.last = query.Real(2);
+    frame.hash = std::bit_cast<uint64_t>(query.Integer(3));
+    frame.stations = ParseStationSet(query.Bytes(4));
+    Register(frame);
+  }
+}
+
+std::string_view FrameMerger::LineOf(Frame& frame) {
+  if (!frame.lineKnown) {
+    readLine_->Reset();
+    readLine_->Bind(1, frame.id);
+    frame.lineRead = readLine_->Step() ? std::string(readLine_->Bytes(0)) : std::string();
+    readLine_->Reset();
+    frame.line = frame.lineRead;
+    frame.lineKnown = true;
+  }
+  return frame.line;
+}
+
+std::vector<FrameMerger::Frame*> FrameMerger::FramesWithin(const Sighting& sighting) {
+  std::vector<Frame*> found;
+  const double time = *sighting.time;
+  const auto [begin, end] = byHashAndSlot_.equal_range(SlotKey(sighting.payloadHash, SlotOf(time)));
+  for (auto it = begin; it != end; ++it) {
+    Frame& frame = *it->second;
+    if (frame.hash != sighting.payloadHash || frame.removed ||
+        std::find(found.begin(), found.end(), &frame) != found.end() ||
+        time < frame.time - kSameFrameSeconds || time > frame.last + kSameFrameSeconds) {
+      continue;
+    }
+    if (PayloadOfLine(LineOf(frame)) != sighting.Payload()) continue;  // another payload
+    found.push_back(&frame);
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Frame* a, const Frame* b) { return a->time < b->time; });
+  return found;
+}
+
+void FrameMerger::Reduce(bool add, double time, std::string_view line) {
+  RealtimeSeriesValues(line, values_);
+  if (add) {
+    reduced_.Add(telemetry::LogKind::Realtime, time, values_);
+  } else {
+    reduced_.Remove(telemetry::LogKind::Realtime, time, values_);
+  }
+}
+
+int64_t FrameMerger::InsertFrame(const Sighting& sighting) {
+  insertFrame_->Reset();
+  insertFrame_->Bind(1, sighting.time);
+  insertFrame_->Bind(2, sighting.time);
+  if (sighting.hasPayload) {
+    insertFrame_->Bind(3, PayloadKey(sighting.payloadHash));
+  } else {
+    insertFrame_->BindNull(3);
+  }
+  insertFrame_->Bind(4, std::to_string(stationId_));
+  insertFrame_->BindBlobInPlace(5, sighting.line);
+  insertFrame_->Step();
+  const int64_t id = insertFrame_->InsertedId();
+  ++framesNew_;
+  if (sighting.time) {
+    touched_.push_back(*sighting.time);
+    Reduce(true, *sighting.time, sighting.line);
+    if (sighting.hasPayload) {
+      Frame& frame = frames_.emplace_back();
+      frame.id = id;
+      frame.time = frame.last = *sighting.time;
+      frame.hash = sighting.payloadHash;
+      frame.stations = {stationId_};
+      frame.line = sighting.line;
+      frame.lineKnown = true;
+      Register(frame);
+    }
+  }
+  return id;
+}
+
+void FrameMerger::Join(Frame& frame, const Sighting& sighting) {
+  const double time = *sighting.time;
+  frame.changed = true;
+  frame.last = std::max(frame.last, time);
+  if (JoinStations(frame.stations, {stationId_})) touched_.push_back(frame.time);
+  const bool earlier = time < frame.time || (time == frame.time && sighting.line < LineOf(frame));
+  if (earlier) {
+    // The frame now keeps this sighting's time and line: its old record leaves the reduced data.
+    Reduce(false, frame.time, LineOf(frame));
+    Reduce(true, time, sighting.line);
+    touched_.push_back(frame.time);
+    touched_.push_back(time);
+    frame.time = time;
+    frame.line = sighting.line;
+    frame.lineKnown = frame.lineChanged = true;
+  }
+  Register(frame);
+}
+
+void FrameMerger::Absorb(Frame& into, Frame& other) {
+  // into is the earlier frame; the kept line is the smaller (time, line) of the two.
+  const bool otherKept =
+      other.time < into.time || (other.time == into.time && LineOf(other) < LineOf(into));
+  Frame& dropped = otherKept ? into : other;
+  Reduce(false, dropped.time, LineOf(dropped));
+  touched_.push_back(other.time);
+  if (otherKept) {
+    into.time = other.time;
+    into.line = LineOf(other);  // other stays in frames_ until the batch is written
+    into.lineKnown = into.lineChanged = true;
+  }
+  into.last = std::max(into.last, other.last);
+  if (JoinStations(into.stations, other.stations)) touched_.push_back(into.time);
+  into.changed = true;
+  other.removed = true;
+  removeFrame_->Reset();
+  removeFrame_->Bind(1, other.id);
+  removeFrame_->Step();
+  moveSightings_->Reset();
+  moveSightings_->Bind(1, into.id);
+  moveSightings_->Bind(2, other.id);
+  moveSightings_->Step();
+  Register(into);
+}
+
+void FrameMerger::Take(std::span<const Sighting> batch) {
+  LoadNeighbours(batch);
+  for (const Sighting& sighting : batch) {
+    int64_t frameId = 0;
+    std::vector<Frame*> within;
+    if (sighting.time && sighting.hasPayload) within = FramesWithin(sighting);
+    if (within.empty()) {
+      frameId = InsertFrame(sighting);
+    } else {
+      ++framesDuplicate_;
+      Frame& frame = *within.front();
+      for (size_t i = 1; i < within.size(); ++i) Absorb(frame, *within[i]);
+      Join(frame, sighting);
+      frameId = frame.id;
+    }
+    insertSighting_->Reset();
+    insertSighting_->Bind(1, fileId_);
+    insertSighting_->Bind(2, static_cast<int64_t>(sighting.lineNumber));
+    insertSighting_->Bind(3, frameId);
+    insertSighting_->Step();
+  }
+  WriteChanged();
+}
+
+void FrameMerger::WriteChanged() {
+  for (Frame& frame : frames_) {
+    if (!frame.changed || frame.removed) continue;
+    updateFrame_->Reset();
+    updateFrame_->Bind(1, frame.time);
+    updateFrame_->Bind(2, frame.last);
+    updateFrame_->Bind(3, StationSetText(frame.stations));
+    updateFrame_->Bind(4, frame.id);
+    updateFrame_->Step();
+    if (frame.lineChanged) {
+      updateFrameLine_->Reset();
+      updateFrameLine_->BindBlob(1, frame.line);
+      updateFrameLine_->Bind(2, frame.id);
+      updateFrameLine_->Step();
+    }
+    frame.changed = frame.lineChanged = false;
+  }
+}
+
+}  // namespace archive

@@ -1,0 +1,81 @@
+// Archive::Import: finds the logs and imports each file of each log set in turn.
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "LogFileImport.h"
+#include "archive/Archive.h"
+#include "telemetry/LogSet.h"
+
+namespace archive {
+namespace {
+
+namespace fs = std::filesystem;
+using telemetry::LogKind;
+
+std::string StationOf(const std::string& log, const ImportOptions& options) {
+  if (options.station) return *options.station;
+  const fs::path folder = fs::path(log).parent_path();
+  const std::string name = folder.filename().string();
+  return name.empty() ? folder.string() : name;
+}
+
+// Why a sibling cannot be read, or nothing when it can be tried.
+std::optional<std::string> SiblingProblem(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) return "missing";
+  if (!fs::is_regular_file(status)) return "not a regular file";
+  return std::nullopt;
+}
+
+}  // namespace
+
+ImportSummary Archive::Import(const std::vector<std::string>& folders, const ImportOptions& options,
+                              ImportListener& listener) {
+  FoundLogs found = FindRealtimeLogs(folders);
+  ImportSummary summary = ImportLogs(found.realtimeLogs, options, listener);
+  summary.skipped.insert(summary.skipped.begin(), found.skipped.begin(), found.skipped.end());
+  return summary;
+}
+
+ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
+                                  const ImportOptions& options, ImportListener& listener) {
+  ImportSummary summary;
+  std::set<std::string> stations;
+  const size_t total = realtimeLogs.size() * 3;
+  size_t index = 0;
+  for (const std::string& log : realtimeLogs) {
+    const std::string station = StationOf(log, options);
+    stations.insert(station);
+    const std::pair<std::string, LogKind> files[] = {{log, LogKind::Realtime},
+                                                     {telemetry::WodPathFor(log), LogKind::Wod},
+                                                     {telemetry::HrdPathFor(log), LogKind::Hrd}};
+    for (const auto& [path, kind] : files) {
+      ++index;
+      if (listener.StopRequested()) break;
+      if (kind != LogKind::Realtime) {
+        if (const auto problem = SiblingProblem(path)) {
+          summary.skipped.push_back({path, *problem});
+          continue;
+        }
+      }
+      listener.FileStarted(path, index, total);
+      const FileImportResult result = ImportLogFile(*database_, path, kind, station, listener);
+      if (!result.opened) {
+        summary.skipped.push_back({path, "cannot be read"});
+        continue;
+      }
+      ++summary.files;
+      summary.framesNew += result.counts.framesNew;
+      summary.framesDuplicate += result.counts.framesDuplicate;
+      (kind == LogKind::Wod ? summary.wodNew : summary.hrdNew) +=
+          kind == LogKind::Realtime ? 0 : result.counts.entriesNew;
+      listener.FileFinished(path, result.counts);
+    }
+  }
+  summary.stations.assign(stations.begin(), stations.end());
+  return summary;
+}
+
+}  // namespace archive

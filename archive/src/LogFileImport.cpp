@@ -1,0 +1,235 @@
+#include "LogFileImport.h"
+
+#include <bit>
+#include <optional>
+#include <unordered_set>
+
+#include "EntryValues.h"
+#include "FrameMerger.h"
+#include "PassSegments.h"
+#include "RealtimeColumns.h"
+#include "ReducedData.h"
+#include "SeriesLayout.h"
+#include "telemetry/LineReader.h"
+#include "telemetry/LogTypes.h"
+#include "telemetry/NumericValue.h"
+#include "telemetry/UtcTime.h"
+
+namespace archive {
+namespace {
+
+using telemetry::FileCursor;
+using telemetry::FileIdentity;
+using telemetry::LineReader;
+using telemetry::LogKind;
+
+constexpr std::string_view kMarker = "QUOLAR-1";
+constexpr size_t kBatchLines = 4096;
+
+struct FileRow {
+  int64_t id = 0;
+  FileCursor cursor;
+};
+
+int64_t AsInteger(uint64_t value) { return std::bit_cast<int64_t>(value); }
+
+std::optional<FileRow> FindFile(Database& database, const std::string& path,
+                                const std::optional<FileIdentity>& identity) {
+  auto find =
+      database.Prepare(identity ? "SELECT id, device, inode, read_offset, lines_taken FROM files "
+                                  "WHERE path = ? AND device = ? AND inode = ?"
+                                : "SELECT id, device, inode, read_offset, lines_taken FROM files "
+                                  "WHERE path = ? ORDER BY id DESC LIMIT 1");
+  find->Bind(1, std::string_view(path));
+  if (identity) {
+    find->Bind(2, AsInteger(identity->device));
+    find->Bind(3, AsInteger(identity->number));
+  }
+  if (!find->Step()) return std::nullopt;
+  FileRow row;
+  row.id = find->Integer(0);
+  row.cursor.identity = FileIdentity{std::bit_cast<uint64_t>(find->Integer(1)),
+                                     std::bit_cast<uint64_t>(find->Integer(2))};
+  row.cursor.readOffset = static_cast<uint64_t>(find->Integer(3));
+  row.cursor.linesTaken = static_cast<uint64_t>(find->Integer(4));
+  return row;
+}
+
+int64_t StationId(Database& database, const std::string& name) {
+  auto add =
+      database.Prepare("INSERT INTO stations (name) VALUES (?) ON CONFLICT (name) DO NOTHING");
+  add->Bind(1, std::string_view(name));
+  add->Step();
+  auto find = database.Prepare("SELECT id FROM stations WHERE name = ?");
+  find->Bind(1, std::string_view(name));
+  find->Step();
+  return find->Integer(0);
+}
+
+int64_t AddFile(Database& database, const std::string& path, const FileIdentity& identity,
+                LogKind log, int64_t stationId) {
+  auto add = database.Prepare(
+      "INSERT INTO files (path, device, inode, kind, station_id, read_offset, lines_taken) "
+      "VALUES (?, ?, ?, ?, ?, 0, 0){RETURNING_ID}");
+  add->Bind(1, std::string_view(path));
+  add->Bind(2, AsInteger(identity.device));
+  add->Bind(3, AsInteger(identity.number));
+  add->Bind(4, static_cast<int64_t>(LogNumber(log)));
+  add->Bind(5, stationId);
+  add->Step();
+  return add->InsertedId();
+}
+
+void KeepPlace(Database& database, int64_t fileId, const FileCursor& cursor) {
+  auto keep = database.Prepare("UPDATE files SET read_offset = ?, lines_taken = ? WHERE id = ?");
+  keep->Bind(1, static_cast<int64_t>(cursor.readOffset - cursor.pending.size()));
+  keep->Bind(2, static_cast<int64_t>(cursor.linesTaken));
+  keep->Bind(3, fileId);
+  keep->Step();
+}
+
+// Line numbers the archive already holds for a file that was cut shorter and is read again.
+std::unordered_set<uint64_t> LinesHeld(Database& database, int64_t fileId) {
+  std::unordered_set<uint64_t> lines;
+  auto held = database.Prepare("SELECT line_number FROM sightings WHERE file_id = ?");
+  held->Bind(1, fileId);
+  while (held->Step()) lines.insert(static_cast<uint64_t>(held->Integer(0)));
+  return lines;
+}
+
+void TakeRealtimeLines(Database& database, LineReader& reader, int64_t fileId, int64_t stationId,
+                       const std::unordered_set<uint64_t>& held, ImportListener& listener,
+                       ReducedDataChanges& reduced, std::vector<double>& touched,
+                       FileCounts& counts) {
+  FrameMerger merger(database, fileId, stationId, reduced, touched);
+  // The batch's sightings are used again and again, so their lines keep their storage.
+  std::vector<Sighting> batch(kBatchLines);
+  size_t taken = 0;
+  std::string_view line;
+  while (reader.Next(line)) {
+    const uint64_t number = reader.LineNumber();
+    listener.LineRead(number);
+    // Line 1 is the header, whatever it holds.
+    if (number == 1 || line.find(kMarker) == std::string_view::npos || held.contains(number)) {
+      continue;
+    }
+    Sighting& sighting = batch[taken++];
+    sighting.lineNumber = number;
+    sighting.line.assign(line);
+    sighting.time.reset();
+    sighting.hasPayload = false;
+    ForEachRealtimeColumn(sighting.line, [&sighting](int c, std::string_view text) {
+      if (c == 2) sighting.time = telemetry::ParseUtcTime(text);
+      if (c != telemetry::kPayloadField || text.empty()) return;
+      sighting.hasPayload = true;
+      sighting.payloadAt = static_cast<size_t>(text.data() - sighting.line.data());
+      sighting.payloadSize = text.size();
+      sighting.payloadHash = PayloadHash(text);
+    });
+    if (taken == kBatchLines) {
+      merger.Take(batch);
+      taken = 0;
+    }
+  }
+  if (taken > 0) merger.Take(std::span(batch).first(taken));
+  counts.framesNew = merger.FramesNew();
+  counts.framesDuplicate = merger.FramesDuplicate();
+}
+
+// The WOD and HRD line rule: the time label before the first comma, the values after it; a
+// line without a comma has no time label and is all values.
+void SplitEntry(std::string_view line, int valueCount, std::string_view& label,
+                std::vector<double>& values) {
+  const size_t comma = line.find(',');
+  label = comma == std::string_view::npos ? std::string_view() : line.substr(0, comma);
+  std::string_view rest = comma == std::string_view::npos ? line : line.substr(comma + 1);
+  values.assign(static_cast<size_t>(valueCount) + 1, 0.0);
+  if (rest.empty()) return;
+  for (int k = 1; k <= valueCount; ++k) {
+    const size_t next = rest.find(',');
+    values[static_cast<size_t>(k)] = telemetry::NumericValue(rest.substr(0, next));
+    if (next == std::string_view::npos) break;
+    rest.remove_prefix(next + 1);
+  }
+}
+
+void TakeOrbitLines(Database& database, LineReader& reader, LogKind log, ImportListener& listener,
+                    ReducedDataChanges& reduced, FileCounts& counts) {
+  const int valueCount = telemetry::TypeOf(log).valueCount;
+  auto insert = database.Prepare(
+      "INSERT INTO entries (kind, time_label, vals, time) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (kind, time_label, vals) DO NOTHING");
+  std::vector<double> values;
+  std::vector<double> series;
+  std::string_view line;
+  std::string_view label;
+  while (reader.Next(line)) {
+    listener.LineRead(reader.LineNumber());
+    SplitEntry(line, valueCount, label, values);
+    const std::optional<double> time = telemetry::ParseUtcTime(label);
+    insert->Reset();
+    insert->Bind(1, static_cast<int64_t>(LogNumber(log)));
+    insert->BindBlob(2, label);
+    insert->BindBlob(3, EncodeEntryValues(values));
+    insert->Bind(4, time);
+    insert->Step();
+    if (insert->Changes() == 0) continue;  // the archive has this entry
+    ++counts.entriesNew;
+    if (time) {
+      OrbitSeriesValues(log, values, series);
+      reduced.Add(log, *time, series);
+    }
+  }
+}
+
+}  // namespace
+
+FileImportResult ImportLogFile(Database& database, const std::string& path, LogKind log,
+                               const std::string& station, ImportListener& listener) {
+  WriteTransaction transaction(database);
+  if (!database.SqlDialect().writerTurn.empty()) database.Execute(database.SqlDialect().writerTurn);
+
+  std::optional<FileRow> row = FindFile(database, path, std::nullopt);
+  FileCursor cursor = row ? row->cursor : FileCursor{};
+  std::optional<LineReader> reader;
+  reader.emplace(path, cursor, telemetry::UnfinishedLine::HoldBack);
+  if (!reader->IsOpen()) return {};
+  bool cutShorter = false;
+  if (reader->Restarted()) {
+    // Another file at the path (replaced), or the same one cut shorter and written again.
+    cutShorter = row && row->cursor.identity == cursor.identity;
+    if (!cutShorter) {
+      row = FindFile(database, path, cursor.identity);
+      if (row) {  // a file this path held before: go on where it stopped
+        cursor = row->cursor;
+        reader.emplace(path, cursor, telemetry::UnfinishedLine::HoldBack);
+        if (!reader->IsOpen()) return {};
+        cutShorter = reader->Restarted();
+      }
+    }
+  }
+  const int64_t stationId = StationId(database, station);
+  const int64_t fileId = row ? row->id : AddFile(database, path, *cursor.identity, log, stationId);
+
+  FileImportResult result{true, {}};
+  ReducedDataChanges reduced;
+  std::vector<double> touched;
+  if (log == LogKind::Realtime) {
+    const std::unordered_set<uint64_t> held =
+        cutShorter ? LinesHeld(database, fileId) : std::unordered_set<uint64_t>();
+    TakeRealtimeLines(database, *reader, fileId, stationId, held, listener, reduced, touched,
+                      result.counts);
+  } else {
+    TakeOrbitLines(database, *reader, log, listener, reduced, result.counts);
+  }
+  reader.reset();  // leaves an unfinished last line in the cursor, outside the place kept
+  const bool moved = !row || cursor.readOffset - cursor.pending.size() != row->cursor.readOffset ||
+                     cursor.linesTaken != row->cursor.linesTaken;
+  if (moved) KeepPlace(database, fileId, cursor);
+  reduced.Apply(database);
+  if (!touched.empty()) UpdateSegments(database, std::move(touched));
+  transaction.Commit();
+  return result;
+}
+
+}  // namespace archive

@@ -1,0 +1,196 @@
+#include "ReducedData.h"
+
+#include <cmath>
+#include <string>
+
+#include "EntryValues.h"
+#include "SeriesLayout.h"
+
+namespace archive {
+namespace {
+
+using telemetry::LogKind;
+
+void WriteRow(Statement& upsert, int log, int level, int64_t start,
+              std::span<const SeriesStats> stats) {
+  upsert.Reset();
+  upsert.Bind(1, static_cast<int64_t>(log));
+  upsert.Bind(2, static_cast<int64_t>(level));
+  upsert.Bind(3, start);
+  upsert.BindBlob(4, EncodeStats(stats));
+  upsert.Step();
+}
+
+constexpr std::string_view kUpsertRow =
+    "INSERT INTO buckets (log, level, start_time, stats) VALUES (?, ?, ?, ?) "
+    "ON CONFLICT (log, level, start_time) DO UPDATE SET stats = excluded.stats";
+
+// Every record of a log in [from, to), in time order, with its series values.
+template <typename Visit>
+void ForEachRecord(Database& database, LogKind log, double from, double to, Visit visit) {
+  std::vector<double> values;
+  if (log == LogKind::Realtime) {
+    auto frames = database.Prepare(
+        "SELECT time, line FROM frames WHERE time >= ? AND time < ? ORDER BY time");
+    frames->Bind(1, from);
+    frames->Bind(2, to);
+    while (frames->Step()) {
+      RealtimeSeriesValues(frames->Bytes(1), values);
+      visit(frames->Real(0), values);
+    }
+    return;
+  }
+  auto entries = database.Prepare(
+      "SELECT time, vals FROM entries WHERE kind = ? AND time >= ? AND time < ? ORDER BY time");
+  entries->Bind(1, static_cast<int64_t>(LogNumber(log)));
+  entries->Bind(2, from);
+  entries->Bind(3, to);
+  std::vector<double> entryValues;
+  while (entries->Step()) {
+    DecodeEntryValues(entries->Bytes(1), entryValues);
+    OrbitSeriesValues(log, entryValues, values);
+    visit(entries->Real(0), values);
+  }
+}
+
+std::vector<SeriesStats> CountBucket(Database& database, LogKind log, size_t level, int64_t start) {
+  std::vector<SeriesStats> stats(SeriesOf(log).size());
+  const auto seconds = static_cast<double>(kBucketSeconds[level]);
+  ForEachRecord(database, log, static_cast<double>(start), static_cast<double>(start) + seconds,
+                [&stats](double, const std::vector<double>& values) {
+                  for (size_t i = 0; i < stats.size(); ++i) stats[i].Add(values[i]);
+                });
+  return stats;
+}
+
+}  // namespace
+
+int64_t BucketStart(double time, size_t level) {
+  const int64_t seconds = kBucketSeconds[level];
+  return static_cast<int64_t>(std::floor(time / static_cast<double>(seconds))) * seconds;
+}
+
+ReducedDataChanges::Change& ReducedDataChanges::ChangeAt(const Key& key, size_t seriesCount) {
+  auto& [start, cached] = last_[static_cast<size_t>(key.log)][static_cast<size_t>(key.level)];
+  if (cached != nullptr && start == key.start) return *cached;
+  Change& change = changes_[key];
+  if (change.added.empty()) change.added.resize(seriesCount);
+  start = key.start;
+  cached = &change;
+  return change;
+}
+
+void ReducedDataChanges::Add(LogKind log, double time, std::span<const double> values) {
+  for (size_t level = 0; level < kBucketSeconds.size(); ++level) {
+    Change& change = ChangeAt({LogNumber(log), static_cast<int>(level), BucketStart(time, level)},
+                              values.size());
+    for (size_t i = 0; i < values.size(); ++i) change.added[i].Add(values[i]);
+  }
+}
+
+void ReducedDataChanges::Remove(LogKind log, double time, std::span<const double> values) {
+  for (size_t level = 0; level < kBucketSeconds.size(); ++level) {
+    ChangeAt({LogNumber(log), static_cast<int>(level), BucketStart(time, level)}, values.size())
+        .removed.emplace_back(values.begin(), values.end());
+  }
+}
+
+void ReducedDataChanges::Apply(Database& database) {
+  auto read =
+      database.Prepare("SELECT stats FROM buckets WHERE log = ? AND level = ? AND start_time = ?");
+  auto upsert = database.Prepare(kUpsertRow);
+  auto drop =
+      database.Prepare("DELETE FROM buckets WHERE log = ? AND level = ? AND start_time = ?");
+  for (const auto& [key, change] : changes_) {
+    const LogKind log = LogOfNumber(key.log);
+    const size_t seriesCount = SeriesOf(log).size();
+    read->Reset();
+    read->Bind(1, static_cast<int64_t>(key.log));
+    read->Bind(2, static_cast<int64_t>(key.level));
+    read->Bind(3, key.start);
+    std::vector<SeriesStats> stats = read->Step() ? DecodeAllStats(read->Bytes(0), seriesCount)
+                                                  : std::vector<SeriesStats>(seriesCount);
+    read->Reset();
+    bool known = true;
+    for (const std::vector<double>& values : change.removed) {
+      for (size_t i = 0; i < seriesCount; ++i) known = stats[i].Remove(values[i]) && known;
+    }
+    if (known) {
+      for (size_t i = 0; i < seriesCount; ++i) stats[i].Merge(change.added[i]);
+    } else {
+      // The file's own records are in the frames already: counting the bucket takes them in.
+      stats = CountBucket(database, log, static_cast<size_t>(key.level), key.start);
+    }
+    if (stats.empty() || stats.front().count <= 0) {
+      drop->Reset();
+      drop->Bind(1, static_cast<int64_t>(key.log));
+      drop->Bind(2, static_cast<int64_t>(key.level));
+      drop->Bind(3, key.start);
+      drop->Step();
+      continue;
+    }
+    WriteRow(*upsert, key.log, key.level, key.start, stats);
+  }
+  changes_.clear();
+  last_ = {};
+}
+
+void RebuildReducedData(Database& database) {
+  database.Execute("DELETE FROM buckets");
+  auto upsert = database.Prepare(kUpsertRow);
+  for (int log = 0; log < kLogCount; ++log) {
+    const LogKind kind = LogOfNumber(log);
+    const size_t seriesCount = SeriesOf(kind).size();
+    // Records come in time order, so each level has one open bucket at a time.
+    struct Open {
+      int64_t start = 0;
+      bool any = false;
+      std::vector<SeriesStats> stats;
+    };
+    std::array<Open, kBucketSeconds.size()> open;
+    auto close = [&](size_t level) {
+      if (open[level].any)
+        WriteRow(*upsert, log, static_cast<int>(level), open[level].start, open[level].stats);
+    };
+    ForEachRecord(database, kind, -INFINITY, INFINITY,
+                  [&](double time, const std::vector<double>& values) {
+                    for (size_t level = 0; level < open.size(); ++level) {
+                      const int64_t start = BucketStart(time, level);
+                      if (!open[level].any || open[level].start != start) {
+                        close(level);
+                        open[level] = {start, true, std::vector<SeriesStats>(seriesCount)};
+                      }
+                      for (size_t i = 0; i < seriesCount; ++i) open[level].stats[i].Add(values[i]);
+                    }
+                  });
+    for (size_t level = 0; level < open.size(); ++level) close(level);
+  }
+}
+
+namespace {
+
+std::string SeriesLayout() {
+  std::string layout;
+  for (int log = 0; log < kLogCount; ++log) layout += SeriesLayoutText(LogOfNumber(log)) + "\n";
+  return layout;
+}
+
+}  // namespace
+
+bool SeriesLayoutKept(Database& database) {
+  auto stored = database.Prepare("SELECT value FROM archive_info WHERE key = 'series'");
+  return stored->Step() && stored->Bytes(0) == SeriesLayout();
+}
+
+void KeepSeriesLayout(Database& database) {
+  if (SeriesLayoutKept(database)) return;
+  const std::string layout = SeriesLayout();
+  RebuildReducedData(database);
+  auto keep = database.Prepare(
+      "INSERT INTO archive_info (key, value) VALUES ('series', ?) "
+      "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+  keep->Bind(1, layout);
+  keep->Step();
+}
+
+}  // namespace archive

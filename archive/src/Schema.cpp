@@ -1,0 +1,131 @@
+#include "Schema.h"
+
+#include <array>
+#include <string>
+
+#include "FrameMerger.h"
+#include "PassSegments.h"
+#include "ReducedData.h"
+
+namespace archive {
+namespace {
+
+// Version 1: what was received. Everything else is derived from these tables.
+constexpr std::string_view kBaseTables = R"SQL(
+CREATE TABLE stations (id {ID}, name TEXT NOT NULL UNIQUE);
+CREATE TABLE files (
+  id {ID},
+  path TEXT NOT NULL,
+  device BIGINT NOT NULL,
+  inode BIGINT NOT NULL,
+  kind INTEGER NOT NULL,
+  station_id BIGINT NOT NULL REFERENCES stations (id),
+  read_offset BIGINT NOT NULL,
+  lines_taken BIGINT NOT NULL,
+  UNIQUE (path, device, inode));
+CREATE TABLE frames (
+  id {ID},
+  time {REAL},
+  last_time {REAL},
+  payload_hash BIGINT,
+  stations TEXT NOT NULL,
+  line {BLOB} NOT NULL);
+CREATE INDEX frames_by_time ON frames (time, stations);
+CREATE TABLE sightings (
+  file_id BIGINT NOT NULL,
+  line_number BIGINT NOT NULL,
+  frame_id BIGINT NOT NULL,
+  PRIMARY KEY (file_id, line_number)){CLUSTERED};
+CREATE INDEX sightings_by_frame ON sightings (frame_id);
+CREATE TABLE entries (
+  kind INTEGER NOT NULL,
+  time_label {BLOB} NOT NULL,
+  vals {BLOB} NOT NULL,
+  time {REAL},
+  PRIMARY KEY (kind, time_label, vals)){CLUSTERED};
+CREATE INDEX entries_by_time ON entries (kind, time);
+CREATE TABLE writer_turn (turn INTEGER PRIMARY KEY);
+INSERT INTO writer_turn (turn) VALUES (1);
+)SQL";
+
+// Version 2: the pass segments and the reduced data, kept up to date by every import. A row of
+// stats holds every series of its log (a few kilobytes), too long for a row kept in its key's
+// order without spilling into pages of its own.
+constexpr std::string_view kDerivedTables = R"SQL(
+CREATE TABLE segments (
+  start_time {REAL} PRIMARY KEY,
+  end_time {REAL} NOT NULL,
+  frames BIGINT NOT NULL,
+  stations TEXT NOT NULL){CLUSTERED};
+CREATE TABLE buckets (
+  log INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  start_time BIGINT NOT NULL,
+  stats {BLOB} NOT NULL,
+  PRIMARY KEY (log, level, start_time));
+)SQL";
+
+void SetVersion(Database& database, int version) {
+  auto statement = database.Prepare(
+      "INSERT INTO archive_info (key, value) VALUES ('schema_version', ?) "
+      "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+  statement->Bind(1, std::to_string(version));
+  statement->Step();
+}
+
+void ToVersion1(Database& database) {
+  database.Execute(kBaseTables);
+  // Frames that span long are few: an index of their own finds them around any time.
+  database.Execute("CREATE INDEX frames_long ON frames (last_time) WHERE last_time - time > " +
+                   std::to_string(kLongFrameSeconds));
+}
+
+void ToVersion2(Database& database) {
+  database.Execute(kDerivedTables);
+  RebuildSegments(database);  // the reduced data follows once the series are known
+}
+
+using Step = void (*)(Database&);
+constexpr std::array<Step, kSchemaVersion> kSteps{ToVersion1, ToVersion2};
+
+}  // namespace
+
+int StoredSchemaVersion(Database& database) {
+  std::unique_ptr<Statement> statement;
+  try {
+    statement = database.Prepare("SELECT value FROM archive_info WHERE key = 'schema_version'");
+  } catch (const DatabaseError&) {
+    return 0;  // no table yet: a new archive
+  }
+  if (!statement->Step()) return 0;
+  const std::string_view text = statement->Bytes(0);
+  int version = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    version = version * 10 + (c - '0');
+    if (version > 1000000) return -1;
+  }
+  return version;
+}
+
+void PrepareSchema(Database& database) {
+  // Readers open the archive while an import holds the write lock: look before taking it.
+  if (StoredSchemaVersion(database) == kSchemaVersion && SeriesLayoutKept(database)) return;
+  // (An archive from a newer program fails the same check and is refused below, untouched.)
+  WriteTransaction transaction(database);
+  database.Execute("CREATE TABLE IF NOT EXISTS archive_info (key TEXT PRIMARY KEY, value TEXT)");
+  const int version = StoredSchemaVersion(database);
+  if (version < 0 || version > kSchemaVersion) {
+    throw DatabaseError("the archive was written by a newer program (schema version " +
+                        std::to_string(version) + ", this program knows up to " +
+                        std::to_string(kSchemaVersion) + "); it is left as it is");
+  }
+  for (int next = version; next < kSchemaVersion; ++next) {
+    kSteps[static_cast<size_t>(next)](database);
+    SetVersion(database, next + 1);
+  }
+  KeepSeriesLayout(database);
+  transaction.Commit();
+}
+
+}  // namespace archive

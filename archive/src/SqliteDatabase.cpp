@@ -1,0 +1,140 @@
+// The archive's database on a SQLite file: WAL, so readers see whole transactions while a writer
+// works, and one writer at a time.
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+#include "archive/Database.h"
+
+namespace archive {
+namespace {
+
+class SqliteStatement : public Statement {
+ public:
+  SqliteStatement(sqlite3* connection, sqlite3_stmt* statement)
+      : connection_(connection), statement_(statement) {}
+  ~SqliteStatement() override { sqlite3_finalize(statement_); }
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+  void Bind(int parameter, int64_t value) override {
+    Check(sqlite3_bind_int64(statement_, parameter, value));
+  }
+  void Bind(int parameter, double value) override {
+    Check(sqlite3_bind_double(statement_, parameter, value));
+  }
+  void Bind(int parameter, std::string_view text) override {
+    Check(sqlite3_bind_text64(statement_, parameter, text.data(), text.size(), SQLITE_TRANSIENT,
+                              SQLITE_UTF8));
+  }
+  void BindBlob(int parameter, std::string_view bytes) override {
+    Check(sqlite3_bind_blob64(statement_, parameter, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+  }
+  void BindBlobInPlace(int parameter, std::string_view bytes) override {
+    Check(sqlite3_bind_blob64(statement_, parameter, bytes.data(), bytes.size(), SQLITE_STATIC));
+  }
+  void BindNull(int parameter) override { Check(sqlite3_bind_null(statement_, parameter)); }
+
+  bool Step() override {
+    const int result = sqlite3_step(statement_);
+    if (result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE) {
+      changes_ = sqlite3_changes64(connection_);
+      return false;
+    }
+    const std::string message = sqlite3_errmsg(connection_);
+    sqlite3_reset(statement_);
+    throw DatabaseError(message);
+  }
+  void Reset() override { sqlite3_reset(statement_); }
+  int64_t Changes() const override { return changes_; }
+  int64_t InsertedId() override { return sqlite3_last_insert_rowid(connection_); }
+
+  bool IsNull(int column) const override {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+  }
+  int64_t Integer(int column) const override { return sqlite3_column_int64(statement_, column); }
+  double Real(int column) const override { return sqlite3_column_double(statement_, column); }
+  std::string_view Bytes(int column) const override {
+    const void* data = sqlite3_column_blob(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return data ? std::string_view(static_cast<const char*>(data), static_cast<size_t>(size))
+                : std::string_view();
+  }
+
+ private:
+  void Check(int result) const {
+    if (result != SQLITE_OK) throw DatabaseError(sqlite3_errmsg(connection_));
+  }
+
+  sqlite3* connection_;
+  sqlite3_stmt* statement_;
+  int64_t changes_ = 0;
+};
+
+class SqliteDatabase : public Database {
+ public:
+  explicit SqliteDatabase(const std::string& path) {
+    const int result = sqlite3_open_v2(path.c_str(), &connection_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (result != SQLITE_OK) {
+      const std::string message =
+          connection_ ? sqlite3_errmsg(connection_) : sqlite3_errstr(result);
+      sqlite3_close(connection_);
+      throw DatabaseError("cannot open " + path + ": " + message);
+    }
+    // Another process importing holds the write lock for one file at a time: wait for it.
+    sqlite3_busy_timeout(connection_, 60000);
+    try {
+      // NORMAL: a crash or a kill never corrupts a WAL archive, and commits need no fsync. A
+      // larger WAL between checkpoints copies each page written by an import fewer times.
+      Execute(
+          "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+          "PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=16384; PRAGMA mmap_size=268435456");
+    } catch (const DatabaseError& error) {
+      sqlite3_close(connection_);
+      throw DatabaseError("cannot open " + path + ": " + error.what());
+    }
+  }
+  ~SqliteDatabase() override { sqlite3_close(connection_); }
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  const Dialect& SqlDialect() const override { return SqliteDialect(); }
+
+  void Execute(std::string_view sql) override {
+    const std::string translated = SqliteDialect().Translate(sql);
+    char* error = nullptr;
+    if (sqlite3_exec(connection_, translated.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      const std::string message = error ? error : sqlite3_errmsg(connection_);
+      sqlite3_free(error);
+      throw DatabaseError(message);
+    }
+  }
+
+  std::unique_ptr<Statement> Prepare(std::string_view sql) override {
+    const std::string translated = SqliteDialect().Translate(sql);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(connection_, translated.c_str(), static_cast<int>(translated.size()),
+                           SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+      throw DatabaseError(std::string(sqlite3_errmsg(connection_)) + " in: " + translated);
+    }
+    return std::make_unique<SqliteStatement>(connection_, statement);
+  }
+
+  void BeginWrite() override { Execute("BEGIN IMMEDIATE"); }
+  void Commit() override { Execute("COMMIT"); }
+  void Rollback() override { Execute("ROLLBACK"); }
+
+ private:
+  sqlite3* connection_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> OpenSqliteDatabase(const std::string& path) {
+  return std::make_unique<SqliteDatabase>(path);
+}
+
+}  // namespace archive

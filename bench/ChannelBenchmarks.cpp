@@ -1,0 +1,81 @@
+// A computed channel over 1,000,000 real-time records beside reading one plain field's values
+// over the same records (as the charts read them), and one appended record beside the whole.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "BenchData.h"
+#include "channels/ChannelSet.h"
+#include "channels/ChannelValues.h"
+#include "channels/StoreInputs.h"
+#include "telemetry/FieldCatalogue.h"
+#include "telemetry/FieldValues.h"
+#include "viewer/chartwindow/SeriesSamples.h"
+
+namespace {
+
+using telemetry::LogKind;
+
+// The benchmark set's real-time records, repeated up to a million slots: real lines, without
+// the half gigabyte of a million-frame set's files.
+const telemetry::TelemetryStore& MillionRecords() {
+  static const std::unique_ptr<telemetry::TelemetryStore> store = [] {
+    auto filled = std::make_unique<telemetry::TelemetryStore>(bench::kMillion);
+    const telemetry::TelemetryStore& sample = bench::LoadedStore();
+    const int stored = sample.StoredCount(LogKind::Realtime);
+    for (int slot = 1; slot <= bench::kMillion; ++slot) {
+      filled->WritableRealtime(slot) = sample.Realtime((slot - 1) % stored + 1);
+    }
+    filled->State().Count(telemetry::LogKind::Realtime) = bench::kMillion;
+    return filled;
+  }();
+  return *store;
+}
+
+const channels::ChannelSet& PowerChannel() {
+  static const channels::ChannelSet set = [] {
+    channels::ChannelSet defined;
+    defined.Add({"PanelPowerX", "mW", "PanelVoltX * PanelCurrentX / 1000"});
+    return defined;
+  }();
+  return set;
+}
+
+void PlainFieldMillion(benchmark::State& state) {
+  const telemetry::TelemetryStore& store = MillionRecords();
+  const telemetry::FieldEntry& field = *telemetry::FieldCatalogue::FindByName("PanelVoltX");
+  for (auto _ : state) {
+    std::vector<double> values;
+    values.reserve(bench::kMillion);
+    for (int row = 1; row <= bench::kMillion; ++row) {
+      values.push_back(telemetry::FieldValue(store, field, row));
+    }
+    benchmark::DoNotOptimize(values.data());
+  }
+}
+BENCHMARK(PlainFieldMillion)->Unit(benchmark::kMillisecond);
+
+void ChannelMillion(benchmark::State& state) {
+  const channels::StoreInputs inputs(MillionRecords());
+  for (auto _ : state) {
+    channels::ChannelValues values(PowerChannel());
+    values.Update(inputs, LogKind::Realtime, 1, bench::kMillion);
+    benchmark::DoNotOptimize(values.Of(0).data());
+  }
+}
+BENCHMARK(ChannelMillion)->Unit(benchmark::kMillisecond);
+
+// The last record arrives: only it is computed.
+void ChannelAppendOne(benchmark::State& state) {
+  const channels::StoreInputs inputs(MillionRecords());
+  channels::ChannelValues values(PowerChannel());
+  values.Update(inputs, LogKind::Realtime, 1, bench::kMillion - 1);
+  for (auto _ : state) {
+    values.Update(inputs, LogKind::Realtime, bench::kMillion, bench::kMillion);
+    benchmark::DoNotOptimize(values.Of(0).data());
+  }
+}
+BENCHMARK(ChannelAppendOne)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

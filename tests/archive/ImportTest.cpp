@@ -1,0 +1,243 @@
+// Importing logs: again, grown, killed half-way, read while importing, and hostile files.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
+#include "ArchiveFixture.h"
+#include "PipesAndDevices.h"
+#include "StationSetsWriter.h"
+
+namespace {
+
+using archive::ImportSummary;
+
+std::vector<std::string> WriteTwoStations(const TempFolder& folder, int sets, long lines) {
+  samplegen::StationSetsOptions options;
+  options.folder = folder.PathOf("logs");
+  options.sets = sets;
+  options.frameLines = lines;
+  return samplegen::WriteStationSets(options);
+}
+
+TEST_F(ArchiveTest, ImportingTheSameFilesAgainAddsNothing) {
+  const std::vector<std::string> logs = WriteTwoStations(folder, 4, 2400);
+  int64_t markerLines = 0;
+  for (const std::string& log : logs) {
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+      markerLines += line.find("QUOLAR-1") != std::string::npos;
+  }
+  auto archive = Open();
+  const ImportSummary first = Import(*archive, {folder.PathOf("logs")});
+  EXPECT_EQ(first.files, 12);
+  EXPECT_EQ(first.framesNew + first.framesDuplicate, markerLines);
+  EXPECT_EQ(first.framesNew, archive->Totals().frames);
+  // A fifth of the frames heard twice: a sixth of the lines are duplicates.
+  EXPECT_NEAR(static_cast<double>(first.framesDuplicate) / static_cast<double>(markerLines),
+              1.0 / 6, 0.01);
+  EXPECT_EQ(first.wodNew, 2 * 144);  // both stations wrote the same entries of a day
+  EXPECT_EQ(first.stations, (std::vector<std::string>{"east", "west"}));
+  EXPECT_TRUE(first.skipped.empty());
+  const std::vector<std::string> before = ArchiveContents(*archive);
+
+  const ImportSummary again = Import(*archive, {folder.PathOf("logs")});
+  EXPECT_EQ(again.files, 12);
+  EXPECT_EQ(again.framesNew, 0);
+  EXPECT_EQ(again.framesDuplicate, 0);
+  EXPECT_EQ(again.wodNew + again.hrdNew, 0);
+  EXPECT_EQ(ArchiveContents(*archive), before);
+
+  // Under another station name nothing is read again either: the files are known.
+  archive::ImportOptions named;
+  named.station = "elsewhere";
+  EXPECT_EQ(Import(*archive, {folder.PathOf("logs")}, named).framesNew, 0);
+}
+
+TEST_F(ArchiveTest, AGrownLogIsReadFromWhereItsLastImportStopped) {
+  const std::vector<TestFrame> frames = {{0, "A1"}, {10, "A2"}, {20, "A3"}, {30, "A4"}};
+  const std::string whole = RealtimeLog(frames);
+  const std::string head = RealtimeLog({frames[0], frames[1]});
+  // The log as the receiving program leaves it mid-line: two frames and half of the third.
+  const std::string cut = whole.substr(0, head.size() + 40);
+  const std::string log = WriteIn(folder, "east", "pass_rt.log", cut);
+  WriteIn(folder, "east", "pass_wo.log", TimeAt(0) + ",1,2\r\n");
+
+  auto grown = Open("grown.sqlite");
+  EXPECT_EQ(Import(*grown, {folder.Path()}).framesNew, 2);
+  {
+    std::ofstream out(log, std::ios::binary | std::ios::app);
+    out << whole.substr(cut.size());
+    out << TimeAt(0) + ",1,2\r\n";  // a WOD line appended to the real-time log is no frame
+  }
+  std::ofstream(folder.PathOf("east/pass_wo.log"), std::ios::binary | std::ios::app)
+      << TimeAt(60) << ",3,4\r\n";
+  const ImportSummary second = Import(*grown, {folder.Path()});
+  EXPECT_EQ(second.framesNew, 2);
+  EXPECT_EQ(second.wodNew, 1);
+
+  auto clean = Open("clean.sqlite");
+  Import(*clean, {folder.Path()});
+  EXPECT_EQ(ArchiveContents(*grown), ArchiveContents(*clean));
+}
+
+TEST_F(ArchiveTest, AReplacedLogIsReadAgainAndItsFramesKeptOnce) {
+  const std::string log = WriteIn(folder, "east", "pass_rt.log", RealtimeLog({{0, "A1"}}));
+  auto archive = Open();
+  Import(*archive, {folder.Path()});
+  // Written anew under the same name (another file): its first frame is known, the second new.
+  WriteIn(folder, "east", "new.tmp", RealtimeLog({{0, "A1"}, {10, "A2"}}));
+  std::filesystem::rename(folder.PathOf("east/new.tmp"), log);
+  const ImportSummary again = Import(*archive, {folder.Path()});
+  EXPECT_EQ(again.framesNew, 1);
+  EXPECT_EQ(again.framesDuplicate, 1);
+  EXPECT_EQ(archive->Totals().frames, 2);
+}
+
+// Kills its own process in the middle of a chosen file's transaction.
+class KillAt : public archive::ImportListener {
+ public:
+  KillAt(size_t file, uint64_t line) : file_(file), line_(line) {}
+  void FileStarted(const std::string&, size_t index, size_t) override { index_ = index; }
+  void LineRead(uint64_t lineNumber) override {
+    if (index_ == file_ && lineNumber == line_) kill(getpid(), SIGKILL);
+  }
+
+ private:
+  size_t file_;
+  uint64_t line_;
+  size_t index_ = 0;
+};
+
+TEST_F(ArchiveTest, AnImportKilledHalfWayEndsLikeOneThatWasNot) {
+  WriteTwoStations(folder, 4, 4800);
+  for (const size_t killedIn : {1u, 7u, 8u}) {  // the first log, a later one, a WOD log
+    SCOPED_TRACE(killedIn);
+    const std::string name = "killed" + std::to_string(killedIn) + ".sqlite";
+    const pid_t child = fork();
+    if (child == 0) {
+      KillAt killer(killedIn, 100);
+      archive::Archive::OpenSqlite(folder.PathOf(name))
+          ->Import({folder.PathOf("logs")}, {}, killer);
+      _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto killed = Open(name);  // opens, with every file finished before the kill
+    Import(*killed, {folder.PathOf("logs")});
+    auto clean = Open("clean.sqlite");
+    if (killedIn == 1) Import(*clean, {folder.PathOf("logs")});
+    EXPECT_EQ(ArchiveContents(*killed), ArchiveContents(*clean));
+  }
+}
+
+// Looks at the archive through a second connection while the import is inside a file.
+class LookInside : public archive::ImportListener {
+ public:
+  explicit LookInside(archive::Archive& reader) : reader_(reader) {}
+  void FileStarted(const std::string&, size_t index, size_t) override {
+    index_ = index;
+    if (index == 4) framesBeforeSecondLog = reader_.Totals().frames;
+  }
+  void LineRead(uint64_t lineNumber) override {
+    if (index_ == 4 && lineNumber == 9000) framesInsideSecondLog = reader_.Totals().frames;
+  }
+  int64_t framesBeforeSecondLog = -1;
+  int64_t framesInsideSecondLog = -1;
+
+ private:
+  archive::Archive& reader_;
+  size_t index_ = 0;
+};
+
+TEST_F(ArchiveTest, AReaderSeesWholeFilesOnly) {
+  WriteTwoStations(folder, 2, 20000);  // 10,000 lines a log: the import writes some mid-file
+  auto writer = Open();
+  auto reader = Open();
+  LookInside look(*reader);
+  writer->Import({folder.PathOf("logs")}, {}, look);
+  EXPECT_GT(look.framesBeforeSecondLog, 0);
+  EXPECT_EQ(look.framesInsideSecondLog, look.framesBeforeSecondLog);
+  EXPECT_EQ(reader->Totals().frames, writer->Totals().frames);
+}
+
+TEST_F(ArchiveTest, HostileFilesAreListedOrReadAsFarAsTheyGo) {
+  const Pipe pipe(folder, "pipe_rt.log");
+  std::filesystem::create_directory(folder.PathOf("folder_rt.log"));
+  std::filesystem::create_symlink(DevicePath(), folder.PathOf("device_rt.log"));
+  // Binary junk with a marker in every third line, a NUL or two, no payloads and no times.
+  std::mt19937 random(11);
+  std::string junk = "header\r\n";
+  int markers = 0;
+  for (int i = 0; i < 600; ++i) {
+    std::string line;
+    for (int j = 0; j < 50; ++j) {
+      char c = static_cast<char>(random() % 256);
+      line += c == '\r' || c == '\n' ? ' ' : c;
+    }
+    if (i % 3 == 0) {
+      line.insert(20, "QUOLAR-1");
+      ++markers;
+    }
+    junk += line + "\r\n";
+  }
+  folder.Write("junk_rt.log", junk);
+  const std::string huge = "656E2D474220" + std::string(1 << 20, 'A');
+  folder.Write("huge_rt.log", RealtimeLog({{0, huge}, {5, huge}}));
+  folder.Write("huge_wo.log", std::string(1 << 20, ',') + "\r\n" + TimeAt(0) + ",1\r\n");
+
+  auto archive = Open();
+  const ImportSummary summary = Import(*archive, {folder.Path(), folder.PathOf("nowhere")});
+  std::map<std::string, std::string> skipped;
+  for (const auto& s : summary.skipped) skipped[s.file.substr(folder.Path().size())] = s.reason;
+  const std::map<std::string, std::string> expected = {
+      {"/nowhere", "missing"},
+      {"/pipe_rt.log", "not a regular file"},
+      {"/folder_rt.log", "not a regular file"},
+      {"/device_rt.log", "not a regular file"},
+      {"/junk_wo.log", "missing"},
+      {"/junk_hr.log", "missing"},
+      {"/huge_hr.log", "missing"},
+  };
+  EXPECT_EQ(skipped, expected);
+  EXPECT_EQ(summary.files, 3);
+  EXPECT_EQ(summary.framesNew, markers + 1);  // the two huge frames 5 s apart are one
+  EXPECT_EQ(summary.wodNew, 2);
+  const std::vector<std::string> lines = archive->FrameLines(kNoon - 1, kNoon + 10);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], MarkerLine({{0, "0"}, {2, TimeAt(0)}, {68, huge}}));
+}
+
+}  // namespace
+
+namespace {
+
+class StopAfterFirstFile : public archive::ImportListener {
+ public:
+  void FileFinished(const std::string&, const archive::FileCounts&) override { finished = true; }
+  bool StopRequested() override { return finished; }
+  bool finished = false;
+};
+
+TEST_F(ArchiveTest, AStoppedImportKeepsTheFilesItFinishedUnderTheStationNamed) {
+  WriteIn(folder, "east", "a_rt.log", RealtimeLog({{0, "A1"}, {10, "A2"}}));
+  WriteIn(folder, "east", "b_rt.log", RealtimeLog({{20, "B1"}}));
+  auto archive = Open();
+  StopAfterFirstFile stop;
+  archive::ImportOptions options;
+  options.station = "Hill";
+  const archive::ImportSummary summary = archive->Import({folder.Path()}, options, stop);
+  EXPECT_EQ(summary.files, 1);
+  EXPECT_EQ(summary.framesNew, 2);
+  EXPECT_EQ(summary.stations, std::vector<std::string>{"Hill"});
+  ASSERT_EQ(archive->Passes().size(), 1u);
+  EXPECT_EQ(archive->Passes()[0].stations, std::vector<std::string>{"Hill"});
+  // The next import takes the rest.
+  EXPECT_EQ(Import(*archive, {folder.Path()}, options).framesNew, 1);
+}
+
+}  // namespace
