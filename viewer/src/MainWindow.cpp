@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
-#include <QTabBar>
 #include <QTabWidget>
 
 #include "BottomRow.h"
@@ -28,9 +27,9 @@
 #include "ReadDisplay.h"
 #include "ReadReports.h"
 #include "RealtimePage.h"
+#include "TabPages.h"
 #include "WindowLayout.h"
 #include "WindowUpdates.h"
-#include "telemetry/LogTypes.h"
 #include "viewer/AboutWindow.h"
 #include "viewer/ChartInteraction.h"
 #include "viewer/LogDocument.h"
@@ -64,7 +63,11 @@ MainWindow::MainWindow(LogDocument& document, Prompts& prompts, WindowOptions op
 
   selectors_ = new FieldSelectors(this);
   BuildMenus();
-  BuildTabs(client);
+  TabPages pages = MakeTabPages(client, *selectors_);
+  tabs_ = pages.tabs;
+  realtimePage_ = pages.realtime;
+  fitterPage_ = pages.fitter;
+  entryPages_ = std::move(pages.entries);
   chartFrame_ = new ChartFrame(client);
   bottom_ = new BottomRow(client);
   BuildViews();
@@ -122,30 +125,6 @@ void MainWindow::BuildMenus() {
   connect(info, &QAction::triggered, this, [this] { ShowAbout(); });
 }
 
-void MainWindow::BuildTabs(QWidget* client) {
-  tabs_ = new QTabWidget(client);
-  tabs_->setObjectName("SSTab1");
-  tabs_->setGeometry(TwipsRect(120, 120, 10695, 6015));
-  realtimePage_ = new RealtimePage(*selectors_);
-  fitterPage_ = new FitterPage;
-  tabs_->addTab(realtimePage_, "Realtime Telemetry");
-  tabs_->addTab(fitterPage_, "Fitter Messages");
-  for (const telemetry::LogType& type : telemetry::LogTypes()) {
-    if (type.layout != telemetry::RecordLayout::Entry) continue;
-    entryPages_.push_back(new OrbitPage(EntryPageOf(type.kind), *selectors_));
-    tabs_->addTab(entryPages_.back(), QString::fromUtf8(type.name.data(), type.name.size()));
-  }
-  tabs_->setCurrentIndex(0);
-  // Page contents were placed from the tab control's corner; a page starts below the strip.
-  const int frame = tabs_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs_);
-  const QPoint origin(frame, tabs_->tabBar()->sizeHint().height() + frame);
-  for (int page = 0; page < tabs_->count(); ++page) {
-    for (QWidget* child : tabs_->widget(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      child->move(child->pos() - origin);
-    }
-  }
-}
-
 void MainWindow::BuildViews() {
   std::vector<std::pair<telemetry::LogKind, QCustomPlot*>> groupCharts;
   for (OrbitPage* page : entryPages_) groupCharts.emplace_back(page->Log(), page->Chart());
@@ -179,10 +158,10 @@ void MainWindow::BuildChartAdditions(bool rememberOptions) {
     additions_->Add(*panel.surface, panel.log, *panel.interaction);
     panel.interaction->AddChartOptions(chartOptions_->ChartActions());
   }
-  outOfLimit_ = new OutOfLimitRecords(document_, this);
+  auto* outOfLimit = new OutOfLimitRecords(document_, *bottom_, this);
   connect(chartOptions_, &ChartOptions::changed, this, [this] { additions_->Refresh(); });
-  connect(chartOptions_, &ChartOptions::outOfLimitStepRequested, this,
-          [this](int step) { StepToOutOfLimitRecord(step); });
+  connect(chartOptions_, &ChartOptions::outOfLimitStepRequested, outOfLimit,
+          &OutOfLimitRecords::Move);
 }
 
 void MainWindow::OpenChosenFiles(const std::vector<std::string>& paths) {
@@ -229,13 +208,6 @@ void MainWindow::SaveSnapshot() {
                             },
                             [this](const QString& text) { bottom_->ShowStatus(text); }};
   viewer::SaveSnapshot(scene, state_.ImagePath, document_.Store().State().CurrentLogPath, prompts_);
-}
-
-void MainWindow::StepToOutOfLimitRecord(int step) {
-  QString status;
-  const std::optional<int> slot = outOfLimit_->Step(bottom_->Position(), step, status);
-  if (slot && *slot <= bottom_->Maximum()) bottom_->SetPosition(*slot);
-  bottom_->ShowStatus(status);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,5 +1,6 @@
 #include "OutOfLimitRecords.h"
 
+#include "BottomRow.h"
 #include "viewer/DocumentChange.h"
 #include "viewer/LimitChecks.h"
 #include "viewer/LogDocument.h"
@@ -7,8 +8,9 @@
 
 namespace viewer {
 
-OutOfLimitRecords::OutOfLimitRecords(const LogDocument& document, QObject* parent)
-    : QObject(parent), document_(document) {
+OutOfLimitRecords::OutOfLimitRecords(const LogDocument& document, BottomRow& bottom,
+                                     QObject* parent)
+    : QObject(parent), document_(document), bottom_(bottom) {
   connect(&document, &LogDocument::changed, this,
           [this](const DocumentChange& change) { Apply(change); });
   connect(&document, &LogDocument::limitsChanged, this, [this] { flags_.reset(); });
@@ -22,6 +24,13 @@ void OutOfLimitRecords::Apply(const DocumentChange& change) {
   if (flags_ && first != 0 && !change.reading) {
     AppendOutOfLimitFlags(document_.Store(), document_.Limits(), first, *flags_);
   }
+}
+
+void OutOfLimitRecords::Move(int step) {
+  QString status;
+  const std::optional<int> slot = Step(bottom_.Position(), step, status);
+  if (slot && *slot <= bottom_.Maximum()) bottom_.SetPosition(*slot);
+  bottom_.ShowStatus(status);
 }
 
 std::optional<int> OutOfLimitRecords::Step(int from, int step, QString& status) {

@@ -7,6 +7,7 @@
 
 namespace viewer {
 
+class BottomRow;
 class LogDocument;
 struct DocumentChange;
 
@@ -15,16 +16,19 @@ struct DocumentChange;
 // limits or a new read start over).
 class OutOfLimitRecords : public QObject {
  public:
-  OutOfLimitRecords(const LogDocument& document, QObject* parent);
+  OutOfLimitRecords(const LogDocument& document, BottomRow& bottom, QObject* parent);
 
-  // The record a move from slot `from` (step 1 forward, -1 back) lands on, if any, and what the
-  // status line says about it.
+  // Moves the navigator to the nearest record after (step 1) or before (step -1) the one it
+  // shows that has a field outside its limits, naming the fields in the status line.
+  void Move(int step);
+  // The record a move from slot `from` lands on, if any, and what the status line says.
   std::optional<int> Step(int from, int step, QString& status);
 
  private:
   void Apply(const DocumentChange& change);
 
   const LogDocument& document_;
+  BottomRow& bottom_;
   std::optional<std::vector<char>> flags_;  // by slot from 1; none until first asked
 };
 

@@ -27,7 +27,6 @@ class FitterPage;
 class LogDocument;
 class LogSetOpener;
 class OrbitPage;
-class OutOfLimitRecords;
 class Prompts;
 class RealtimePage;
 
@@ -71,13 +70,11 @@ class MainWindow : public QMainWindow {
 
  private:
   void BuildMenus();
-  void BuildTabs(QWidget* client);
   void BuildViews();
   void BuildChartAdditions(bool rememberOptions);
   void ShowAbout();
   void SaveSnapshot();
   void ExitProgram();
-  void StepToOutOfLimitRecord(int step);
 
   LogDocument& document_;
   Prompts& prompts_;
@@ -96,7 +93,6 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<FieldSelection> selection_;
   ChartOptions* chartOptions_ = nullptr;
   ChartAdditions* additions_ = nullptr;
-  OutOfLimitRecords* outOfLimit_ = nullptr;
   std::unique_ptr<LogSetOpener> opener_;
   QPointer<AboutWindow> about_;
   QPointer<ChartWindow> chartWindow_;
