@@ -38,6 +38,14 @@ const Figure kFigures[] = {
     {"chart window, 6 x 50,000 points, zoom", "ChartWindowSixPlotsZoomReplot", nullptr, 16.0},
     {"channel vs plain field, 1,000,000", "ChannelMillion", "PlainFieldMillion", 3.0},
     {"channel, one appended record vs all", "ChannelAppendOne", "ChannelMillion", 0.01},
+    {"chart window, a frame appended, records", "ChartWindowAppendOne/0",
+     "ChartWindowReadSixSeries/0", 0.05},
+    {"chart window, a frame appended, UTC", "ChartWindowAppendOne/1", "ChartWindowReadSixSeries/1",
+     0.05},
+    {"main window, time axis, eclipse, a frame", "MainWindowAppendOne", "MainWindowFieldChartWhole",
+     0.05},
+    {"open 1,000,000 frames (x 3) in the window", "MillionReadInWindow/iterations:2",
+     "ReadSplitMillion/iterations:3", 2.37},
 };
 
 }  // namespace

@@ -40,8 +40,7 @@ EntryTableWriter::EntryTableWriter(LogKind log, ReaderState& state, TableWriter&
     : log_(log), valueCount_(TypeOf(log).valueCount), state_(state), tables_(tables) {}
 
 void EntryTableWriter::Clear() {
-  bytes_.clear();
-  ends_.clear();
+  remainders_.Clear();
   order_.clear();
   state_.Count(log_) = 0;
   state_.Dropped(log_) = 0;
@@ -54,7 +53,7 @@ int32_t EntryTableWriter::SlotOf(uint64_t n) const {
 }
 
 void EntryTableWriter::Add(std::string_view line) {
-  const uint64_t n = ends_.size() + 1;
+  const uint64_t n = remainders_.Size() + 1;
   state_.Count(log_) = static_cast<int32_t>(n);
   if (keepNewest_ && static_cast<int64_t>(n) - state_.Dropped(log_) > tables_.Capacity()) {
     tables_.DropOldest(log_, 1);
@@ -71,14 +70,10 @@ void EntryTableWriter::Add(std::string_view line) {
   const std::string_view remainder =
       comma == std::string_view::npos ? line : line.substr(comma + 1);
   if (Columns(remainder, valueCount_) < valueCount_) ++state_.Report(log_).shortLines;
-  bytes_.append(remainder);
-  ends_.push_back(bytes_.size());
+  remainders_.Append(remainder);
 }
 
-std::string_view EntryTableWriter::Remainder(uint32_t line) const {
-  const uint64_t begin = line == 0 ? 0 : ends_[line - 1];
-  return std::string_view(bytes_).substr(begin, ends_[line] - begin);
-}
+std::string_view EntryTableWriter::Remainder(uint32_t line) const { return remainders_.At(line); }
 
 bool EntryTableWriter::Less(uint32_t a, uint32_t b) const {
   const std::string_view x = Remainder(a);
@@ -107,7 +102,7 @@ void EntryTableWriter::Move(uint32_t line, uint64_t from, uint64_t to) {
 
 int32_t EntryTableWriter::Sort() {
   const size_t sorted = order_.size();
-  const size_t added = ends_.size() - sorted;
+  const size_t added = remainders_.Size() - sorted;
   if (added == 0) return 0;
 
   // The new lines in order, equal ones in file order; on integer keys first, as most differ

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TextBlocks.h"
 #include "telemetry/LogKind.h"
 #include "telemetry/TableWriter.h"
 #include "telemetry/TelemetryStore.h"
@@ -48,8 +49,7 @@ class EntryTableWriter {
   ReaderState& state_;
   TableWriter& tables_;
   bool keepNewest_ = false;
-  std::string bytes_;            // every remainder, one after another
-  std::vector<uint64_t> ends_;   // ends_[line] is where the remainder of line (from 0) ends
+  TextBlocks remainders_;        // every line's remainder, by line from 0
   std::vector<uint32_t> order_;  // line numbers in the sorted order, of the lines sorted
 };
 

@@ -141,6 +141,16 @@ void LogDocument::ShowSet(telemetry::TelemetryStore store, std::vector<std::stri
   emit changed(change);
 }
 
+void LogDocument::Append(telemetry::RecordBatch batch) {
+  if (Busy()) return;
+  auto piece = std::make_shared<ReadPiece>();
+  piece->batch = std::move(batch);
+  DocumentChange change = Unchanged();
+  Apply(piece, change);
+  NoteFilled(*store_, change);
+  emit changed(change);
+}
+
 void LogDocument::SetLimits(config::Limits limits) {
   limits_ = std::move(limits);
   emit limitsChanged();

@@ -11,6 +11,7 @@
 
 #include "config/Limits.h"
 #include "telemetry/LineReader.h"
+#include "telemetry/RecordBatch.h"
 #include "telemetry/TelemetryStore.h"
 #include "viewer/DocumentChange.h"
 
@@ -62,6 +63,9 @@ class LogDocument : public QObject {
   void WaitUntilRead();
   // A set read elsewhere (an archive, a test's tables) becomes the open set.
   void ShowSet(telemetry::TelemetryStore store, std::vector<std::string> fileList);
+  // Records from another source than the set's files, written as a look at what was appended
+  // writes them, and told to the views the same way.
+  void Append(telemetry::RecordBatch batch);
 
   const config::Limits& Limits() const { return limits_; }
   void SetLimits(config::Limits limits);

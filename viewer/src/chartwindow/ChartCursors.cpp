@@ -80,6 +80,7 @@ ChartCursors::ChartCursors(PlotStack& stack) : QObject(&stack), stack_(stack) {
   plot->installEventFilter(this);
   connect(&stack_, &PlotStack::aboutToChange, this, [this] { Release(); });
   connect(&stack_, &PlotStack::changed, this, [this] { Build(); });
+  connect(&stack_, &PlotStack::samplesExtended, this, [this] { Update(); });
   connect(&stack_, &PlotStack::keyRangeChanged, this, [this] { Follow(std::nullopt); });
   connect(plot, &QCustomPlot::mousePress, this,
           [this](QMouseEvent* event) { pressedAt_ = event->pos(); });

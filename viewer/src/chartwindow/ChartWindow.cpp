@@ -63,6 +63,7 @@ ChartWindow::ChartWindow(const LogDocument& document, Prompts& prompts, ChartWin
     statistics_->Update();
   });
   connect(cursors_, &ChartCursors::measurementChanged, statistics_, &StatisticsPanel::Update);
+  connect(stack_, &PlotStack::samplesExtended, statistics_, &StatisticsPanel::Update);
   connect(fields_, &FieldList::addRequested, this,
           [this](const telemetry::FieldEntry* field, int plot) { AddField(*field, plot); });
   connect(plot_, &QWidget::customContextMenuRequested, this,

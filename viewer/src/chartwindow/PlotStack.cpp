@@ -52,7 +52,19 @@ QString UnitsOf(const std::vector<PlotStack::Series>& series, bool right) {
   return units.join(", ");
 }
 
+StatisticsSums SumsOf(const SeriesSamples& samples) {
+  StatisticsSums sums;
+  sums.Add(samples, 0, samples.Size());
+  return sums;
+}
+
 }  // namespace
+
+bool PlotStack::Series::Covers(double lower, double upper) const {
+  if (samples.Size() == 0) return true;
+  if (!samples.keysAscend) return false;
+  return lower <= samples.keys.front() && upper >= samples.keys.back();
+}
 
 QString PlotStack::Series::Name() const {
   const QString name = FromUtf8(telemetry::FieldCatalogue::QualifiedName(*field));
@@ -165,7 +177,8 @@ void PlotStack::AddSeries(int plot, const telemetry::FieldEntry& field, SeriesSa
   QCPGraph* graph = plot_->addGraph(KeyAxis(p), ValueAxisFor(p, field));
   graph->setPen(QPen(FreeSeriesColour(ColoursInUse()), 1));
   SetGraphData(graph, samples);
-  p.series.push_back({&field, std::move(samples), graph});
+  StatisticsSums all = SumsOf(samples);
+  p.series.push_back({&field, std::move(samples), graph, all});
   graph->setName(p.series.back().Name());
   graph->addToLegend(p.legend);
   UpdateAxes();
@@ -197,6 +210,7 @@ void PlotStack::ReplaceSamples(
   for (Plot& p : plots_) {
     for (Series& s : p.series) {
       s.samples = read(*s.field);
+      s.all = SumsOf(s.samples);
       SetGraphData(s.graph, s.samples);
     }
   }
@@ -225,9 +239,15 @@ void PlotStack::ExtendSamples(
   bool drawn = false;
   for (Plot& p : plots_) {
     for (Series& s : p.series) {
+      const size_t before = s.samples.Size();
       const std::optional<size_t> from = extend(*s.field, s.samples);
       if (from && *from == s.samples.Size()) continue;  // nothing of it changed
       ExtendGraphData(s.graph, s.samples, from.value_or(0));
+      if (from && *from >= before) {
+        s.all.Add(s.samples, before, s.samples.Size());  // only added
+      } else {
+        s.all = SumsOf(s.samples);
+      }
       drawn = true;
     }
   }
@@ -238,7 +258,7 @@ void PlotStack::ExtendSamples(
     FitKeys();
   }
   plot_->replot(QCustomPlot::rpQueuedReplot);
-  emit changed();
+  emit samplesExtended();
 }
 
 KeyScale PlotStack::ShownScale() const {
@@ -335,8 +355,11 @@ void PlotStack::FitValues() {
       bool found = false;
       QCPRange values;
       for (const Series& s : p.series) {
-        bool has = false;
-        const QCPRange range = s.graph->getValueRange(has, QCP::sdBoth, inView);
+        // A view of every sample takes the range kept with the series' sums.
+        bool has = s.all.count > 0;
+        const QCPRange range = s.Covers(inView.lower, inView.upper)
+                                   ? QCPRange(s.all.minimum, s.all.maximum)
+                                   : s.graph->getValueRange(has, QCP::sdBoth, inView);
         if (!has || s.OnRightAxis() != right) continue;
         values = found ? QCPRange(std::min(values.lower, range.lower),
                                   std::max(values.upper, range.upper))

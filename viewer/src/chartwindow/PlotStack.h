@@ -8,6 +8,7 @@
 
 #include "telemetry/FieldCatalogue.h"
 #include "viewer/chartwindow/SeriesSamples.h"
+#include "viewer/chartwindow/SeriesStatistics.h"
 
 namespace viewer {
 
@@ -22,8 +23,13 @@ class PlotStack : public QObject {
     const telemetry::FieldEntry* field;
     SeriesSamples samples;
     QCPGraph* graph;
+    // The sums of every sample, kept as samples are added: the figures and the value range of a
+    // view that shows them all.
+    StatisticsSums all;
     QString Name() const;  // "PanelVoltX (mV)"
     bool OnRightAxis() const;
+    // Whether [lower, upper] holds every sample's key.
+    bool Covers(double lower, double upper) const;
   };
   struct Plot {
     QCPAxisRect* rect;
@@ -76,6 +82,8 @@ class PlotStack : public QObject {
   // Before and after plots or series come or go: items tied to the plots must let go first.
   void aboutToChange();
   void changed();
+  // Series took new samples (records arrived); the plots and series are the same.
+  void samplesExtended();
 
  private:
   void SetupRect(QCPAxisRect* rect);

@@ -168,7 +168,9 @@ void StatisticsPanel::Update() {
   std::vector<StatisticsModel::Row> rows;
   for (int p = 0; p < stack_.PlotCount(); ++p) {
     for (const PlotStack::Series& series : stack_.Plots()[p].series) {
-      const SeriesStatistics s = ComputeStatistics(series.samples, lower, upper);
+      const SeriesStatistics s = series.Covers(lower, upper)
+                                     ? series.all.Result()
+                                     : ComputeStatistics(series.samples, lower, upper);
       const std::optional<AtCursor> atA = At(series.samples, a);
       const std::optional<AtCursor> atB = At(series.samples, b);
       std::optional<double> seconds;
