@@ -60,6 +60,63 @@ TEST_F(ChartMeasurement, TheFollowingLineCrossesEveryPlotWithEachSeriesValue) {
   EXPECT_TRUE(Readouts().isEmpty());
 }
 
+TEST_F(ChartMeasurement, OnTheTimeAxisASeriesHasNoValuePastItsLastRecordOrInAGap) {
+  // Two passes 95 minutes apart, and the view reaching 25 minutes past the last record.
+  log = folder.Write("pass_rt.log",
+                     std::string(kHeaderLine) + "\r\n" + Frames(1, 100) + Frames(5801, 5900));
+  folder.Write("pass_wo.log", "");
+  folder.Write("pass_hr.log", "");
+  window->OpenChosenFiles({log});
+  charts = &window->ShowChartWindow();
+  const double start = 1488456000.0;  // 2017-03-02 12:00:00 UTC; frame r is r seconds later
+  viewer::ChartLayout layout = viewer::LayoutFromFieldList("PanelVoltX");
+  layout.timeAxis = true;
+  layout.keys = viewer::AxisSpan{start, start + 5900 + 1500};
+  charts->ApplyLayout(layout);
+  charts->resize(1000, 700);
+  QApplication::processEvents();
+  const QImage plain = Grab();
+  // Where the circle on the line stands for the record r.
+  const auto around = [this](int r) {
+    const QPoint at(
+        static_cast<int>(Rect(0)->axis(QCPAxis::atBottom)->coordToPixel(1488456000.0 + r)),
+        static_cast<int>(Rect(0)->axis(QCPAxis::atLeft)->coordToPixel(1000 + r)));
+    return QRect(at - QPoint(7, 7), QSize(15, 15));
+  };
+  const struct {
+    const char* name;
+    double seconds;
+    int nearest;  // the record whose value would be shown
+    bool hasValue;
+  } cases[] = {{"within the first pass", 50, 50, true},
+               {"twenty minutes after the last record", 5900 + 1200, 5900, false},
+               {"in the gap between the passes", 3000, 5801, false},
+               {"within the second pass", 5850, 5850, true}};
+  // A pixel spans about ten seconds here: the value read is that of a record near the one aimed
+  // at.
+  const auto nearValueOf = [](const QString& text, int r) {
+    bool number = false;
+    const double value = text.toDouble(&number);
+    return number && std::fabs(value - (1000 + r)) <= 15;
+  };
+  for (const auto& c : cases) {
+    QTest::mouseMove(Stack(), PixelOf(0, start + c.seconds));
+    const QImage picture = Grab();
+    const QStringList readouts = Readouts();
+    ASSERT_EQ(readouts.size(), 1) << c.name;
+    const QString value = readouts[0].section("PanelVoltX (mV): ", 1);
+    EXPECT_TRUE(c.hasValue ? nearValueOf(value, c.nearest) : value == "-")
+        << c.name << ": " << readouts[0].toStdString();
+    const QRect circle = around(c.nearest);
+    EXPECT_EQ(picture.copy(circle) != plain.copy(circle), c.hasValue) << c.name;
+
+    QTest::mouseClick(Stack(), Qt::LeftButton, Qt::NoModifier, PixelOf(0, start + c.seconds));
+    EXPECT_TRUE(c.hasValue ? nearValueOf(Cell(0, "At A"), c.nearest) : Cell(0, "At A").isEmpty())
+        << c.name << ": " << Cell(0, "At A").toStdString();
+    charts->findChild<QAction*>("MnuClearCursors")->trigger();
+  }
+}
+
 TEST_F(ChartMeasurement, ClicksPlaceTwoCursorsWhoseDifferencesTheTableShows) {
   Load(300);
   Open("PanelVoltX,PanelCurrentX;BattVolt0");

@@ -36,6 +36,7 @@ SeriesSamples ReadSamples(const telemetry::TelemetryStore& store,
     telemetry::TimeOrder byTime = telemetry::OrderByTime(keys);
     order = std::move(byTime.order);
     samples.breaks = std::move(byTime.breaks);
+    if (byTime.medianStep > 0) samples.step = byTime.medianStep;
   }
   samples.rows.reserve(order.size());
   samples.keys.reserve(order.size());
@@ -72,6 +73,21 @@ std::optional<size_t> NearestSample(const SeriesSamples& samples, double key) {
       nearest = i;
     }
   }
+  return nearest;
+}
+
+std::optional<size_t> SampleAt(const SeriesSamples& samples, double key) {
+  const std::optional<size_t> nearest = NearestSample(samples, key);
+  if (!nearest) return std::nullopt;
+  if (std::fabs(samples.keys[*nearest] - key) <= samples.step / 2) return nearest;
+  if (!samples.keysAscend) return std::nullopt;
+  // Farther than half a step from every sample: a value only between two samples that the line
+  // joins.
+  const std::vector<double>& keys = samples.keys;
+  const auto after = std::lower_bound(keys.begin(), keys.end(), key);
+  if (after == keys.begin() || after == keys.end()) return std::nullopt;
+  const auto next = static_cast<size_t>(after - keys.begin());
+  if (std::binary_search(samples.breaks.begin(), samples.breaks.end(), next)) return std::nullopt;
   return nearest;
 }
 

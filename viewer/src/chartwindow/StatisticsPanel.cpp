@@ -36,14 +36,15 @@ enum Column {
   kColumns
 };
 
-// The value of the record nearest to a cursor, and that record's row.
+// The value of the record a cursor reads, and that record's row; none where the series has no
+// value.
 struct AtCursor {
   double value;
   int row;
 };
 std::optional<AtCursor> At(const SeriesSamples& samples, std::optional<double> key) {
   if (!key) return std::nullopt;
-  const std::optional<size_t> i = NearestSample(samples, *key);
+  const std::optional<size_t> i = SampleAt(samples, *key);
   if (!i) return std::nullopt;
   return AtCursor{samples.values[*i], samples.rows[*i]};
 }
