@@ -2,12 +2,15 @@
 // their differences, statistics of what is in view, layouts, and the log set read again.
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
 #include <fstream>
 
 #include "ChartWindowFixture.h"
+#include "PixelProbe.h"
 
 namespace {
 
@@ -165,6 +168,47 @@ TEST_F(ChartMeasurement, ClicksPlaceTwoCursorsWhoseDifferencesTheTableShows) {
   EXPECT_EQ(Cell(0, "At A"), "");
   picture = Grab();
   EXPECT_EQ(Pixels(picture, Column(0, PixelOf(0, 50).x()), kMeasureLine, 0), 0);
+}
+
+TEST_F(ChartMeasurement, ANarrowedTableElidesItsColumnsAndScrollsOnlyBelowTheirLeastWidths) {
+  Load(300);
+  Open("PanelVoltX,PanelCurrentX;WOD:Battery Voltage");
+  QTest::mouseClick(Stack(), Qt::LeftButton, Qt::NoModifier, PixelOf(0, 50));
+  QTest::mouseClick(Stack(), Qt::LeftButton, Qt::NoModifier, PixelOf(0, 120));
+  auto* view = charts->findChild<QTableView*>("ChartStatisticsTable");
+  QHeaderView* header = view->horizontalHeader();
+  const struct {
+    int width;
+    bool elided;
+    bool scrolls;
+  } widths[] = {{1700, false, false}, {910, true, false}, {560, true, true}, {1700, false, false}};
+  for (const auto& w : widths) {
+    charts->resize(w.width, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(view->horizontalScrollBar()->isVisible(), w.scrolls) << w.width;
+    int columnsElided = 0;
+    for (int c = 0; c < header->count(); ++c) {
+      view->scrollTo(view->model()->index(0, c));
+      QApplication::processEvents();
+      // Each header shows its text whole or elided, never cut at the edges of its section.
+      const QImage picture = Picture(header);
+      const QRect section(header->sectionViewportPosition(c), 0, header->sectionSize(c),
+                          header->height());
+      ASSERT_TRUE(picture.rect().contains(section)) << w.width << " column " << c;
+      const QRect inside = section.adjusted(2, 0, -2, 0);  // clear of the separators
+      const QRect ink = InkBounds(picture, inside);
+      ASSERT_FALSE(ink.isEmpty()) << w.width << " column " << c;
+      EXPECT_GT(ink.left(), inside.left()) << w.width << " column " << c;
+      EXPECT_LT(ink.right(), inside.right()) << w.width << " column " << c;
+      if (!w.elided) {  // with room enough, the whole text
+        const QString text = view->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(ink.width(), header->fontMetrics().horizontalAdvance(text) - 3)
+            << w.width << " " << text.toStdString();
+      }
+      columnsElided += header->sectionSize(c) < header->sectionSizeHint(c) ? 1 : 0;
+    }
+    EXPECT_EQ(columnsElided > 0, w.elided) << w.width;
+  }
 }
 
 TEST_F(ChartMeasurement, StatisticsOfAZoomedRangeAreThoseOfTheStoredValues) {
