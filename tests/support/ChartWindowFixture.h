@@ -97,6 +97,17 @@ class ChartWindowFixture : public WindowFixture {
     return QPoint(static_cast<int>(Rect(plot)->axis(QCPAxis::atBottom)->coordToPixel(key)),
                   Rect(plot)->center().y());
   }
+  // The legend whose entries are the plot's series.
+  QCPLegend* Legend(int plot) const {
+    for (QCPLegend* legend : Stack()->findChildren<QCPLegend*>()) {
+      auto* entry = legend->itemCount() > 0 ? qobject_cast<QCPPlottableLegendItem*>(legend->item(0))
+                                            : nullptr;
+      if (entry != nullptr && entry->plottable()->keyAxis()->axisRect() == Rect(plot)) {
+        return legend;
+      }
+    }
+    return nullptr;
+  }
   QImage Grab() const {
     Stack()->replot();
     return Stack()->grab().toImage();

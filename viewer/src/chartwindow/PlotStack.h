@@ -12,7 +12,8 @@
 namespace viewer {
 
 // The chart window's plots: one QCustomPlot whose layout holds a column of axis rects that share
-// the key axis, each with its own legend and, where units differ, a value axis on the right.
+// the key axis, each with its own legend beside it and, where units differ, a value axis on the
+// right.
 // Value axes fit the data in view until the user zooms them.
 class PlotStack : public QObject {
   Q_OBJECT
