@@ -288,6 +288,28 @@ TEST_F(ChartMeasurement, ALayoutSavedAndOpenedGivesTheSameBytesAndTheSamePicture
   EXPECT_TRUE(prompts.messages.empty());
 }
 
+TEST_F(ChartMeasurement, AFieldKeepsItsColourWhenItsLayoutIsOpenedAgain) {
+  Load(100);
+  Open("PanelVoltX;PanelVoltY;BattVolt0");
+  ChooseFromContextMenu(Area(0).center(), "Remove Plot 1");  // the first colour is free again
+  const QImage before = Grab();
+  ASSERT_GT(Pixels(before, Area(0), kSecondColour), 50);
+  ASSERT_GT(Pixels(before, Area(1), kThirdColour), 50);
+  const std::string first = folder.PathOf("first.json");
+  ASSERT_TRUE(charts->SaveLayout(QString::fromStdString(first)));
+
+  Open("BattVolt0");
+  ASSERT_TRUE(charts->OpenLayout(QString::fromStdString(first)));
+  QApplication::processEvents();
+  const QImage after = Grab();
+  EXPECT_EQ(Pixels(after, Area(0), kFirstColour), 0);
+  EXPECT_EQ(after, before);
+  const std::string second = folder.PathOf("second.json");
+  ASSERT_TRUE(charts->SaveLayout(QString::fromStdString(second)));
+  EXPECT_EQ(Bytes(second), Bytes(first));
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(ChartMeasurement, ABadLayoutIsReportedAndUnknownFieldsAreLeftOut) {
   Load(50);
   Open("PanelVoltX");

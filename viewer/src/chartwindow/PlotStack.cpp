@@ -163,12 +163,13 @@ QList<QColor> PlotStack::ColoursInUse() const {
   return colours;
 }
 
-void PlotStack::AddSeries(int plot, const telemetry::FieldEntry& field, SeriesSamples samples) {
+void PlotStack::AddSeries(int plot, const telemetry::FieldEntry& field, SeriesSamples samples,
+                          QColor colour) {
   if (plot < 0 || plot >= PlotCount()) return;
   emit aboutToChange();
   Plot& p = plots_[plot];
   QCPGraph* graph = plot_->addGraph(KeyAxis(p), ValueAxisFor(p, field));
-  graph->setPen(QPen(FreeSeriesColour(ColoursInUse()), 1));
+  graph->setPen(QPen(colour.isValid() ? colour : FreeSeriesColour(ColoursInUse()), 1));
   SetGraphData(graph, samples);
   p.series.push_back({&field, std::move(samples), graph});
   graph->setName(p.series.back().Name());

@@ -45,8 +45,10 @@ class PlotStack : public QObject {
   int AddPlot();  // below the others; returns its index
   void RemovePlot(int plot);
   void RemoveAll();
-  // A series in the plot's colour for it; on the right axis when its unit is not the left's.
-  void AddSeries(int plot, const telemetry::FieldEntry& field, SeriesSamples samples);
+  // A series in the given colour, or without one in the first colour no series uses; on the
+  // right axis when its unit is not the left's.
+  void AddSeries(int plot, const telemetry::FieldEntry& field, SeriesSamples samples,
+                 QColor colour = {});
   void RemoveSeries(int plot, int series);
   // New samples for every series (the log set was read again); zoomed axes keep their ranges.
   void ReplaceSamples(const std::function<SeriesSamples(const telemetry::FieldEntry&)>& read);

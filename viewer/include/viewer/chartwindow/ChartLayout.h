@@ -17,12 +17,15 @@ struct AxisSpan {
 };
 
 // What the chart window shows, without the data: its plots top to bottom with their fields by
-// qualified name, whether records stand at their times, the axes the user has zoomed (an axis
-// without a span fits its data), the measurement cursors, which panels are shown and the window's
-// size.
+// qualified name and their colours, whether records stand at their times, the axes the user has
+// zoomed (an axis without a span fits its data), the measurement cursors, which panels are shown
+// and the window's size.
 struct ChartLayout {
   struct Plot {
     QStringList fields;
+    // Each field's colour as "#rrggbb", in step with the fields; empty: colours are chosen as the
+    // fields are added (a field list, a layout written before colours were kept).
+    QStringList colours;
     std::optional<AxisSpan> values;   // left value axis
     std::optional<AxisSpan> values2;  // right value axis
     bool operator==(const Plot&) const = default;
