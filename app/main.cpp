@@ -56,13 +56,13 @@ void ReadSettingsFiles(viewer::MainWindow& window, const app::Options& options) 
 viewer::ChartWindow* OpenChartWindow(viewer::MainWindow& window, const app::Options& options) {
   if (!options.ChartWindowWanted()) return nullptr;
   viewer::ChartWindow& charts = window.ShowChartWindow();
-  if (options.chartFields) {
-    viewer::ChartLayout layout = viewer::LayoutFromFieldList(*options.chartFields);
-    layout.timeAxis = options.timeAxis;
-    charts.ApplyLayout(layout);
-  } else if (!charts.OpenLayout(options.layoutPath)) {
-    return nullptr;
-  }
+  std::optional<viewer::ChartLayout> layout =
+      options.chartFields ? viewer::LayoutFromFieldList(*options.chartFields)
+                          : charts.ReadLayout(options.layoutPath);
+  if (!layout) return nullptr;
+  // An option given on the command line wins over the layout.
+  if (options.timeAxis) layout = viewer::WithTimeAxis(std::move(*layout), true);
+  charts.ApplyLayout(*layout);
   if (!options.saveLayoutPath.isEmpty() && !charts.SaveLayout(options.saveLayoutPath)) {
     return nullptr;
   }

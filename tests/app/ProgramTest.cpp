@@ -148,6 +148,23 @@ TEST(Program, ChartWindowScreenshotAndLayoutRoundTrip) {
   EXPECT_EQ(QImage(QString::fromStdString(second)), picture);
   EXPECT_EQ(FileBytes(again), FileBytes(layout));
 
+  // --time-axis wins over the layout: the picture of the same fields asked for on the time axis.
+  const std::string timedLayout = folder.PathOf("timed-layout.png");
+  const std::string timedFields = folder.PathOf("timed-fields.png");
+  const std::string timedSaved = folder.PathOf("timed.json");
+  Output(viewer + " --layout '" + layout + "' --time-axis --screenshot '" + timedLayout +
+             "' --save-layout '" + timedSaved + "' '" + kSampleLog + "' 2>&1",
+         status);
+  ASSERT_EQ(status, 0);
+  Output(viewer + " --chart-window 'PanelVoltX,PanelVoltY;BattVolt0' --time-axis --screenshot '" +
+             timedFields + "' '" + kSampleLog + "' 2>&1",
+         status);
+  ASSERT_EQ(status, 0);
+  const QImage timed(QString::fromStdString(timedLayout));
+  EXPECT_EQ(timed, QImage(QString::fromStdString(timedFields)));
+  EXPECT_NE(timed, picture);
+  EXPECT_TRUE(QJsonDocument::fromJson(FileBytes(timedSaved))["options"]["timeAxis"].toBool());
+
   // A field that does not exist is named on standard error; the rest is drawn.
   const std::string output = Output(viewer + " --chart-window 'Nonsense;BattVolt0' --screenshot '" +
                                         second + "' '" + kSampleLog + "' 2>&1",

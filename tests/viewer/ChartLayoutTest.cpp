@@ -51,6 +51,32 @@ TEST(ChartLayout, FieldListsFromTheCommandLine) {
   EXPECT_TRUE(viewer::LayoutFromFieldList("").plots.empty());
 }
 
+TEST(ChartLayout, AnotherKeyScaleLeavesOutTheKeysAndCursorsOfTheOld) {
+  ChartLayout zoomed = viewer::LayoutFromFieldList("PanelVoltX;BattVolt0");
+  zoomed.keys = AxisSpan{10, 20};
+  zoomed.cursorA = 12;
+  zoomed.cursorB = 18;
+  ChartLayout onTime = zoomed;
+  onTime.timeAxis = true;
+  onTime.keys = AxisSpan{1488456000, 1488456100};
+  onTime.cursorA = 1488456050;
+
+  ChartLayout moved = zoomed;
+  moved.timeAxis = true;
+  moved.keys.reset();
+  moved.cursorA.reset();
+  moved.cursorB.reset();
+  const struct {
+    const char* name;
+    const ChartLayout& layout;
+    bool on;
+    const ChartLayout& expected;
+  } cases[] = {{"records to times", zoomed, true, moved},
+               {"already on times", onTime, true, onTime},
+               {"already on records", zoomed, false, zoomed}};
+  for (const auto& c : cases) EXPECT_EQ(viewer::WithTimeAxis(c.layout, c.on), c.expected) << c.name;
+}
+
 TEST(ChartLayout, NamesThatAreNoChartableFieldAreListedOnce) {
   const ChartLayout layout =
       viewer::LayoutFromFieldList("PanelVoltX,Nope;Payload,WOD:UTC,Nope;HRD:Sun Sensor +X,Temp PA");

@@ -143,6 +143,16 @@ LayoutReading LayoutFromJson(const QByteArray& json) {
   return {layout, {}};
 }
 
+ChartLayout WithTimeAxis(ChartLayout layout, bool on) {
+  if (layout.timeAxis != on) {
+    layout.timeAxis = on;
+    layout.keys.reset();
+    layout.cursorA.reset();
+    layout.cursorB.reset();
+  }
+  return layout;
+}
+
 ChartLayout LayoutFromFieldList(const QString& list) {
   ChartLayout layout;
   for (const QString& plotText : list.split(';', Qt::SkipEmptyParts)) {

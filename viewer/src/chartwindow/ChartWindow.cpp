@@ -226,19 +226,21 @@ ChartLayout ChartWindow::CurrentLayout() const {
   return layout;
 }
 
-bool ChartWindow::OpenLayout(const QString& path) {
+std::optional<ChartLayout> ChartWindow::ReadLayout(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     Report("The layout " + path + " could not be read: " + file.errorString());
-    return false;
+    return std::nullopt;
   }
   const LayoutReading reading = LayoutFromJson(file.readAll());
-  if (!reading.layout) {
-    Report("The file " + path + " is not a chart layout: " + reading.error);
-    return false;
-  }
-  ApplyLayout(*reading.layout);
-  return true;
+  if (!reading.layout) Report("The file " + path + " is not a chart layout: " + reading.error);
+  return reading.layout;
+}
+
+bool ChartWindow::OpenLayout(const QString& path) {
+  const std::optional<ChartLayout> layout = ReadLayout(path);
+  if (layout) ApplyLayout(*layout);
+  return layout.has_value();
 }
 
 bool ChartWindow::SaveLayout(const QString& path) {

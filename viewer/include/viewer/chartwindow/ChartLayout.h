@@ -52,6 +52,10 @@ QByteArray LayoutToJson(const ChartLayout& layout);
 // fields are read as names and not checked here.
 LayoutReading LayoutFromJson(const QByteArray& json);
 
+// The layout with its records at their times, or at their numbers. A change of units leaves out
+// the zoomed keys and the cursors, which were in the other units.
+ChartLayout WithTimeAxis(ChartLayout layout, bool on);
+
 // "A,B;C": A and B overlaid in one plot, C in a second. Blanks around names are dropped.
 ChartLayout LayoutFromFieldList(const QString& list);
 
