@@ -1,11 +1,13 @@
 // The chart window as a user builds it: the menu entry, fields dragged from the main window or
 // picked from the list, overlays with a second axis, and removal from the context menu.
 #include <QAction>
+#include <QDir>
 #include <QDrag>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QTest>
+#include <functional>
 
 #include "ChartWindowFixture.h"
 
@@ -182,4 +184,28 @@ TEST_F(ChartWindowTest, LegendsStandBesideThePlotsAndHideNoData) {
   // The plots keep one width; cursor B's label, inside the first, is clear of every legend.
   EXPECT_EQ(Area(0).left(), Area(1).left());
   EXPECT_EQ(Area(0).right(), Area(1).right());
+}
+
+TEST_F(ChartWindowTest, CancellingASaveDialogWritesNoFile) {
+  Load(10);
+  Open("PanelVoltX");
+  Selector(5)->click();
+  const QString workingFolder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.Path())));
+  const QStringList before = QDir().entryList(QDir::Files | QDir::Hidden);
+  prompts.savePath.clear();  // the dialog is cancelled
+  const struct {
+    const char* name;
+    std::function<void()> save;
+  } saves[] = {
+      {"the field chart's data", [this] { Interaction().SaveDataAsCsv(); }},
+      {"the field chart's picture", [this] { Interaction().SaveChartAsPng(); }},
+      {"a chart layout", [this] { charts->findChild<QAction*>("MnuSaveLayout")->trigger(); }},
+  };
+  for (const auto& s : saves) {
+    s.save();
+    EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), before) << s.name;
+  }
+  QDir::setCurrent(workingFolder);
+  EXPECT_TRUE(prompts.messages.empty());
 }
