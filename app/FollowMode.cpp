@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -109,8 +110,13 @@ class FollowSession : public QObject {
   void Finish() {
     // A last look that takes an unfinished last line too, as --dump-json would.
     Poll(UnfinishedLine::Take);
-    PrintLine(LogSetJson(*store_, collector_.messages));
-    QCoreApplication::exit(0);
+    QFile out;
+    const bool written =
+        out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+        WriteLogSetJson(*store_, collector_.messages, out, QJsonDocument::Compact) &&
+        out.write("\n", 1) == 1 && std::fflush(stdout) == 0;
+    if (!written) std::fprintf(stderr, "quolar-viewer: cannot write the JSON to standard output\n");
+    QCoreApplication::exit(written ? 0 : 1);
   }
 
   std::unique_ptr<TelemetryStore> store_;

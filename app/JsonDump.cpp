@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+#include "JsonStream.h"
 #include "telemetry/CodePage.h"
 #include "telemetry/LogSet.h"
 #include "telemetry/TextOrder.h"
@@ -20,24 +21,35 @@ QString LogText(std::string_view bytes) {
   return QString::fromStdString(DecodeCodePage(CodePage::Windows1252, bytes));
 }
 
-QJsonArray RealtimeRecords(const TelemetryStore& store) {
-  QJsonArray records;
+void WriteRealtimeRecords(JsonStream& json, const TelemetryStore& store) {
+  json.BeginArray();
+  std::string label;
   for (int slot = 1; slot <= store.StoredCount(LogKind::Realtime); ++slot) {
-    records.append(RealtimeRecordJson(store.Realtime(slot)));
+    const RealtimeRecord& record = store.Realtime(slot);
+    json.BeginObject();
+    json.Key("fields").BeginArray();
+    for (int c = 0; c < kRealtimeFieldCount; ++c) json.LogText(record.Field(c));
+    json.End();
+    record.TimeLabelInto(label);
+    json.Key("time_label").LogText(label);
+    json.End();
   }
-  return records;
+  json.End();
 }
 
 template <typename Record>
-QJsonArray OrbitRecords(const TelemetryStore& store, int32_t count) {
-  QJsonArray records;
+void WriteOrbitRecords(JsonStream& json, const TelemetryStore& store, int32_t count) {
+  json.BeginArray();
   for (int slot = 1; slot <= store.StoredOf(count); ++slot) {
     const Record& record = store.Orbit<Record>(slot);
-    QJsonArray values;
-    for (int k = 1; k <= Record::kValueCount; ++k) values.append(record.Values[k]);
-    records.append(QJsonObject{{"time_label", LogText(record.TimeLabel)}, {"values", values}});
+    json.BeginObject();
+    json.Key("time_label").LogText(record.TimeLabel);
+    json.Key("values").BeginArray();
+    for (int k = 1; k <= Record::kValueCount; ++k) json.Number(record.Values[k]);
+    json.End();
+    json.End();
   }
-  return records;
+  json.End();
 }
 
 QJsonArray FitterSlots(const FitterMessages& fitter) {
@@ -92,31 +104,38 @@ QJsonObject FitterSlotJson(const FitterMessages& fitter, int frame) {
           {"debug_colour", slot.debugColour}};
 }
 
-QJsonObject LogSetJson(const TelemetryStore& store, const QJsonArray& messages) {
-  QJsonArray diagnostics;
-  for (const std::string& line : store.Fitter.Diagnostics()) diagnostics.append(LogText(line));
-  return {
-      {"realtime_count", store.RealtimeCount},
-      {"wod_count", store.WodCount},
-      {"hrd_count", store.HrdCount},
-      {"realtime", RealtimeRecords(store)},
-      {"wod", OrbitRecords<WodRecord>(store, store.WodCount)},
-      {"hrd", OrbitRecords<HrdRecord>(store, store.HrdCount)},
-      {"fitter_messages", FitterSlots(store.Fitter)},
-      {"diagnostics", diagnostics},
-      {"current_log_path", QString::fromStdString(store.CurrentLogPath)},
-      {"messages", messages},
-      {"report", Report(store)},
-  };
+bool WriteLogSetJson(const TelemetryStore& store, const QJsonArray& messages, QIODevice& out,
+                     QJsonDocument::JsonFormat format) {
+  // The members in the order a QJsonObject keeps them: by key.
+  JsonStream json(out, format);
+  json.BeginObject();
+  json.Key("current_log_path").Value(QString::fromStdString(store.CurrentLogPath));
+  json.Key("diagnostics").BeginArray();
+  for (const std::string& line : store.Fitter.Diagnostics()) json.LogText(line);
+  json.End();
+  json.Key("fitter_messages").Value(FitterSlots(store.Fitter));
+  json.Key("hrd");
+  WriteOrbitRecords<HrdRecord>(json, store, store.HrdCount);
+  json.Key("hrd_count").Value(store.HrdCount);
+  json.Key("messages").Value(messages);
+  json.Key("realtime");
+  WriteRealtimeRecords(json, store);
+  json.Key("realtime_count").Value(store.RealtimeCount);
+  json.Key("report").Value(Report(store));
+  json.Key("wod");
+  WriteOrbitRecords<WodRecord>(json, store, store.WodCount);
+  json.Key("wod_count").Value(store.WodCount);
+  json.End();
+  return json.Flush();
 }
 
-QByteArray DumpLogSetAsJson(std::vector<std::string> realtimeLogs, int32_t capacity) {
+bool DumpLogSetAsJson(std::vector<std::string> realtimeLogs, int32_t capacity, QIODevice& out) {
   auto store = std::make_unique<TelemetryStore>(capacity);
   MessageCollector collector;
   store->ResetCounts();
   SortAsFileList(realtimeLogs);
   ReadLogSet(realtimeLogs, *store, collector);
-  return QJsonDocument(LogSetJson(*store, collector.messages)).toJson(QJsonDocument::Indented);
+  return WriteLogSetJson(*store, collector.messages, out, QJsonDocument::Indented);
 }
 
 }  // namespace app

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
@@ -109,9 +110,15 @@ int main(int argc, char* argv[]) {
 
   if (options->mode == app::Options::Mode::DumpJson) {
     QCoreApplication core(argc, argv);
-    const QByteArray json = app::DumpLogSetAsJson(
-        ToPaths(options->logs), app::ConfiguredRecords(QCoreApplication::applicationDirPath()));
-    std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !app::DumpLogSetAsJson(ToPaths(options->logs),
+                               app::ConfiguredRecords(QCoreApplication::applicationDirPath()),
+                               out) ||
+        std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "quolar-viewer: cannot write the JSON to standard output\n");
+      return 1;
+    }
     return 0;
   }
   if (options->mode == app::Options::Mode::Csv) {

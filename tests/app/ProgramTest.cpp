@@ -82,6 +82,14 @@ TEST(Program, DumpJsonOfMissingLogsListsTheMessages) {
   EXPECT_EQ(dump["realtime_count"].toInt(), 0);
 }
 
+TEST(Program, DumpJsonThatCannotBeWrittenFails) {
+  int status = -1;
+  const std::string said = Output(
+      std::string(QUOLAR_VIEWER) + " --dump-json '" + kSampleLog + "' 2>&1 >/dev/full", status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(said.find("cannot write the JSON"), std::string::npos) << said;
+}
+
 TEST(Program, BadArgumentsExitWithStatusTwo) {
   int status = -1;
   Output(std::string(QUOLAR_VIEWER) + " --tab 9 2>/dev/null", status);
