@@ -142,3 +142,33 @@ TEST_F(DrawnWindow, MenuCommandsHaveShortcutKeysButNoAccessLetters) {
   QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
   EXPECT_TRUE(prompts.choices.empty());
 }
+
+TEST_F(DrawnWindow, AStatusTooLongForItsLineShowsItsStartAndKeepsTheWholeTextInItsToolTip) {
+  store->SetCapacity(10);
+  const std::string line = MarkerLine();
+  std::string rt = std::string(kHeaderLine) + "\r\n", orbit;
+  for (int r = 1; r <= 11; ++r) {
+    rt += line + "\r\n";
+    orbit += "2017-03-02 12:00:" + std::to_string(10 + r) + "," + std::to_string(r) + "\r\n";
+  }
+  folder.Write("many_wo.log", orbit);
+  folder.Write("many_hr.log", orbit);
+  window->OpenChosenFiles({folder.Write("many_rt.log", rt)});
+  const QString notice =
+      "11 frames, 10 shown, 11 WOD records, 10 shown, 11 HRD records, 10 shown: raise RECORDS in "
+      "conf.ini";
+  auto* status = Find<QLineEdit>("Text4");
+  EXPECT_TRUE(status->toolTip().startsWith(notice)) << status->toolTip().toStdString();
+  EXPECT_TRUE(status->toolTip().contains("beyond the table"));  // the load report follows
+
+  // Drawn from its start, as the real-time part alone would be, and ending inside the line.
+  const QImage shown = Picture(status);
+  const QRect ink = InkBounds(shown, {}, 200);
+  EXPECT_LT(ink.right(), shown.width() - 2);
+  status->setText("11 frames, 10 shown");
+  const QImage start = Picture(status);
+  const QRect startInk = InkBounds(start, {}, 200);
+  ASSERT_FALSE(startInk.isEmpty());
+  EXPECT_TRUE(shown.copy(0, 0, startInk.right() + 1, shown.height()) ==
+              start.copy(0, 0, startInk.right() + 1, start.height()));
+}

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "LogLines.h"
+#include "PixelProbe.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
 #include "viewer/Snapshot.h"
@@ -129,6 +130,19 @@ TEST_F(SnapshotTest, ABmpThatCannotBeWrittenIsReportedAndNotConverted) {
   QThread::msleep(200);
   EXPECT_FALSE(converter.Started());
   EXPECT_TRUE(Find("Command1")->isVisible());
+}
+
+TEST_F(SnapshotTest, ThePictureShowsNoSelectionTheUserDidNotMake) {
+  FakeConverter converter(folder);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::mouseClick(Find("Command1"), Qt::LeftButton);  // the button takes the focus
+  const QImage saved(ExpectedName(), "BMP");
+  ASSERT_FALSE(saved.isNull());
+  const QColor highlight = window->palette().color(QPalette::Active, QPalette::Highlight);
+  for (const char* name : {"Text4", "Text2", "HScroll1"}) {
+    EXPECT_EQ(CountPixels(saved, Find(name)->geometry(), Near(highlight, 40)), 0) << name;
+  }
 }
 
 class ConfigurationInWindow : public WindowFixture {

@@ -55,6 +55,11 @@ void ChartFrame::ShowCaption(const QString& caption) { frame_->setTitle(caption)
 
 void ChartFrame::ShowRecordTime(const QString& text) { recordTime_->setText(text); }
 
-void ChartFrame::SetBarToggleShown(bool shown) { barToggle_->setVisible(shown); }
+void ChartFrame::SetBarToggleShown(bool shown) {
+  // Hidden with the focus, the toggle would pass it on to the next control, which would show a
+  // focus frame or a selection that nobody made.
+  if (!shown) barToggle_->clearFocus();
+  barToggle_->setVisible(shown);
+}
 
 }  // namespace viewer
