@@ -172,3 +172,18 @@ TEST_F(DrawnWindow, AStatusTooLongForItsLineShowsItsStartAndKeepsTheWholeTextInI
   EXPECT_TRUE(shown.copy(0, 0, startInk.right() + 1, shown.height()) ==
               start.copy(0, 0, startInk.right() + 1, start.height()));
 }
+
+TEST_F(DrawnWindow, ARealtimeRowIsLabelledUntilATimeLabelTooShortToCut) {
+  window->OpenChosenFiles(
+      {WriteSet("short", {kHeaderLine, MarkerLine(), MarkerLine(), MarkerLine(),
+                          MarkerLine({{2, "12:34"}}), MarkerLine(), MarkerLine()})});
+  QCustomPlot* chart = Chart();
+  chart->replot();
+  const QImage picture = Picture(chart);
+  const int labelsTop = chart->axisRect()->bottom() + 3;
+  for (int row = 1; row <= 6; ++row) {
+    const int x = static_cast<int>(chart->xAxis->coordToPixel(row));
+    const QRect label(x - 20, labelsTop, 41, 20);
+    EXPECT_EQ(InkBounds(picture, label).isEmpty(), row >= 4) << row;
+  }
+}
