@@ -1,6 +1,7 @@
 // What the window draws, read from grabs of its widgets.
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 
@@ -129,18 +130,51 @@ TEST_F(DrawnWindow, MenuCommandsHaveShortcutKeysButNoAccessLetters) {
     QKeySequence keys;
   } commands[] = {{"MnuOpenLogFile", QKeySequence("Ctrl+O")},
                   {"MnuReload", QKeySequence("F5")},
+                  {"MnuFollowLogs", QKeySequence("F")},
                   {"MenuFileExit", QKeySequence("Ctrl+Q")}};
+  auto* file = Find<QMenu>("MnuFile");
+  file->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  const QImage menu = Picture(file);
   for (const auto& command : commands) {
     auto* action = Find<QAction>(command.action);
     EXPECT_EQ(action->shortcut(), command.keys) << command.action;
     EXPECT_FALSE(action->text().contains('&')) << command.action;
+    // the keys stand beside the caption: a second run of ink after a wide gap
+    const QRect row = file->actionGeometry(action);
+    std::vector<int> inkColumns;
+    for (int x = row.left(); x <= row.right(); ++x) {
+      if (!InkBounds(menu, QRect(x, row.top(), 1, row.height())).isEmpty()) inkColumns.push_back(x);
+    }
+    ASSERT_FALSE(inkColumns.empty()) << command.action;
+    const int captionWidth = file->fontMetrics().horizontalAdvance(action->text());
+    int widestGap = 0;
+    for (size_t i = 1; i < inkColumns.size(); ++i) {
+      if (inkColumns[i] > inkColumns.front() + captionWidth) {
+        widestGap = std::max(widestGap, inkColumns[i] - inkColumns[i - 1]);
+      }
+    }
+    EXPECT_GT(widestGap, 8) << command.action;
   }
-  // Ctrl+O asks for files as the menu entry does
+  file->hide();
+
+  // Ctrl+O asks for files as the menu entry does; F follows the logs and stops again
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   prompts.choices.push_back({viewer::FileChoice::Outcome::Cancelled, {}});
   QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
   EXPECT_TRUE(prompts.choices.empty());
+  QTest::keyClick(window.get(), Qt::Key_F);
+  EXPECT_TRUE(Find<QAction>("MnuFollowLogs")->isChecked());
+  QTest::keyClick(window.get(), Qt::Key_F);
+  EXPECT_FALSE(Find<QAction>("MnuFollowLogs")->isChecked());
+  // a message slot, which may be edited, takes its F as a letter
+  Find<QTabWidget>("SSTab1")->setCurrentIndex(1);
+  auto* slot = Find<QTextEdit>("Text3_17");
+  slot->setFocus();
+  QTest::keyClick(slot, Qt::Key_F);
+  EXPECT_FALSE(Find<QAction>("MnuFollowLogs")->isChecked());
+  EXPECT_EQ(slot->toPlainText(), "f");
 }
 
 TEST_F(DrawnWindow, AStatusTooLongForItsLineShowsItsStartAndKeepsTheWholeTextInItsToolTip) {

@@ -140,10 +140,11 @@ TEST_F(MainWindowTest, NavigatorShowsARecordAndBarToggleRedraws) {
   EXPECT_EQ(DrawnRows(Chart()), 3);
 }
 
-TEST_F(MainWindowTest, BeforeAnyLoadEveryRecordIsEmpty) {
-  Navigator()->setMaximum(5);
-  Navigator()->setValue(5);
-  EXPECT_EQ(NavigatorText(), "#5 / 0");
+TEST_F(MainWindowTest, BeforeAnyLoadTheNavigatorReachesEveryEmptySlot) {
+  for (int position : {5, 2, store->Capacity()}) {
+    Navigator()->setValue(position);
+    EXPECT_EQ(NavigatorText(), QString("#%1 / 0").arg(position));
+  }
   for (int index : {0, 5, 67}) EXPECT_EQ(ValueBox(index)->text(), "") << index;
   EXPECT_EQ(RecordTime(), "");
   EXPECT_EQ(StatusLine(), "");
