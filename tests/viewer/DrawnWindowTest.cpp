@@ -177,6 +177,33 @@ TEST_F(DrawnWindow, MenuCommandsHaveShortcutKeysButNoAccessLetters) {
   EXPECT_EQ(slot->toPlainText(), "f");
 }
 
+TEST_F(DrawnWindow, PagesTheirControlsAndTheChartFrameAreTheWindowGrey) {
+  // Spots clear of text and lines: beside the controls of each page, on controls that show the
+  // page through them, and inside the chart frame around the field chart.
+  const struct {
+    int page;
+    const char* widget;
+    QPoint at;  // from the widget's corner; negative counts from its far edge
+  } spots[] = {
+      {0, "RealtimePage", {3, 150}}, {0, "RealtimePage", {-3, -3}}, {0, "Option1_4", {-4, 8}},
+      {0, "Label2_4", {5, 8}},       {1, "FitterPage", {3, 150}},   {1, "Label3", {-3, 8}},
+      {2, "WodPage", {3, 150}},      {2, "WodPage", {-3, -3}},      {2, "Label4", {5, 8}},
+      {3, "HrdPage", {3, 150}},      {3, "Label5", {5, 8}},         {0, "Frame1", {3, 150}},
+      {0, "Frame1", {300, -3}},      {0, "Frame1", {-3, 150}},
+  };
+  auto* tabs = Find<QTabWidget>("SSTab1");
+  for (const auto& spot : spots) {
+    tabs->setCurrentIndex(spot.page);
+    QApplication::processEvents();
+    QWidget* widget = Find(spot.widget);
+    const QPoint at(spot.at.x() < 0 ? widget->width() + spot.at.x() : spot.at.x(),
+                    spot.at.y() < 0 ? widget->height() + spot.at.y() : spot.at.y());
+    const QImage client = window->GrabClientArea().toImage();
+    EXPECT_EQ(client.pixelColor(widget->mapTo(window->centralWidget(), at)), QColor(240, 240, 240))
+        << spot.widget << " at " << at.x() << "," << at.y();
+  }
+}
+
 TEST_F(DrawnWindow, AStatusTooLongForItsLineShowsItsStartAndKeepsTheWholeTextInItsToolTip) {
   store->SetCapacity(10);
   const std::string line = MarkerLine();

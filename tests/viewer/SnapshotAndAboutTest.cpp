@@ -240,6 +240,15 @@ TEST_F(AboutTest, EscapeClosesItAndItsContentsReachItsLowerEdge) {
   for (int x = 0; x < picture.width(); ++x) white += picture.pixelColor(x, bottom) == Qt::white;
   EXPECT_LT(white, picture.width() / 10);
 
+  // the version frame and its line are white inside, clear of the text
+  auto* frame = about->findChild<QWidget*>("Frame1");
+  auto* version = about->findChild<QWidget*>("Label2");
+  for (const QPoint& at : {frame->mapTo(about, QPoint(3, frame->height() / 2)),
+                           frame->mapTo(about, QPoint(frame->width() / 2, frame->height() - 3)),
+                           version->mapTo(about, QPoint(2, 2))}) {
+    EXPECT_EQ(picture.pixelColor(at), QColor(Qt::white)) << at.x() << "," << at.y();
+  }
+
   about->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(about));
   QTest::keyClick(about, Qt::Key_Escape);

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "FilledGroupBox.h"
 #include "WindowLayout.h"
 
 namespace viewer {
@@ -20,7 +21,7 @@ ChartFrame::ChartFrame(QWidget* client) : QObject(client) {
   recordTime_->setFont(bold);
   recordTime_->setGeometry(TwipsRect(4440, 6240, 6255, 255));
 
-  frame_ = new QGroupBox(client);
+  frame_ = new FilledGroupBox(client);
   frame_->setObjectName("Frame1");
   frame_->setGeometry(TwipsRect(120, 6480, 10695, 4575));
   QFont captionFont = frame_->font();

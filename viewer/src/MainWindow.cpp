@@ -143,6 +143,8 @@ void MainWindow::BuildTabs(QWidget* client) {
   const int frame = tabs_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs_);
   const QPoint origin(frame, tabs_->tabBar()->sizeHint().height() + frame);
   for (int page = 0; page < tabs_->count(); ++page) {
+    // The pages have the window's grey, where the style would paint the tab pane a lighter one.
+    tabs_->widget(page)->setAutoFillBackground(true);
     for (QWidget* child : tabs_->widget(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       child->move(child->pos() - origin);
     }
