@@ -16,11 +16,6 @@
 #include "viewer/chartwindow/ChartWindow.h"
 #include "viewer/chartwindow/FieldDrag.h"
 
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
-
 // Pixels of an area whose colour lies within a small distance of the given one.
 inline int Pixels(const QImage& image, QRect area, QColor colour, int tolerance = 24) {
   int count = 0;

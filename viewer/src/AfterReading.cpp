@@ -74,6 +74,9 @@ void MainWindow::ShowCapacityNotice() {
 
 void MainWindow::ShowLoadedSet(const std::optional<LoadResult>& result, const Place& keep) {
   if (!result) return;
+  // The navigator reaches the records read, even when there are none (before the first load it
+  // reaches every empty slot), so that a navigator at the last record follows a followed log.
+  bottom_->SetMaximumQuietly(std::max(1, store_.StoredCount(telemetry::LogKind::Realtime)));
   bottom_->ShowStatusDetails(FromUtf8(result->report));
   // Every real-time file read ends with field 5 charted and the record at the navigator shown.
   if (result->realtimeFilesRead > 0) {

@@ -12,9 +12,11 @@ namespace {
 
 using telemetry::TelemetryStore;
 
-// Rows first..last of a charted field: its values and category labels.
+// Rows first..last of a charted field: its values and the category labels of the rows that
+// have one, from first on. Real-time rows are labelled while `labelling` holds: it ends at a time
+// label too short to cut.
 ChartRows FieldRows(const telemetry::FieldEntry& field, const TelemetryStore& store, int first,
-                    int last) {
+                    int last, bool labelling) {
   ChartRows rows;
   rows.grid.series.resize(1);
   std::vector<double>& values = rows.grid.series[0];
@@ -33,8 +35,13 @@ ChartRows FieldRows(const telemetry::FieldEntry& field, const TelemetryStore& st
       for (int r = first; r <= last; ++r) {
         const telemetry::RealtimeRecord& record = store.Realtime(r);
         values.push_back(telemetry::NumericValue(record.Field(field.element)));
-        rows.labels.push_back(telemetry::DecodeCodePage(
-            telemetry::CodePage::Windows1252, RealtimeCategoryLabel(record.TimeLabel(), r)));
+        const std::optional<std::string> label =
+            labelling ? RealtimeCategoryLabel(record.TimeLabel(), r) : std::nullopt;
+        labelling = label.has_value();
+        if (labelling) {
+          rows.labels.push_back(
+              telemetry::DecodeCodePage(telemetry::CodePage::Windows1252, *label));
+        }
       }
       break;
     case telemetry::LogKind::Wod:
@@ -62,9 +69,9 @@ CategoryScale FieldCategoryScale(int rows) {
   return CategoryScale{false, every, every};
 }
 
-std::string RealtimeCategoryLabel(const std::string& timeLabel, int row) {
+std::optional<std::string> RealtimeCategoryLabel(const std::string& timeLabel, int row) {
   if (timeLabel.empty()) return std::to_string(row);
-  if (timeLabel.size() < 12) return timeLabel;
+  if (timeLabel.size() < 12) return std::nullopt;
   return timeLabel.substr(timeLabel.size() - 12, 5);
 }
 
@@ -85,9 +92,11 @@ std::optional<std::string> UpdateFieldChart(int index, bool bars, const Telemetr
       charts.field.SetData(ChartGrid{{{}}});
       return std::nullopt;  // no slot N: no time span and no group chart
     }
-    ChartRows drawn = FieldRows(*field, store, 1, rows);
+    ChartRows drawn = FieldRows(*field, store, 1, rows, true);
     charts.field.SetData(std::move(drawn.grid));
-    for (int r = 1; r <= rows; ++r) charts.field.SetRowLabel(r, drawn.labels[r - 1]);
+    for (size_t r = 1; r <= drawn.labels.size(); ++r) {
+      charts.field.SetRowLabel(static_cast<int>(r), drawn.labels[r - 1]);
+    }
     if (orbit) timeSpan = TimeSpan(field->log, store, rows);
   }
 
@@ -103,7 +112,9 @@ std::optional<std::string> ExtendFieldChart(int index, int firstSlot, const Tele
   if (field == nullptr || !field->charted) return std::nullopt;
   const int rows = store.StoredCount(field->log);
   chart.SetCategoryScale(FieldCategoryScale(rows));
-  ChartRows tail = FieldRows(*field, store, firstSlot, rows);
+  // Rows go on being labelled where the row before them is.
+  const bool labelling = firstSlot <= 1 || chart.RowLabelled(firstSlot - 1);
+  ChartRows tail = FieldRows(*field, store, firstSlot, rows, labelling);
   chart.ReplaceRowsFrom(firstSlot, std::move(tail.grid), std::move(tail.labels));
   if (field->log == telemetry::LogKind::Realtime || rows == 0) return std::nullopt;
   return TimeSpan(field->log, store, rows);

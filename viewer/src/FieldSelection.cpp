@@ -54,6 +54,9 @@ void FieldSelection::ApplyChart(int index) {
   if (timeSpan) {
     chartFrame_.ShowRecordTime(FromLogBytes(*timeSpan));
     recordTimeShowsSpan_ = true;
+  } else if (recordTimeShowsSpan_ && charted_ && charted_->log == telemetry::LogKind::Realtime) {
+    // The span described the records charted before; the label shows the navigator's again.
+    ShowRecordTime(RecordAt(bottom_.Position()));
   }
 }
 
@@ -91,15 +94,23 @@ void FieldSelection::ExtendCharts(const telemetry::FollowUpdate& update) {
   ShowNavigatorText();
 }
 
-void FieldSelection::ShowRecord(int n) {
+const telemetry::RealtimeRecord& FieldSelection::RecordAt(int n) const {
   // A slot beyond the records of the latest load may still hold an earlier load's record:
   // shown as empty, never as if it belonged to the logs just read.
   static const telemetry::RealtimeRecord kEmpty;
   const bool loaded = n >= 1 && n <= store_.StoredCount(telemetry::LogKind::Realtime);
-  const telemetry::RealtimeRecord& record = loaded ? store_.Realtime(n) : kEmpty;
+  return loaded ? store_.Realtime(n) : kEmpty;
+}
+
+void FieldSelection::ShowRecord(int n) {
+  const telemetry::RealtimeRecord& record = RecordAt(n);
   panel_.ShowRecord(record);
   panel_.ShowLimitStates(limits_ ? RecordLimitStates(record, *limits_)
                                  : std::map<int, config::LimitState>{});
+  ShowRecordTime(record);
+}
+
+void FieldSelection::ShowRecordTime(const telemetry::RealtimeRecord& record) {
   chartFrame_.ShowRecordTime(FromLogBytes(record.TimeLabel()));
   recordTimeShowsSpan_ = false;
 }

@@ -57,6 +57,9 @@ class FieldSelection {
 
  private:
   void ApplyChart(int index);
+  // Real-time slot n, or an empty record beyond the latest load's records.
+  const telemetry::RealtimeRecord& RecordAt(int n) const;
+  void ShowRecordTime(const telemetry::RealtimeRecord& record);
 
   const telemetry::TelemetryStore& store_;
   ViewerState& state_;

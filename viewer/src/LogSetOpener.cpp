@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "FitterPage.h"
 #include "OrbitPage.h"
@@ -26,7 +27,12 @@ LogSetOpener::LogSetOpener(telemetry::TelemetryStore& store, ViewerState& state,
 std::optional<LoadResult> LogSetOpener::OpenLogSet() {
   if (loading_) return std::nullopt;
   store_.ResetCounts();
-  const FileChoice choice = prompts_.ChooseLogFiles(display_.window);
+  // The dialog starts where the last log opened lies.
+  const QString lastFolder =
+      state_.FileList.empty()
+          ? QString()
+          : QFileInfo(QString::fromStdString(state_.FileList.back())).absolutePath();
+  const FileChoice choice = prompts_.ChooseLogFiles(display_.window, lastFolder);
   switch (choice.outcome) {
     case FileChoice::Outcome::Chosen:
       state_.FileList = choice.paths;

@@ -72,6 +72,7 @@ MainWindow::MainWindow(telemetry::TelemetryStore& store, Prompts& prompts, Windo
   BuildTabs(client);
   chartFrame_ = new ChartFrame(client);
   bottom_ = new BottomRow(client);
+  bottom_->SetMaximumQuietly(store_.Capacity());  // before any load every (empty) slot
   BuildChartPanels();
   BuildChartAdditions(options.rememberChartOptions);
   opener_ = std::make_unique<LogSetOpener>(
@@ -101,7 +102,8 @@ void MainWindow::BuildMenus() {
   connect(openAction_, &QAction::triggered, this, [this] { OpenLogSet(); });
   QAction* reload = AddAction(file, "Reload", "MnuReload", Qt::Key_F5);
   connect(reload, &QAction::triggered, this, [this] { Reload(); });
-  QAction* follow = AddAction(file, "Follow Logs", "MnuFollowLogs");
+  // A plain F, as log followers have it; a message slot being typed into keeps its F.
+  QAction* follow = AddAction(file, "Follow Logs", "MnuFollowLogs", Qt::Key_F);
   follow->setCheckable(true);
   connect(follow, &QAction::toggled, this, [this](bool on) { SetFollowing(on); });
   file->addSeparator();
@@ -141,6 +143,8 @@ void MainWindow::BuildTabs(QWidget* client) {
   const int frame = tabs_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs_);
   const QPoint origin(frame, tabs_->tabBar()->sizeHint().height() + frame);
   for (int page = 0; page < tabs_->count(); ++page) {
+    // The pages have the window's grey, where the style would paint the tab pane a lighter one.
+    tabs_->widget(page)->setAutoFillBackground(true);
     for (QWidget* child : tabs_->widget(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       child->move(child->pos() - origin);
     }
@@ -212,6 +216,7 @@ QString MainWindow::ReadConfiguration(const QString& programFolder) {
       paths.configurationFile.toStdString(), {state_.ImagePath, true});
   state_.ImagePath = result.settings.imagePath;
   store_.SetCapacity(result.settings.records);
+  bottom_->SetMaximumQuietly(store_.Capacity());
   bottom_->SetSnapshotButtonShown(result.settings.snapshotButtonShown);
   if (!result.error.empty()) {
     prompts_.ShowMessage(nullptr, QString::fromStdString(result.error),
