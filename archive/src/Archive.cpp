@@ -1,6 +1,9 @@
 #include "archive/Archive.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "archive/Connection.h"
 
 #include "EntryValues.h"
 #include "PassSegments.h"
@@ -22,6 +25,23 @@ std::unique_ptr<Archive> Archive::OpenSqlite(const std::string& path) {
   return std::make_unique<Archive>(OpenSqliteDatabase(path));
 }
 
+std::unique_ptr<Database> OpenDatabase(const std::string& target) {
+  return KindOf(target) == ArchiveKind::PostgresServer ? OpenPostgresDatabase(target)
+                                                       : OpenSqliteDatabase(target);
+}
+
+std::unique_ptr<Archive> Archive::Open(const std::string& target) {
+  return std::make_unique<Archive>(OpenDatabase(target));
+}
+
+bool Archive::MayImport() {
+  if (database_->ReadOnly()) return false;
+  const std::string_view check = database_->SqlDialect().mayImport;
+  if (check.empty()) return true;
+  auto may = database_->Prepare(check);
+  return may->Step() && may->Integer(0) != 0;
+}
+
 std::vector<Pass> Archive::Passes(double passGap) { return ListPasses(*database_, passGap); }
 
 std::vector<Bucket> Archive::Buckets(std::string_view series, double from, double to,
@@ -39,11 +59,12 @@ std::vector<Bucket> Archive::Buckets(std::string_view series, double from, doubl
   rows->Bind(1, static_cast<int64_t>(LogNumber(place->log)));
   rows->Bind(2, static_cast<int64_t>(level));
   rows->Bind(3, BucketStart(from, level));
-  rows->Bind(4, to);
+  // start_time counts whole seconds: below to is below to rounded up.
+  rows->Bind(4, static_cast<int64_t>(std::clamp(std::ceil(to), -9e18, 9e18)));
   std::vector<Bucket> buckets;
   const auto seconds = static_cast<double>(kBucketSeconds[level]);
   while (rows->Step()) {
-    const SeriesStats stats = DecodeStats(rows->Bytes(1), static_cast<size_t>(place->position));
+    const SeriesFigures stats = DecodeFigures(rows->Bytes(1), static_cast<size_t>(place->position));
     if (stats.count <= 0) continue;
     buckets.push_back({static_cast<double>(rows->Integer(0)), seconds,
                        static_cast<int64_t>(stats.count), stats.minimum, stats.maximum,

@@ -27,6 +27,9 @@ std::string_view PayloadOfLine(std::string_view line) {
 // looks under its own slot only.
 constexpr double kSlotSeconds = 60;
 
+// The lines of a batch's candidate frames are read this many at a time.
+constexpr int kLinesAtOnce = 64;
+
 int64_t SlotOf(double time) { return static_cast<int64_t>(std::floor(time / kSlotSeconds)); }
 
 uint64_t SlotKey(uint64_t hash, int64_t slot) {
@@ -57,9 +60,15 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
       "SELECT id, time, last_time, payload_hash, stations FROM frames WHERE " + longFrame +
       " AND last_time >= ? AND time <= ? AND payload_hash IS NOT NULL");
   readLine_ = database.Prepare("SELECT line FROM frames WHERE id = ?");
+  std::string ids = "?";
+  for (int i = 1; i < kLinesAtOnce; ++i) ids += ", ?";
+  readLines_ = database.Prepare("SELECT id, line FROM frames WHERE id IN (" + ids + ")");
+  // Ids are given here rather than by the database, so that inserts need no answer back.
   insertFrame_ = database.Prepare(
-      "INSERT INTO frames (time, last_time, payload_hash, stations, line) VALUES (?, ?, ?, ?, ?)"
-      "{RETURNING_ID}");
+      "INSERT INTO frames (id, time, last_time, payload_hash, stations, line) "
+      "VALUES (?, ?, ?, ?, ?, ?)");
+  auto last = database.Prepare("SELECT MAX(id) FROM frames");
+  if (last->Step()) nextId_ = last->Integer(0) + 1;
   insertSighting_ =
       database.Prepare("INSERT INTO sightings (file_id, line_number, frame_id) VALUES (?, ?, ?)");
   updateFrame_ =
@@ -125,6 +134,39 @@ void FrameMerger::LoadFrames(Statement& query, double from, double to) {
   }
 }
 
+// Reads at once the lines of every frame a sighting of the batch may be compared with.
+void FrameMerger::LoadLines(std::span<const Sighting> batch) {
+  std::unordered_map<int64_t, Frame*> wanted;
+  for (const Sighting& s : batch) {
+    if (!s.time || !s.hasPayload) continue;
+    const auto [begin, end] = byHashAndSlot_.equal_range(SlotKey(s.payloadHash, SlotOf(*s.time)));
+    for (auto it = begin; it != end; ++it) {
+      Frame& frame = *it->second;
+      if (frame.hash != s.payloadHash || frame.lineKnown || frame.lineWanted) continue;
+      frame.lineWanted = true;
+      wanted.emplace(frame.id, &frame);
+    }
+  }
+  auto next = wanted.begin();
+  while (next != wanted.end()) {
+    readLines_->Reset();
+    for (int i = 1; i <= kLinesAtOnce; ++i) {
+      if (next == wanted.end()) {
+        readLines_->BindNull(i);
+      } else {
+        readLines_->Bind(i, (next++)->first);
+      }
+    }
+    while (readLines_->Step()) {
+      Frame& frame = *wanted.at(readLines_->Integer(0));
+      frame.lineRead = std::string(readLines_->Bytes(1));
+      frame.line = frame.lineRead;
+      frame.lineKnown = true;
+    }
+  }
+  readLines_->Reset();
+}
+
 std::string_view FrameMerger::LineOf(Frame& frame) {
   if (!frame.lineKnown) {
     readLine_->Reset();
@@ -166,18 +208,19 @@ void FrameMerger::Reduce(bool add, double time, std::string_view line) {
 }
 
 int64_t FrameMerger::InsertFrame(const Sighting& sighting) {
+  const int64_t id = nextId_++;
   insertFrame_->Reset();
-  insertFrame_->Bind(1, sighting.time);
+  insertFrame_->Bind(1, id);
   insertFrame_->Bind(2, sighting.time);
+  insertFrame_->Bind(3, sighting.time);
   if (sighting.hasPayload) {
-    insertFrame_->Bind(3, PayloadKey(sighting.payloadHash));
+    insertFrame_->Bind(4, PayloadKey(sighting.payloadHash));
   } else {
-    insertFrame_->BindNull(3);
+    insertFrame_->BindNull(4);
   }
-  insertFrame_->Bind(4, std::to_string(stationId_));
-  insertFrame_->BindBlobInPlace(5, sighting.line);
+  insertFrame_->Bind(5, std::to_string(stationId_));
+  insertFrame_->BindBlobInPlace(6, sighting.line);
   insertFrame_->Step();
-  const int64_t id = insertFrame_->InsertedId();
   ++framesNew_;
   if (sighting.time) {
     touched_.push_back(*sighting.time);
@@ -243,6 +286,7 @@ void FrameMerger::Absorb(Frame& into, Frame& other) {
 
 void FrameMerger::Take(std::span<const Sighting> batch) {
   LoadNeighbours(batch);
+  LoadLines(batch);
   for (const Sighting& sighting : batch) {
     int64_t frameId = 0;
     std::vector<Frame*> within;

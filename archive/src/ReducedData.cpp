@@ -141,29 +141,31 @@ void RebuildReducedData(Database& database) {
   for (int log = 0; log < kLogCount; ++log) {
     const LogKind kind = LogOfNumber(log);
     const size_t seriesCount = SeriesOf(kind).size();
-    // Records come in time order, so each level has one open bucket at a time.
-    struct Open {
+    // Records come in time order, so each level has one open bucket at a time. The rows are
+    // written once the records are read: a server streams the records meanwhile.
+    struct Row {
+      int level = 0;
       int64_t start = 0;
-      bool any = false;
       std::vector<SeriesStats> stats;
     };
-    std::array<Open, kBucketSeconds.size()> open;
-    auto close = [&](size_t level) {
-      if (open[level].any)
-        WriteRow(*upsert, log, static_cast<int>(level), open[level].start, open[level].stats);
-    };
-    ForEachRecord(database, kind, -INFINITY, INFINITY,
-                  [&](double time, const std::vector<double>& values) {
-                    for (size_t level = 0; level < open.size(); ++level) {
-                      const int64_t start = BucketStart(time, level);
-                      if (!open[level].any || open[level].start != start) {
-                        close(level);
-                        open[level] = {start, true, std::vector<SeriesStats>(seriesCount)};
-                      }
-                      for (size_t i = 0; i < seriesCount; ++i) open[level].stats[i].Add(values[i]);
-                    }
-                  });
-    for (size_t level = 0; level < open.size(); ++level) close(level);
+    std::vector<Row> rows;
+    std::array<size_t, kBucketSeconds.size()> open;
+    open.fill(SIZE_MAX);
+    ForEachRecord(
+        database, kind, -INFINITY, INFINITY, [&](double time, const std::vector<double>& values) {
+          for (size_t level = 0; level < open.size(); ++level) {
+            const int64_t start = BucketStart(time, level);
+            if (open[level] == SIZE_MAX || rows[open[level]].start != start) {
+              open[level] = rows.size();
+              rows.push_back(
+                  {static_cast<int>(level), start, std::vector<SeriesStats>(seriesCount)});
+            }
+            for (size_t i = 0; i < seriesCount; ++i) {
+              rows[open[level]].stats[i].Add(values[i]);
+            }
+          }
+        });
+    for (const Row& row : rows) WriteRow(*upsert, log, row.level, row.start, row.stats);
   }
 }
 
