@@ -42,6 +42,10 @@ constexpr Oid kVarchar = 1043;
 constexpr size_t kMaxUnread = 1024;
 
 bool IsTextual(Oid type) { return type == kText || type == kVarchar || type == kBytea; }
+bool IsNumber(Oid type) {
+  return type == kInt8 || type == kInt4 || type == kInt2 || type == kBool || type == kFloat8 ||
+         type == kFloat4;
+}
 
 uint64_t ReadBigEndian(const char* bytes, int size) {
   uint64_t value = 0;
@@ -230,7 +234,7 @@ class PostgresStatement : public Statement {
       case kFloat4:
         return static_cast<int64_t>(Real(column));
       default:
-        return std::strtoll(std::string(Bytes(column)).c_str(), nullptr, 10);
+        return std::strtoll(std::string(Raw(column)).c_str(), nullptr, 10);
     }
   }
 
@@ -248,17 +252,14 @@ class PostgresStatement : public Statement {
       case kBool:
         return static_cast<double>(Integer(column));
       default:
-        return std::strtod(std::string(Bytes(column)).c_str(), nullptr);
+        return std::strtod(std::string(Raw(column)).c_str(), nullptr);
     }
   }
 
   std::string_view Bytes(int column) const override {
     if (IsNull(column)) return {};
     const Oid type = PQftype(row_, column);
-    if (IsTextual(type)) {
-      return std::string_view(PQgetvalue(row_, 0, column),
-                              static_cast<size_t>(PQgetlength(row_, 0, column)));
-    }
+    if (!IsNumber(type)) return Raw(column);
     // A number as text, as SQLite gives it.
     std::string& text = texts_[static_cast<size_t>(column)];
     if (type == kFloat8 || type == kFloat4) {
@@ -279,6 +280,12 @@ class PostgresStatement : public Statement {
 
  private:
   enum class State { Ready, Streaming, Done };
+
+  // A column's bytes as they came: text and bytea are their bytes in binary form too.
+  std::string_view Raw(int column) const {
+    return std::string_view(PQgetvalue(row_, 0, column),
+                            static_cast<size_t>(PQgetlength(row_, 0, column)));
+  }
 
   struct Parameter {
     Oid type = 0;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <span>
 
 #include "TempFolder.h"
+#include "archive/Database.h"
 
 namespace {
 
@@ -427,3 +429,67 @@ TEST(Program, AnArchiveThatCannotBeOpenedIsReported) {
   EXPECT_NE(status, 0);
   EXPECT_NE(output.find("cannot open"), std::string::npos) << output;
 }
+
+namespace {
+
+// The test command's PostgreSQL server (scripts/with-postgres.sh), in a schema of the test's own:
+// the same rule as the archive's tests, a missing QUOLAR_TEST_POSTGRES fails and "off" skips.
+class ServerSchema {
+ public:
+  ServerSchema() {
+    const char* server = std::getenv("QUOLAR_TEST_POSTGRES");
+    if (server == nullptr || *server == '\0') {
+      problem = "QUOLAR_TEST_POSTGRES is not set: run the tests through scripts/with-postgres.sh";
+      return;
+    }
+    if (std::string_view(server) == "off") return;
+    admin_ = archive::OpenPostgresDatabase(server);
+    name_ = "program" + std::to_string(getpid());
+    admin_->Execute("CREATE SCHEMA " + name_);
+    connection = std::string(server) + " options='-csearch_path=" + name_ + "'";
+  }
+  ~ServerSchema() {
+    if (admin_) admin_->Execute("DROP SCHEMA " + name_ + " CASCADE");
+  }
+  std::string problem;     // the server is missing when it should be there
+  std::string connection;  // empty: left out on purpose
+
+ private:
+  std::unique_ptr<archive::Database> admin_;
+  std::string name_;
+};
+
+TEST(Program, ImportAndPassesPrintTheSameOnAServerAsOnAFile) {
+  const ServerSchema schema;
+  ASSERT_TRUE(schema.problem.empty()) << schema.problem;
+  if (schema.connection.empty()) GTEST_SKIP() << "QUOLAR_TEST_POSTGRES=off";
+  const TempFolder folder;
+  const std::string viewer = std::string(QUOLAR_VIEWER);
+  const std::string file = " --archive '" + folder.PathOf("archive.sqlite") + "'";
+  const std::string server = " --archive \"" + schema.connection + "\"";
+  for (const std::string& arguments :
+       {" --import '" + std::string(QUOLAR_SAMPLES) + "'", std::string(" --passes"),
+        std::string(" --passes --pass-gap 20")}) {
+    int fileStatus = -1;
+    int serverStatus = -1;
+    const std::string onFile = Output(viewer + arguments + file + " 2>/dev/null", fileStatus);
+    const std::string onServer = Output(viewer + arguments + server + " 2>/dev/null", serverStatus);
+    EXPECT_EQ(fileStatus, 0);
+    EXPECT_EQ(serverStatus, 0);
+    EXPECT_FALSE(onFile.empty());
+    EXPECT_EQ(onServer, onFile) << arguments;
+  }
+}
+
+TEST(Program, AConnectionWithAPasswordIsRefusedWithoutShowingIt) {
+  int status = -1;
+  const std::string output =
+      Output(std::string(QUOLAR_VIEWER) +
+                 " --passes --archive 'postgresql://station:s3cr3t@db.example.org/quolar' 2>&1",
+             status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(output.find("~/.pgpass"), std::string::npos) << output;
+  EXPECT_EQ(output.find("s3cr3t"), std::string::npos) << output;
+}
+
+}  // namespace

@@ -53,6 +53,7 @@ class QuietImport : public archive::ImportListener {};
 enum class Backend { Sqlite, Postgres };
 inline const auto kBackends = ::testing::Values(Backend::Sqlite, Backend::Postgres);
 std::string BackendName(Backend backend);
+inline void PrintTo(Backend backend, std::ostream* out) { *out << BackendName(backend); }
 
 // Everything an archive holds, as lines of text, for comparing two archives (of either kind).
 std::vector<std::string> ArchiveContents(archive::Archive& archive);

@@ -135,6 +135,60 @@ TEST_P(ArchiveTest, AnImportKilledHalfWayEndsLikeOneThatWasNot) {
   }
 }
 
+// Two stations import at once, each its own logs and some of the other's: they end with the
+// archive one import of all the logs gives. Both start on a new archive, so both make its tables.
+TEST_P(ArchiveTest, TwoImportersAtOnceEndLikeOneImportOfAllTheLogs) {
+  const std::vector<std::string> logs = WriteTwoStations(folder, 4, 4800);
+  std::vector<std::string> first;
+  std::vector<std::string> second;
+  for (const std::string& log : logs) {
+    const bool east = log.find("/east/") != std::string::npos;
+    const bool early =
+        log.find("day001") != std::string::npos || log.find("day002") != std::string::npos;
+    if (east || early) first.push_back(log);
+    if (!east || early) second.push_back(log);
+  }
+  const std::string shared = Target("shared.sqlite");
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> children;
+  for (const std::vector<std::string>* own : {&first, &second}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(start[1]);
+      char go = 0;
+      int code = 2;
+      if (read(start[0], &go, 1) == 1) {
+        try {
+          QuietImport quiet;
+          archive::Archive::Open(shared)->ImportLogs(*own, {}, quiet);
+          code = 0;
+        } catch (const std::exception& error) {
+          std::fprintf(stderr, "importer: %s\n", error.what());
+          code = 1;
+        }
+      }
+      _exit(code);
+    }
+    children.push_back(child);
+  }
+  close(start[0]);
+  ASSERT_EQ(write(start[1], "gg", 2), 2);  // both at once
+  close(start[1]);
+  for (const pid_t child : children) {
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  auto together = Open("shared.sqlite");
+  auto alone = Open("alone.sqlite");
+  QuietImport quiet;
+  alone->ImportLogs(logs, {}, quiet);
+  EXPECT_EQ(ArchiveContents(*together), ArchiveContents(*alone));
+  EXPECT_EQ(together->Passes(), alone->Passes());
+}
+
 // Looks at the archive through a second connection while the import is inside a file.
 class LookInside : public archive::ImportListener {
  public:
