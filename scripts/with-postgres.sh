@@ -2,7 +2,8 @@
 # Runs COMMAND... beside a throwaway PostgreSQL server of its own: initdb into a temporary folder,
 # a Unix socket in that folder and no TCP port, trust for local connections; stopped and removed
 # when COMMAND ends, however it ends. COMMAND finds the server in QUOLAR_TEST_POSTGRES (a libpq
-# connection text) and gets the exit code passed through.
+# connection text) and gets the exit code passed through. QUOLAR_POSTGRES_OPTIONS adds server
+# settings ("-c fsync=on" for figures comparable with a file that is synced).
 #
 #   scripts/with-postgres.sh ctest --test-dir build/dev --output-on-failure
 set -euo pipefail
@@ -52,7 +53,7 @@ trap 'exit 130' INT TERM
 }
 # Durability is worth nothing in a server thrown away after the tests.
 "${as_server[@]}" "$bindir/pg_ctl" -D "$data" -l "$folder/server.log" -w \
-  -o "-k $folder -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+  -o "-k $folder -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${QUOLAR_POSTGRES_OPTIONS:-}" \
   start >/dev/null || {
   cat "$folder/server.log" >&2
   exit 1

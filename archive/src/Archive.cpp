@@ -53,18 +53,21 @@ std::vector<Bucket> Archive::Buckets(std::string_view series, double from, doubl
          (to - from) / static_cast<double>(kBucketSeconds[level]) > maxBuckets) {
     ++level;
   }
+  // Only the series' own figures cross from the database.
   auto rows = database_->Prepare(
-      "SELECT start_time, stats FROM buckets WHERE log = ? AND level = ? AND start_time >= ? AND "
-      "start_time < ? ORDER BY start_time");
-  rows->Bind(1, static_cast<int64_t>(LogNumber(place->log)));
-  rows->Bind(2, static_cast<int64_t>(level));
-  rows->Bind(3, BucketStart(from, level));
+      "SELECT start_time, substr(stats, ?, ?) FROM buckets WHERE log = ? AND level = ? AND "
+      "start_time >= ? AND start_time < ? ORDER BY start_time");
+  rows->Bind(1, static_cast<int64_t>(static_cast<size_t>(place->position) * kStatsBytes + 1));
+  rows->Bind(2, static_cast<int64_t>(kStatsBytes));
+  rows->Bind(3, static_cast<int64_t>(LogNumber(place->log)));
+  rows->Bind(4, static_cast<int64_t>(level));
+  rows->Bind(5, BucketStart(from, level));
   // start_time counts whole seconds: below to is below to rounded up.
-  rows->Bind(4, static_cast<int64_t>(std::clamp(std::ceil(to), -9e18, 9e18)));
+  rows->Bind(6, static_cast<int64_t>(std::clamp(std::ceil(to), -9e18, 9e18)));
   std::vector<Bucket> buckets;
   const auto seconds = static_cast<double>(kBucketSeconds[level]);
   while (rows->Step()) {
-    const SeriesFigures stats = DecodeFigures(rows->Bytes(1), static_cast<size_t>(place->position));
+    const SeriesFigures stats = DecodeFigures(rows->Bytes(1), 0);
     if (stats.count <= 0) continue;
     buckets.push_back({static_cast<double>(rows->Integer(0)), seconds,
                        static_cast<int64_t>(stats.count), stats.minimum, stats.maximum,

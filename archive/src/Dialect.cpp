@@ -50,6 +50,7 @@ const Dialect& SqliteDialect() {
       .returningId = "",  // the connection knows the last row it inserted
       .writerTurn = "",   // BEGIN IMMEDIATE holds the one write lock
       .schemaTurn = "",
+      .bucketStorage = "",
       .mayImport = "",  // a file that may be written may be imported into
       .numberedParameters = false,
   };
@@ -68,6 +69,7 @@ const Dialect& PostgresDialect() {
       .writerTurn = "SELECT turn FROM writer_turn FOR UPDATE",
       // Any number of the program's own, the same in every copy of it.
       .schemaTurn = "SELECT pg_advisory_xact_lock(7142061901)",
+      .bucketStorage = "ALTER TABLE buckets SET (toast_tuple_target = 8160)",
       .mayImport =
           "SELECT has_table_privilege('frames', 'INSERT') AND "
           "has_table_privilege('sightings', 'INSERT') AND has_table_privilege('files', 'INSERT') "

@@ -49,7 +49,19 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
       fileId_(fileId),
       stationId_(stationId),
       reduced_(reduced),
-      touched_(touchedTimes) {
+      touched_(touchedTimes),
+      // Ids are given here rather than by the database, so that inserts need no answer back.
+      newFrames_(database,
+                 "INSERT INTO frames (id, time, last_time, payload_hash, stations, line) VALUES ",
+                 "(?, ?, ?, ?, ?, ?)"),
+      newSightings_(database, "INSERT INTO sightings (file_id, line_number, frame_id) VALUES ",
+                    "(?, ?, ?)"),
+      // Typed, since a VALUES list gives its columns no type of their own on every database.
+      changedFrames_(database,
+                     "UPDATE frames SET time = v.column2, last_time = v.column3, stations = "
+                     "v.column4 FROM (VALUES ",
+                     "(CAST(? AS BIGINT), CAST(? AS {REAL}), CAST(? AS {REAL}), ?)",
+                     ") AS v WHERE frames.id = v.column1") {
   const std::string longFrame = "last_time - time > " + std::to_string(kLongFrameSeconds);
   neighbours_ = database.Prepare(
       "SELECT id, time, last_time, payload_hash, stations FROM frames "
@@ -63,19 +75,11 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
   std::string ids = "?";
   for (int i = 1; i < kLinesAtOnce; ++i) ids += ", ?";
   readLines_ = database.Prepare("SELECT id, line FROM frames WHERE id IN (" + ids + ")");
-  // Ids are given here rather than by the database, so that inserts need no answer back.
-  insertFrame_ = database.Prepare(
-      "INSERT INTO frames (id, time, last_time, payload_hash, stations, line) "
-      "VALUES (?, ?, ?, ?, ?, ?)");
-  auto last = database.Prepare("SELECT MAX(id) FROM frames");
-  if (last->Step()) nextId_ = last->Integer(0) + 1;
-  insertSighting_ =
-      database.Prepare("INSERT INTO sightings (file_id, line_number, frame_id) VALUES (?, ?, ?)");
-  updateFrame_ =
-      database.Prepare("UPDATE frames SET time = ?, last_time = ?, stations = ? WHERE id = ?");
   updateFrameLine_ = database.Prepare("UPDATE frames SET line = ? WHERE id = ?");
   removeFrame_ = database.Prepare("DELETE FROM frames WHERE id = ?");
   moveSightings_ = database.Prepare("UPDATE sightings SET frame_id = ? WHERE frame_id = ?");
+  auto last = database.Prepare("SELECT MAX(id) FROM frames");
+  if (last->Step()) nextId_ = last->Integer(0) + 1;
 }
 
 FrameMerger::~FrameMerger() = default;
@@ -107,12 +111,14 @@ void FrameMerger::LoadNeighbours(std::span<const Sighting> batch) {
     if (s.time && s.hasPayload) times.push_back(*s.time);
   }
   std::sort(times.begin(), times.end());
-  // One look per run of close times, wide enough for a frame that started up to a long span
-  // earlier; longer frames come from their own index.
+  // One look per run of times, wide enough for a frame that started up to a long span earlier;
+  // longer frames come from their own index. Times within hours of each other share a look: on
+  // a server a round trip costs more than the few frames between passes.
   const double reach = kSameFrameSeconds + kLongFrameSeconds;
+  constexpr double kOneLook = 6 * 3600;
   for (size_t first = 0; first < times.size();) {
     size_t last = first;
-    while (last + 1 < times.size() && times[last + 1] - times[last] <= 2 * reach) ++last;
+    while (last + 1 < times.size() && times[last + 1] - times[last] <= kOneLook) ++last;
     LoadFrames(*neighbours_, times[first] - reach, times[last] + kSameFrameSeconds);
     LoadFrames(*longNeighbours_, times[first] - kSameFrameSeconds, times[last] + kSameFrameSeconds);
     first = last + 1;
@@ -209,18 +215,13 @@ void FrameMerger::Reduce(bool add, double time, std::string_view line) {
 
 int64_t FrameMerger::InsertFrame(const Sighting& sighting) {
   const int64_t id = nextId_++;
-  insertFrame_->Reset();
-  insertFrame_->Bind(1, id);
-  insertFrame_->Bind(2, sighting.time);
-  insertFrame_->Bind(3, sighting.time);
+  newFrames_.Add(id).Add(sighting.time).Add(sighting.time);
   if (sighting.hasPayload) {
-    insertFrame_->Bind(4, PayloadKey(sighting.payloadHash));
+    newFrames_.Add(PayloadKey(sighting.payloadHash));
   } else {
-    insertFrame_->BindNull(4);
+    newFrames_.AddNull();
   }
-  insertFrame_->Bind(5, std::to_string(stationId_));
-  insertFrame_->BindBlobInPlace(6, sighting.line);
-  insertFrame_->Step();
+  newFrames_.AddText(std::to_string(stationId_)).AddBlob(sighting.line).EndRow();
   ++framesNew_;
   if (sighting.time) {
     touched_.push_back(*sighting.time);
@@ -259,6 +260,9 @@ void FrameMerger::Join(Frame& frame, const Sighting& sighting) {
 }
 
 void FrameMerger::Absorb(Frame& into, Frame& other) {
+  // The rows removed and moved below may be among those gathered.
+  newFrames_.Flush();
+  newSightings_.Flush();
   // into is the earlier frame; the kept line is the smaller (time, line) of the two.
   const bool otherKept =
       other.time < into.time || (other.time == into.time && LineOf(other) < LineOf(into));
@@ -300,24 +304,18 @@ void FrameMerger::Take(std::span<const Sighting> batch) {
       Join(frame, sighting);
       frameId = frame.id;
     }
-    insertSighting_->Reset();
-    insertSighting_->Bind(1, fileId_);
-    insertSighting_->Bind(2, static_cast<int64_t>(sighting.lineNumber));
-    insertSighting_->Bind(3, frameId);
-    insertSighting_->Step();
+    newSightings_.Add(fileId_).Add(static_cast<int64_t>(sighting.lineNumber)).Add(frameId).EndRow();
   }
+  newFrames_.Flush();
   WriteChanged();
+  newSightings_.Flush();
 }
 
 void FrameMerger::WriteChanged() {
   for (Frame& frame : frames_) {
     if (!frame.changed || frame.removed) continue;
-    updateFrame_->Reset();
-    updateFrame_->Bind(1, frame.time);
-    updateFrame_->Bind(2, frame.last);
-    updateFrame_->Bind(3, StationSetText(frame.stations));
-    updateFrame_->Bind(4, frame.id);
-    updateFrame_->Step();
+    changedFrames_.Add(frame.id).Add(frame.time).Add(frame.last);
+    changedFrames_.AddText(StationSetText(frame.stations)).EndRow();
     if (frame.lineChanged) {
       updateFrameLine_->Reset();
       updateFrameLine_->BindBlob(1, frame.line);
@@ -326,6 +324,7 @@ void FrameMerger::WriteChanged() {
     }
     frame.changed = frame.lineChanged = false;
   }
+  changedFrames_.Flush();
 }
 
 }  // namespace archive

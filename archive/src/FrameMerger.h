@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ReducedData.h"
+#include "RowBatch.h"
 #include "archive/Database.h"
 
 namespace archive {
@@ -103,8 +104,11 @@ class FrameMerger {
   int64_t nextId_ = 1;  // frames are numbered here, under the writer's turn
   int64_t framesNew_ = 0;
   int64_t framesDuplicate_ = 0;
-  std::unique_ptr<Statement> neighbours_, longNeighbours_, readLine_, readLines_, insertFrame_,
-      insertSighting_, updateFrame_, updateFrameLine_, removeFrame_, moveSightings_;
+  RowBatch newFrames_;
+  RowBatch newSightings_;
+  RowBatch changedFrames_;
+  std::unique_ptr<Statement> neighbours_, longNeighbours_, readLine_, readLines_, updateFrameLine_,
+      removeFrame_, moveSightings_;
 };
 
 // The hash under which frames of a payload are found (XXH3, 64 bits, as a signed database integer).

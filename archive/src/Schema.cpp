@@ -95,6 +95,8 @@ DatabaseError NewerArchive(int version) {
 // rows are counted again once the series are known.
 void ToVersion3(Database& database) {
   database.Execute("DELETE FROM archive_info WHERE key = 'series'");
+  const std::string_view storage = database.SqlDialect().bucketStorage;
+  if (!storage.empty()) database.Execute(storage);
 }
 
 using Step = void (*)(Database&);

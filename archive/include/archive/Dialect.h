@@ -28,6 +28,9 @@ struct Dialect {
   // Run first in the transaction that makes or upgrades the tables, so that two programs opening
   // a new archive at once make it once. Empty where a writing transaction excludes the other.
   std::string_view schemaTurn;
+  // Run once the reduced data's table is made: keeps its rows, a few kilobytes each, whole in
+  // the table, so that one series' figures are read without gathering the row from elsewhere.
+  std::string_view bucketStorage;
   // One row, one column: true when the connection's role may import (add frames, entries and
   // files, and take the writer's turn). Empty where the connection alone decides.
   std::string_view mayImport;
