@@ -143,6 +143,8 @@ void PrepareSchema(Database& database) {
   // Another program may have made or upgraded them meanwhile.
   const int version = StoredSchemaVersion(database);
   if (version < 0 || version > kSchemaVersion) throw NewerArchive(version);
+  // An upgrade rewrites derived rows: importers at work wait for it, as for each other.
+  if (version > 0 && !dialect.writerTurn.empty()) database.Execute(dialect.writerTurn);
   for (int next = version; next < kSchemaVersion; ++next) {
     kSteps[static_cast<size_t>(next)](database);
     SetVersion(database, next + 1);
