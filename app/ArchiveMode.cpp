@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "archive/Connection.h"
 #include "telemetry/UtcTime.h"
 
 namespace app {
@@ -52,10 +53,12 @@ class ProgressOnStandardError : public archive::ImportListener {
 };
 
 std::unique_ptr<archive::Archive> OpenArchive(const Options& options) {
-  const QString path = ArchivePath(options);
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  const std::string target = ArchiveTarget(options).toStdString();
+  if (archive::KindOf(target) == archive::ArchiveKind::SqliteFile) {
+    QDir().mkpath(QFileInfo(QString::fromStdString(target)).absolutePath());
+  }
   try {
-    return archive::Archive::OpenSqlite(path.toStdString());
+    return archive::Archive::Open(target);
   } catch (const archive::DatabaseError& error) {
     std::fprintf(stderr, "quolar-viewer: %s\n", error.what());
     return nullptr;
@@ -69,7 +72,7 @@ void Print(const QByteArray& json) {
 
 }  // namespace
 
-QString ArchivePath(const Options& options) {
+QString ArchiveTarget(const Options& options) {
   if (!options.archivePath.isEmpty()) return options.archivePath;
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
          "/quolar-viewer/archive.sqlite";
@@ -106,6 +109,18 @@ QByteArray PassesJson(const std::vector<archive::Pass>& passes) {
 int RunImport(const Options& options) {
   const std::unique_ptr<archive::Archive> archive = OpenArchive(options);
   if (!archive) return 1;
+  try {
+    if (!archive->MayImport()) {
+      std::fprintf(stderr,
+                   "quolar-viewer: %s may only be read through this connection: import through a "
+                   "connection whose role may add frames\n",
+                   archive::ShownTarget(ArchiveTarget(options).toStdString()).c_str());
+      return 1;
+    }
+  } catch (const archive::DatabaseError& error) {
+    std::fprintf(stderr, "quolar-viewer: %s\n", error.what());
+    return 1;
+  }
   std::vector<std::string> folders;
   for (const QString& folder : options.importFolders) folders.push_back(folder.toStdString());
   archive::ImportOptions importOptions;
@@ -115,8 +130,8 @@ int RunImport(const Options& options) {
     Print(ImportSummaryJson(archive->Import(folders, importOptions, progress)));
   } catch (const archive::DatabaseError& error) {
     std::fprintf(stderr,
-                 "\nquolar-viewer: the import stopped: %s (every file finished before "
-                 "is in the archive)\n",
+                 "\nquolar-viewer: the import stopped: %s (every file finished before is in "
+                 "the archive; run the import again to go on from there)\n",
                  error.what());
     return 1;
   }

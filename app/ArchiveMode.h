@@ -9,9 +9,9 @@
 
 namespace app {
 
-// The archive of the command line: --archive PATH, or archive.sqlite in the user's data folder
-// ($XDG_DATA_HOME/quolar-viewer/), whose folder is made when missing.
-QString ArchivePath(const Options& options);
+// The archive of the command line: --archive PATH or CONNECTION, or archive.sqlite in the user's
+// data folder ($XDG_DATA_HOME/quolar-viewer/), whose folder is made when missing.
+QString ArchiveTarget(const Options& options);
 
 // The one-line JSON of --import and the array of --passes, keys in the order the manual gives.
 QByteArray ImportSummaryJson(const archive::ImportSummary& summary);

@@ -115,8 +115,11 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   const QCommandLineOption passGap(
       "pass-gap", "Seconds without a frame that end a pass (default 600).", "S", "600");
   const QCommandLineOption archive(
-      "archive", "The archive file (default: archive.sqlite in $XDG_DATA_HOME/quolar-viewer/).",
-      "PATH");
+      "archive",
+      "The archive: a SQLite file (default: archive.sqlite in $XDG_DATA_HOME/quolar-viewer/) or a "
+      "PostgreSQL connection (postgresql://HOST/DB, service=NAME); its password belongs in "
+      "~/.pgpass or the service file, never here.",
+      "PATH|CONNECTION");
   parser.addOptions({dumpJson, screenshot, tab,         field,  about,      follow, timeAxis,
                      eclipse,  limits,     chartWindow, layout, saveLayout, csv,    fields,
                      channels, import,     station,     passes, passGap,    archive});

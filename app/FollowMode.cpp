@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -119,8 +120,13 @@ class FollowSession : public QObject {
     // A last look that takes an unfinished last line too, as --dump-json would.
     document_.LookForAppended(UnfinishedLine::Take);
     document_.WaitUntilRead();
-    PrintLine(LogSetJson(document_.Store(), messages_));
-    QCoreApplication::exit(0);
+    QFile out;
+    const bool written =
+        out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+        WriteLogSetJson(document_.Store(), messages_, out, QJsonDocument::Compact) &&
+        out.write("\n", 1) == 1 && std::fflush(stdout) == 0;
+    if (!written) std::fprintf(stderr, "quolar-viewer: cannot write the JSON to standard output\n");
+    QCoreApplication::exit(written ? 0 : 1);
   }
 
   viewer::LogDocument document_;

@@ -4,8 +4,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <functional>
+#include <map>
 #include <memory>
 
+#include "JsonStream.h"
 #include "telemetry/CodePage.h"
 #include "telemetry/LogSet.h"
 #include "telemetry/LogTypes.h"
@@ -21,27 +24,38 @@ QString LogText(std::string_view bytes) {
   return QString::fromStdString(DecodeCodePage(CodePage::Windows1252, bytes));
 }
 
-QJsonArray RealtimeRecords(const TelemetryStore& store) {
-  QJsonArray records;
+void WriteRealtimeRecords(JsonStream& json, const TelemetryStore& store) {
+  json.BeginArray();
+  std::string label;
   for (int slot = 1; slot <= store.StoredCount(LogKind::Realtime); ++slot) {
-    records.append(RealtimeRecordJson(store.Realtime(slot)));
+    const RealtimeRecord& record = store.Realtime(slot);
+    json.BeginObject();
+    json.Key("fields").BeginArray();
+    for (int c = 0; c < kRealtimeFieldCount; ++c) json.LogText(record.Field(c));
+    json.End();
+    record.TimeLabelInto(label);
+    json.Key("time_label").LogText(label);
+    json.End();
   }
-  return records;
+  json.End();
 }
 
-QJsonArray EntryRecords(const TelemetryStore& store, LogKind log) {
-  QJsonArray records;
+void WriteEntryRecords(JsonStream& json, const TelemetryStore& store, LogKind log) {
+  json.BeginArray();
   for (int slot = 1; slot <= store.StoredCount(log); ++slot) {
     const EntryRecord record = store.Entry(log, slot);
-    QJsonArray values;
-    for (size_t k = 1; k < record.Values.size(); ++k) values.append(record.Values[k]);
-    records.append(QJsonObject{{"time_label", LogText(record.TimeLabel)}, {"values", values}});
+    json.BeginObject();
+    json.Key("time_label").LogText(record.TimeLabel);
+    json.Key("values").BeginArray();
+    for (size_t k = 1; k < record.Values.size(); ++k) json.Number(record.Values[k]);
+    json.End();
+    json.End();
   }
-  return records;
+  json.End();
 }
 
-QString Key(const LogType& type, const char* suffix = "") {
-  return QString::fromUtf8(type.key.data(), static_cast<qsizetype>(type.key.size())) + suffix;
+std::string Key(const LogType& type, const char* suffix = "") {
+  return std::string(type.key) + suffix;
 }
 
 QJsonArray FitterSlots(const FitterMessages& fitter) {
@@ -57,13 +71,15 @@ QJsonObject Report(const TelemetryStore& store) {
   for (const LogType& type : LogTypes()) {
     const LogReport& log = store.State().Report(type.kind);
     if (type.layout == RecordLayout::Frame) {
-      report.insert(Key(type), QJsonObject{{"skipped_lines", log.skippedLines},
-                                           {"short_lines", log.shortLines},
-                                           {"beyond_capacity", log.beyondCapacity},
-                                           {"bad_hex_pairs", log.badHexPairs}});
+      report.insert(QString::fromStdString(Key(type)),
+                    QJsonObject{{"skipped_lines", log.skippedLines},
+                                {"short_lines", log.shortLines},
+                                {"beyond_capacity", log.beyondCapacity},
+                                {"bad_hex_pairs", log.badHexPairs}});
     } else {
-      report.insert(Key(type), QJsonObject{{"short_entries", log.shortLines},
-                                           {"beyond_capacity", log.beyondCapacity}});
+      report.insert(
+          QString::fromStdString(Key(type)),
+          QJsonObject{{"short_entries", log.shortLines}, {"beyond_capacity", log.beyondCapacity}});
     }
   }
   return report;
@@ -99,33 +115,52 @@ QJsonObject FitterSlotJson(const FitterMessages& fitter, int frame) {
           {"debug_colour", slot.debugColour}};
 }
 
-QJsonObject LogSetJson(const TelemetryStore& store, const QJsonArray& messages) {
-  QJsonArray diagnostics;
-  for (const std::string& line : store.State().Fitter.Diagnostics()) {
-    diagnostics.append(LogText(line));
-  }
-  QJsonObject set{
-      {"fitter_messages", FitterSlots(store.State().Fitter)},
-      {"diagnostics", diagnostics},
-      {"current_log_path", QString::fromStdString(store.State().CurrentLogPath)},
-      {"messages", messages},
-      {"report", Report(store)},
+bool WriteLogSetJson(const TelemetryStore& store, const QJsonArray& messages, QIODevice& out,
+                     QJsonDocument::JsonFormat format) {
+  // The members in the order a QJsonObject keeps them: by key.
+  const ReaderState& state = store.State();
+  std::map<std::string, std::function<void(JsonStream&)>> members{
+      {"current_log_path",
+       [&](JsonStream& json) { json.Value(QString::fromStdString(state.CurrentLogPath)); }},
+      {"diagnostics",
+       [&](JsonStream& json) {
+         json.BeginArray();
+         for (const std::string& line : state.Fitter.Diagnostics()) json.LogText(line);
+         json.End();
+       }},
+      {"fitter_messages", [&](JsonStream& json) { json.Value(FitterSlots(state.Fitter)); }},
+      {"messages", [&](JsonStream& json) { json.Value(messages); }},
+      {"report", [&](JsonStream& json) { json.Value(Report(store)); }},
   };
   for (const LogType& type : LogTypes()) {
-    set.insert(Key(type, "_count"), store.Count(type.kind));
-    set.insert(Key(type), type.layout == RecordLayout::Frame ? RealtimeRecords(store)
-                                                             : EntryRecords(store, type.kind));
+    members[Key(type, "_count")] = [&store, kind = type.kind](JsonStream& json) {
+      json.Value(store.Count(kind));
+    };
+    members[Key(type)] = [&store, &type](JsonStream& json) {
+      if (type.layout == RecordLayout::Frame) {
+        WriteRealtimeRecords(json, store);
+      } else {
+        WriteEntryRecords(json, store, type.kind);
+      }
+    };
   }
-  return set;
+  JsonStream json(out, format);
+  json.BeginObject();
+  for (const auto& [key, write] : members) {
+    json.Key(key);
+    write(json);
+  }
+  json.End();
+  return json.Flush();
 }
 
-QByteArray DumpLogSetAsJson(std::vector<std::string> realtimeLogs, int32_t capacity) {
+bool DumpLogSetAsJson(std::vector<std::string> realtimeLogs, int32_t capacity, QIODevice& out) {
   auto store = std::make_unique<TelemetryStore>(capacity);
   MessageCollector collector;
   store->State().ResetCounts();
   SortAsFileList(realtimeLogs);
   ReadLogSet(realtimeLogs, *store, collector);
-  return QJsonDocument(LogSetJson(*store, collector.messages)).toJson(QJsonDocument::Indented);
+  return WriteLogSetJson(*store, collector.messages, out, QJsonDocument::Indented);
 }
 
 }  // namespace app

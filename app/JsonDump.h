@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <string>
 #include <vector>
@@ -24,14 +26,16 @@ class MessageCollector : public telemetry::LoadListener {
 QJsonObject RealtimeRecordJson(const telemetry::RealtimeRecord& record);
 // One message slot: {"slot", "frame", "text", "charset", "direction", "debug_colour"}.
 QJsonObject FitterSlotJson(const telemetry::FitterMessages& fitter, int frame);
-// The loaded telemetry as one object: counts, every stored record, the message slots, the
-// diagnostic list, the current log path, the messages the load showed and its report.
-QJsonObject LogSetJson(const telemetry::TelemetryStore& store, const QJsonArray& messages);
+// The loaded telemetry as one JSON document, written as it goes (a large set is never held as a
+// whole): counts, every stored record, the message slots, the diagnostic list, the current log
+// path, the messages the load showed and its report. The bytes are those QJsonDocument would
+// write in the format. False when the device refused to write.
+bool WriteLogSetJson(const telemetry::TelemetryStore& store, const QJsonArray& messages,
+                     QIODevice& out, QJsonDocument::JsonFormat format);
 
 // Runs the Open Log File flow headless on the given real-time logs (sorted as the file list
-// sorts them, counts reset once) into tables of the given size, and returns the loaded
-// telemetry as one indented JSON object.
-QByteArray DumpLogSetAsJson(std::vector<std::string> realtimeLogs,
-                            int32_t capacity = telemetry::kDefaultTableSlots);
+// sorts them, counts reset once) into tables of the given size, and writes the loaded telemetry
+// as one indented JSON document. False when the device refused to write.
+bool DumpLogSetAsJson(std::vector<std::string> realtimeLogs, int32_t capacity, QIODevice& out);
 
 }  // namespace app

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
@@ -59,13 +60,13 @@ void ReadSettingsFiles(viewer::MainWindow& window, const app::Options& options) 
 viewer::ChartWindow* OpenChartWindow(viewer::MainWindow& window, const app::Options& options) {
   if (!options.ChartWindowWanted()) return nullptr;
   viewer::ChartWindow& charts = window.ShowChartWindow();
-  if (options.chartFields) {
-    viewer::ChartLayout layout = viewer::LayoutFromFieldList(*options.chartFields);
-    layout.timeAxis = options.timeAxis;
-    charts.ApplyLayout(layout);
-  } else if (!charts.OpenLayout(options.layoutPath)) {
-    return nullptr;
-  }
+  std::optional<viewer::ChartLayout> layout =
+      options.chartFields ? viewer::LayoutFromFieldList(*options.chartFields)
+                          : charts.ReadLayout(options.layoutPath);
+  if (!layout) return nullptr;
+  // An option given on the command line wins over the layout.
+  if (options.timeAxis) layout = viewer::WithTimeAxis(std::move(*layout), true);
+  charts.ApplyLayout(*layout);
   if (!options.saveLayoutPath.isEmpty() && !charts.SaveLayout(options.saveLayoutPath)) {
     return nullptr;
   }
@@ -113,9 +114,15 @@ int main(int argc, char* argv[]) {
 
   if (options->mode == app::Options::Mode::DumpJson) {
     QCoreApplication core(argc, argv);
-    const QByteArray json = app::DumpLogSetAsJson(
-        ToPaths(options->logs), app::ConfiguredRecords(QCoreApplication::applicationDirPath()));
-    std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !app::DumpLogSetAsJson(ToPaths(options->logs),
+                               app::ConfiguredRecords(QCoreApplication::applicationDirPath()),
+                               out) ||
+        std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "quolar-viewer: cannot write the JSON to standard output\n");
+      return 1;
+    }
     return 0;
   }
   if (options->mode == app::Options::Mode::Csv) {

@@ -18,6 +18,10 @@ const Figure kFigures[] = {
     {"one field over the whole mission", "WholeMissionField", nullptr, 16.0},
     {"one field over one day", "OneDayOfAField", nullptr, 16.0},
     {"the records of one pass", "RecordsOfAPass", nullptr, 16.0},
+    {"import of the same into PostgreSQL vs into SQLite", "ImportStationSetsPostgres/iterations:1",
+     "ImportStationSets/iterations:1", 2.0},
+    {"one field over the whole mission, PostgreSQL vs SQLite", "WholeMissionFieldPostgres",
+     "WholeMissionField", 2.0},
 };
 
 }  // namespace

@@ -108,6 +108,44 @@ void OneDayOfAField(benchmark::State& state) {
 }
 BENCHMARK(OneDayOfAField)->Unit(benchmark::kMillisecond);
 
+// The same on a PostgreSQL server: QUOLAR_BENCH_POSTGRES names it (scripts/bench.sh starts a
+// throwaway one with scripts/with-postgres.sh); the archive lives in a schema of its own.
+const char* PostgresServer() { return std::getenv("QUOLAR_BENCH_POSTGRES"); }
+constexpr char kBenchSchema[] = "quolar_bench";
+
+std::string PostgresArchive() {
+  return std::string(PostgresServer()) + " options='-csearch_path=" + kBenchSchema + "'";
+}
+
+void ImportStationSetsPostgres(benchmark::State& state) {
+  if (PostgresServer() == nullptr) return state.SkipWithError("QUOLAR_BENCH_POSTGRES is not set");
+  for (auto _ : state) {
+    state.PauseTiming();
+    archive::OpenPostgresDatabase(PostgresServer())
+        ->Execute(std::string("DROP SCHEMA IF EXISTS ") + kBenchSchema +
+                  " CASCADE; CREATE SCHEMA " + kBenchSchema);
+    state.ResumeTiming();
+    Quiet quiet;
+    const archive::ImportSummary summary =
+        archive::Archive::Open(PostgresArchive())->Import({bench::StationSetsFolder()}, {}, quiet);
+    state.counters["frames_new"] = static_cast<double>(summary.framesNew);
+    state.counters["frames_duplicate"] = static_cast<double>(summary.framesDuplicate);
+  }
+}
+BENCHMARK(ImportStationSetsPostgres)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void WholeMissionFieldPostgres(benchmark::State& state) {
+  if (PostgresServer() == nullptr) return state.SkipWithError("QUOLAR_BENCH_POSTGRES is not set");
+  auto archive = archive::Archive::Open(PostgresArchive());
+  const std::vector<archive::Pass> passes = archive->Passes();
+  for (auto _ : state) {
+    const std::vector<archive::Bucket> buckets =
+        archive->Buckets("BattVolt0", passes.front().start, passes.back().end + 1, 2000);
+    state.counters["buckets"] = static_cast<double>(buckets.size());
+  }
+}
+BENCHMARK(WholeMissionFieldPostgres)->Unit(benchmark::kMillisecond);
+
 void RecordsOfAPass(benchmark::State& state) {
   auto archive = archive::Archive::OpenSqlite(bench::ArchivePath());
   const archive::Pass pass = archive->Passes()[10];

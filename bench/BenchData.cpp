@@ -38,6 +38,12 @@ const std::string& MillionLog() {
   return log;
 }
 
+const std::string& DumpLog() {
+  static const std::string log =
+      GivenOrWritten("QUOLAR_BENCH_DUMP_LOG", "quolar-bench-dump", kDumpFrames);
+  return log;
+}
+
 size_t ReadAndSplit(const std::string& path) {
   telemetry::LineReader reader(path);
   std::string_view line;
@@ -65,13 +71,20 @@ const telemetry::TelemetryStore& LoadedStore() {
   return *store;
 }
 
-long ResidentBytes() {
+namespace {
+
+long StatusBytes(const std::string& key) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6) * 1024;
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size()) * 1024;
   }
   return 0;
 }
+
+}  // namespace
+
+long ResidentBytes() { return StatusBytes("VmRSS:"); }
+long PeakResidentBytes() { return StatusBytes("VmHWM:"); }
 
 }  // namespace bench

@@ -8,6 +8,7 @@ namespace bench {
 
 inline constexpr int kRecords = 50000;
 inline constexpr int kMillion = 1000000;
+inline constexpr int kDumpFrames = 150000;
 
 // The real-time log of the benchmark set: $QUOLAR_BENCH_LOG when set, else a 50,000 x 3 set
 // written once into a temporary folder by the sample generator.
@@ -17,13 +18,19 @@ const std::string& BenchLog();
 // once into a temporary folder (about 500 MB).
 const std::string& MillionLog();
 
+// The real-time log of a 150,000 x 3 set for --dump-json: $QUOLAR_BENCH_DUMP_LOG when set, else
+// written once into a temporary folder (about 77 MB).
+const std::string& DumpLog();
+
 // Reads a file and splits every line at commas, touching every field, storing nothing: what
 // any reader must do, the baseline of the reading figures. Returns a checksum.
 size_t ReadAndSplit(const std::string& path);
 // The benchmark set, read once headless and kept for every benchmark that only reads it.
 const telemetry::TelemetryStore& LoadedStore();
 
-// Resident memory of this process in bytes, from the kernel's accounting.
+// Resident memory of this process in bytes, from the kernel's accounting: now, and the most it
+// has held.
 long ResidentBytes();
+long PeakResidentBytes();
 
 }  // namespace bench

@@ -38,6 +38,8 @@ const Figure kFigures[] = {
     {"chart window, 6 x 50,000 points, zoom", "ChartWindowSixPlotsZoomReplot", nullptr, 16.0},
     {"channel vs plain field, 1,000,000", "ChannelMillion", "PlainFieldMillion", 3.0},
     {"channel, one appended record vs all", "ChannelAppendOne", "ChannelMillion", 0.01},
+    {"--dump-json of 150,000 x 3 vs its read", "DumpJson/iterations:3",
+     "DumpReadAlone/iterations:3", 2.0},
     {"chart window, a frame appended, records", "ChartWindowAppendOne/0",
      "ChartWindowReadSixSeries/0", 0.05},
     {"chart window, a frame appended, UTC", "ChartWindowAppendOne/1", "ChartWindowReadSixSeries/1",

@@ -1,12 +1,18 @@
 // Prints the resident memory of the viewer with empty tables and a window, and after the
 // 50,000 x 3 benchmark set is loaded, beside the size of the set's files. With --million, the
-// memory a headless read of the 1,000,000 x 3 set adds with RECORDS=1000000 instead.
+// memory a headless read of the 1,000,000 x 3 set adds with RECORDS=1000000 instead. With
+// --dump-json, the most a --dump-json of the 150,000 x 3 set holds against a read of it alone.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QFile>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "BenchData.h"
+#include "JsonDump.h"
 #include "telemetry/LogSet.h"
 #include "viewer/LogDocument.h"
 #include "viewer/MainWindow.h"
@@ -37,10 +43,53 @@ int ProbeMillion() {
   return 0;
 }
 
+// The most resident memory a child process holds while it does the work: each run starts from
+// the same process, so the two peaks compare.
+template <typename Work>
+double PeakMegabytesOf(Work work) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return 0;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    work();
+    const long peak = bench::PeakResidentBytes();
+    [[maybe_unused]] const auto written = ::write(pipe[1], &peak, sizeof peak);
+    ::_exit(0);
+  }
+  ::close(pipe[1]);
+  long peak = 0;
+  if (child < 0 || ::read(pipe[0], &peak, sizeof peak) != sizeof peak) peak = 0;
+  ::close(pipe[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return static_cast<double>(peak) / 1048576.0;
+}
+
+int ProbeDump() {
+  const std::string log = bench::DumpLog();  // written before we measure
+  const double read = PeakMegabytesOf([&log] {
+    auto store = std::make_unique<telemetry::TelemetryStore>(bench::kDumpFrames);
+    app::MessageCollector collector;
+    store->State().ResetCounts();
+    telemetry::ReadLogSet({log}, *store, collector);
+  });
+  const double dump = PeakMegabytesOf([&log] {
+    QFile nowhere("/dev/null");
+    nowhere.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    app::DumpLogSetAsJson({log}, bench::kDumpFrames, nowhere);
+  });
+  std::printf("%-36s %9.1f MB\n", "peak, reading 150,000 x 3", read);
+  std::printf("%-36s %9.1f MB  <= 1.5 x the read (ratio %.2f) %s\n",
+              "peak, --dump-json of 150,000 x 3", dump, dump / read,
+              dump <= 1.5 * read ? "met" : "MISSED");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--million") return ProbeMillion();
+  if (argc > 1 && std::string(argv[1]) == "--dump-json") return ProbeDump();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const std::string log = bench::BenchLog();  // written before we measure
   QApplication application(argc, argv);

@@ -1,5 +1,5 @@
 // limits.ini parsing on any text: it never fails hard, keeps only fields that have values and
-// finite limits, and notes each faulty line once, in order, by a number the text has.
+// finite limits in order, and notes each faulty line once, in order, by a number the text has.
 #include <cmath>
 
 #include "FuzzSupport.h"
@@ -15,8 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [index, limits] : result.limits.fields) {
     const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
     fuzz::Require(field != nullptr && field->charted, "limits only for fields with values");
-    for (const auto& limit : {limits.warnLow, limits.warnHigh, limits.alarmLow, limits.alarmHigh}) {
-      fuzz::Require(!limit || std::isfinite(*limit), "every limit is a finite number");
+    const std::optional<double> ordered[] = {limits.alarmLow, limits.warnLow, limits.warnHigh,
+                                             limits.alarmHigh};
+    for (size_t i = 0; i < std::size(ordered); ++i) {
+      fuzz::Require(!ordered[i] || std::isfinite(*ordered[i]), "every limit is a finite number");
+      for (size_t k = i + 1; k < std::size(ordered); ++k) {
+        fuzz::Require(!ordered[i] || !ordered[k] || *ordered[i] <= *ordered[k],
+                      "alarm_low <= warn_low <= warn_high <= alarm_high");
+      }
     }
   }
   int previous = 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the benchmarks, writes a 50,000 x 3 and a 1,000,000 x 3 log set and 300 log sets of two
-# stations (1,000,000 frame lines) with the sample generator into a temporary folder (a few
-# minutes, about 870 MB, and the archive built from the stations' sets, about 440 MB), and prints
-# every figure with its ratio. Extra arguments go to Google Benchmark.
+# Builds the benchmarks, writes a 50,000 x 3, a 1,000,000 x 3 and a 150,000 x 3 log set and 300 log
+# sets of two stations (1,000,000 frame lines) with the sample generator into a temporary folder (a
+# few minutes, about 950 MB, and the archive built from the stations' sets, about 440 MB), and
+# prints every figure with its ratio. Extra arguments go to Google Benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -21,6 +21,9 @@ mkdir "$set_folder/million"
 build/bench/bin/quolar-samplegen --out "$set_folder/million" --name pass \
   --frames 1000000 --wod 1000000 --hrd 1000000 >/dev/null
 export QUOLAR_BENCH_MILLION_LOG="$set_folder/million/pass_rt.log"
+build/bench/bin/quolar-samplegen --out "$set_folder/dump" --name pass \
+  --frames 150000 --wod 150000 --hrd 150000 >/dev/null
+export QUOLAR_BENCH_DUMP_LOG="$set_folder/dump/pass_rt.log"
 build/bench/bin/quolar-samplegen --out "$set_folder/stations" --station-sets 300 \
   --frames 1000000 >/dev/null
 export QUOLAR_BENCH_STATION_SETS="$set_folder/stations"
@@ -29,5 +32,10 @@ build/bench/bin/quolar-bench --benchmark_min_time=0.5 "$@"
 echo
 build/bench/bin/quolar-memory-probe
 build/bench/bin/quolar-memory-probe --million
+build/bench/bin/quolar-memory-probe --dump-json
 echo
-build/bench/bin/quolar-archive-bench --benchmark_min_time=0.5 "$@"
+# The archive on PostgreSQL against SQLite, on a throwaway server that syncs as SQLite's WAL does
+# (at checkpoints, not at every commit).
+QUOLAR_POSTGRES_OPTIONS="-c fsync=on -c full_page_writes=on" scripts/with-postgres.sh \
+  bash -c 'QUOLAR_BENCH_POSTGRES="$QUOLAR_TEST_POSTGRES" exec "$@"' bench \
+  build/bench/bin/quolar-archive-bench --benchmark_min_time=0.5 "$@"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once plainly, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer; packages the tested build and runs the unpacked package on the
-# samples; cross-builds the core for Windows and runs its tests under Wine. Fails on the first
-# failing step.
+# samples; cross-builds the core for Windows and runs its tests under Wine. The ctest runs have a
+# throwaway PostgreSQL server of their own (scripts/with-postgres.sh), for the archive's tests on
+# PostgreSQL. Fails on the first failing step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,7 +13,7 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 echo "== build and test"
 scripts/build.sh build/test
-ctest --test-dir build/test --output-on-failure -j2
+scripts/with-postgres.sh ctest --test-dir build/test --output-on-failure -j2
 
 echo "== Debian package of the tested build"
 scripts/package.sh build/test
@@ -44,4 +45,4 @@ BUILD_TYPE=Debug scripts/build.sh build/sanitize -DQUOLAR_SANITIZE=ON -DQUOLAR_B
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j2
+  scripts/with-postgres.sh ctest --test-dir build/sanitize --output-on-failure -j2

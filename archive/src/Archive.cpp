@@ -1,6 +1,9 @@
 #include "archive/Archive.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "archive/Connection.h"
 
 #include "EntryValues.h"
 #include "PassSegments.h"
@@ -22,6 +25,23 @@ std::unique_ptr<Archive> Archive::OpenSqlite(const std::string& path) {
   return std::make_unique<Archive>(OpenSqliteDatabase(path));
 }
 
+std::unique_ptr<Database> OpenDatabase(const std::string& target) {
+  return KindOf(target) == ArchiveKind::PostgresServer ? OpenPostgresDatabase(target)
+                                                       : OpenSqliteDatabase(target);
+}
+
+std::unique_ptr<Archive> Archive::Open(const std::string& target) {
+  return std::make_unique<Archive>(OpenDatabase(target));
+}
+
+bool Archive::MayImport() {
+  if (database_->ReadOnly()) return false;
+  const std::string_view check = database_->SqlDialect().mayImport;
+  if (check.empty()) return true;
+  auto may = database_->Prepare(check);
+  return may->Step() && may->Integer(0) != 0;
+}
+
 std::vector<Pass> Archive::Passes(double passGap) { return ListPasses(*database_, passGap); }
 
 std::vector<Bucket> Archive::Buckets(std::string_view series, double from, double to,
@@ -33,17 +53,21 @@ std::vector<Bucket> Archive::Buckets(std::string_view series, double from, doubl
          (to - from) / static_cast<double>(kBucketSeconds[level]) > maxBuckets) {
     ++level;
   }
+  // Only the series' own figures cross from the database.
   auto rows = database_->Prepare(
-      "SELECT start_time, stats FROM buckets WHERE log = ? AND level = ? AND start_time >= ? AND "
-      "start_time < ? ORDER BY start_time");
-  rows->Bind(1, static_cast<int64_t>(LogNumber(place->log)));
-  rows->Bind(2, static_cast<int64_t>(level));
-  rows->Bind(3, BucketStart(from, level));
-  rows->Bind(4, to);
+      "SELECT start_time, substr(stats, ?, ?) FROM buckets WHERE log = ? AND level = ? AND "
+      "start_time >= ? AND start_time < ? ORDER BY start_time");
+  rows->Bind(1, static_cast<int64_t>(static_cast<size_t>(place->position) * kStatsBytes + 1));
+  rows->Bind(2, static_cast<int64_t>(kStatsBytes));
+  rows->Bind(3, static_cast<int64_t>(LogNumber(place->log)));
+  rows->Bind(4, static_cast<int64_t>(level));
+  rows->Bind(5, BucketStart(from, level));
+  // start_time counts whole seconds: below to is below to rounded up.
+  rows->Bind(6, static_cast<int64_t>(std::clamp(std::ceil(to), -9e18, 9e18)));
   std::vector<Bucket> buckets;
   const auto seconds = static_cast<double>(kBucketSeconds[level]);
   while (rows->Step()) {
-    const SeriesStats stats = DecodeStats(rows->Bytes(1), static_cast<size_t>(place->position));
+    const SeriesFigures stats = DecodeFigures(rows->Bytes(1), 0);
     if (stats.count <= 0) continue;
     buckets.push_back({static_cast<double>(rows->Integer(0)), seconds,
                        static_cast<int64_t>(stats.count), stats.minimum, stats.maximum,

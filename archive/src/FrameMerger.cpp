@@ -27,6 +27,9 @@ std::string_view PayloadOfLine(std::string_view line) {
 // looks under its own slot only.
 constexpr double kSlotSeconds = 60;
 
+// The lines of a batch's candidate frames are read this many at a time.
+constexpr int kLinesAtOnce = 64;
+
 int64_t SlotOf(double time) { return static_cast<int64_t>(std::floor(time / kSlotSeconds)); }
 
 uint64_t SlotKey(uint64_t hash, int64_t slot) {
@@ -46,7 +49,19 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
       fileId_(fileId),
       stationId_(stationId),
       reduced_(reduced),
-      touched_(touchedTimes) {
+      touched_(touchedTimes),
+      // Ids are given here rather than by the database, so that inserts need no answer back.
+      newFrames_(database,
+                 "INSERT INTO frames (id, time, last_time, payload_hash, stations, line) VALUES ",
+                 "(?, ?, ?, ?, ?, ?)"),
+      newSightings_(database, "INSERT INTO sightings (file_id, line_number, frame_id) VALUES ",
+                    "(?, ?, ?)"),
+      // Typed, since a VALUES list gives its columns no type of their own on every database.
+      changedFrames_(database,
+                     "UPDATE frames SET time = v.column2, last_time = v.column3, stations = "
+                     "v.column4 FROM (VALUES ",
+                     "(CAST(? AS BIGINT), CAST(? AS {REAL}), CAST(? AS {REAL}), ?)",
+                     ") AS v WHERE frames.id = v.column1") {
   const std::string longFrame = "last_time - time > " + std::to_string(kLongFrameSeconds);
   neighbours_ = database.Prepare(
       "SELECT id, time, last_time, payload_hash, stations FROM frames "
@@ -57,16 +72,14 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
       "SELECT id, time, last_time, payload_hash, stations FROM frames WHERE " + longFrame +
       " AND last_time >= ? AND time <= ? AND payload_hash IS NOT NULL");
   readLine_ = database.Prepare("SELECT line FROM frames WHERE id = ?");
-  insertFrame_ = database.Prepare(
-      "INSERT INTO frames (time, last_time, payload_hash, stations, line) VALUES (?, ?, ?, ?, ?)"
-      "{RETURNING_ID}");
-  insertSighting_ =
-      database.Prepare("INSERT INTO sightings (file_id, line_number, frame_id) VALUES (?, ?, ?)");
-  updateFrame_ =
-      database.Prepare("UPDATE frames SET time = ?, last_time = ?, stations = ? WHERE id = ?");
+  std::string ids = "?";
+  for (int i = 1; i < kLinesAtOnce; ++i) ids += ", ?";
+  readLines_ = database.Prepare("SELECT id, line FROM frames WHERE id IN (" + ids + ")");
   updateFrameLine_ = database.Prepare("UPDATE frames SET line = ? WHERE id = ?");
   removeFrame_ = database.Prepare("DELETE FROM frames WHERE id = ?");
   moveSightings_ = database.Prepare("UPDATE sightings SET frame_id = ? WHERE frame_id = ?");
+  auto last = database.Prepare("SELECT MAX(id) FROM frames");
+  if (last->Step()) nextId_ = last->Integer(0) + 1;
 }
 
 FrameMerger::~FrameMerger() = default;
@@ -98,12 +111,14 @@ void FrameMerger::LoadNeighbours(std::span<const Sighting> batch) {
     if (s.time && s.hasPayload) times.push_back(*s.time);
   }
   std::sort(times.begin(), times.end());
-  // One look per run of close times, wide enough for a frame that started up to a long span
-  // earlier; longer frames come from their own index.
+  // One look per run of times, wide enough for a frame that started up to a long span earlier;
+  // longer frames come from their own index. Times within hours of each other share a look: on
+  // a server a round trip costs more than the few frames between passes.
   const double reach = kSameFrameSeconds + kLongFrameSeconds;
+  constexpr double kOneLook = 6 * 3600;
   for (size_t first = 0; first < times.size();) {
     size_t last = first;
-    while (last + 1 < times.size() && times[last + 1] - times[last] <= 2 * reach) ++last;
+    while (last + 1 < times.size() && times[last + 1] - times[last] <= kOneLook) ++last;
     LoadFrames(*neighbours_, times[first] - reach, times[last] + kSameFrameSeconds);
     LoadFrames(*longNeighbours_, times[first] - kSameFrameSeconds, times[last] + kSameFrameSeconds);
     first = last + 1;
@@ -123,6 +138,39 @@ void FrameMerger::LoadFrames(Statement& query, double from, double to) {
     frame.stations = ParseStationSet(query.Bytes(4));
     Register(frame);
   }
+}
+
+// Reads at once the lines of every frame a sighting of the batch may be compared with.
+void FrameMerger::LoadLines(std::span<const Sighting> batch) {
+  std::unordered_map<int64_t, Frame*> wanted;
+  for (const Sighting& s : batch) {
+    if (!s.time || !s.hasPayload) continue;
+    const auto [begin, end] = byHashAndSlot_.equal_range(SlotKey(s.payloadHash, SlotOf(*s.time)));
+    for (auto it = begin; it != end; ++it) {
+      Frame& frame = *it->second;
+      if (frame.hash != s.payloadHash || frame.lineKnown || frame.lineWanted) continue;
+      frame.lineWanted = true;
+      wanted.emplace(frame.id, &frame);
+    }
+  }
+  auto next = wanted.begin();
+  while (next != wanted.end()) {
+    readLines_->Reset();
+    for (int i = 1; i <= kLinesAtOnce; ++i) {
+      if (next == wanted.end()) {
+        readLines_->BindNull(i);
+      } else {
+        readLines_->Bind(i, (next++)->first);
+      }
+    }
+    while (readLines_->Step()) {
+      Frame& frame = *wanted.at(readLines_->Integer(0));
+      frame.lineRead = std::string(readLines_->Bytes(1));
+      frame.line = frame.lineRead;
+      frame.lineKnown = true;
+    }
+  }
+  readLines_->Reset();
 }
 
 std::string_view FrameMerger::LineOf(Frame& frame) {
@@ -166,18 +214,14 @@ void FrameMerger::Reduce(bool add, double time, std::string_view line) {
 }
 
 int64_t FrameMerger::InsertFrame(const Sighting& sighting) {
-  insertFrame_->Reset();
-  insertFrame_->Bind(1, sighting.time);
-  insertFrame_->Bind(2, sighting.time);
+  const int64_t id = nextId_++;
+  newFrames_.Add(id).Add(sighting.time).Add(sighting.time);
   if (sighting.hasPayload) {
-    insertFrame_->Bind(3, PayloadKey(sighting.payloadHash));
+    newFrames_.Add(PayloadKey(sighting.payloadHash));
   } else {
-    insertFrame_->BindNull(3);
+    newFrames_.AddNull();
   }
-  insertFrame_->Bind(4, std::to_string(stationId_));
-  insertFrame_->BindBlobInPlace(5, sighting.line);
-  insertFrame_->Step();
-  const int64_t id = insertFrame_->InsertedId();
+  newFrames_.AddText(std::to_string(stationId_)).AddBlob(sighting.line).EndRow();
   ++framesNew_;
   if (sighting.time) {
     touched_.push_back(*sighting.time);
@@ -216,6 +260,9 @@ void FrameMerger::Join(Frame& frame, const Sighting& sighting) {
 }
 
 void FrameMerger::Absorb(Frame& into, Frame& other) {
+  // The rows removed and moved below may be among those gathered.
+  newFrames_.Flush();
+  newSightings_.Flush();
   // into is the earlier frame; the kept line is the smaller (time, line) of the two.
   const bool otherKept =
       other.time < into.time || (other.time == into.time && LineOf(other) < LineOf(into));
@@ -243,6 +290,7 @@ void FrameMerger::Absorb(Frame& into, Frame& other) {
 
 void FrameMerger::Take(std::span<const Sighting> batch) {
   LoadNeighbours(batch);
+  LoadLines(batch);
   for (const Sighting& sighting : batch) {
     int64_t frameId = 0;
     std::vector<Frame*> within;
@@ -256,24 +304,18 @@ void FrameMerger::Take(std::span<const Sighting> batch) {
       Join(frame, sighting);
       frameId = frame.id;
     }
-    insertSighting_->Reset();
-    insertSighting_->Bind(1, fileId_);
-    insertSighting_->Bind(2, static_cast<int64_t>(sighting.lineNumber));
-    insertSighting_->Bind(3, frameId);
-    insertSighting_->Step();
+    newSightings_.Add(fileId_).Add(static_cast<int64_t>(sighting.lineNumber)).Add(frameId).EndRow();
   }
+  newFrames_.Flush();
   WriteChanged();
+  newSightings_.Flush();
 }
 
 void FrameMerger::WriteChanged() {
   for (Frame& frame : frames_) {
     if (!frame.changed || frame.removed) continue;
-    updateFrame_->Reset();
-    updateFrame_->Bind(1, frame.time);
-    updateFrame_->Bind(2, frame.last);
-    updateFrame_->Bind(3, StationSetText(frame.stations));
-    updateFrame_->Bind(4, frame.id);
-    updateFrame_->Step();
+    changedFrames_.Add(frame.id).Add(frame.time).Add(frame.last);
+    changedFrames_.AddText(StationSetText(frame.stations)).EndRow();
     if (frame.lineChanged) {
       updateFrameLine_->Reset();
       updateFrameLine_->BindBlob(1, frame.line);
@@ -282,6 +324,7 @@ void FrameMerger::WriteChanged() {
     }
     frame.changed = frame.lineChanged = false;
   }
+  changedFrames_.Flush();
 }
 
 }  // namespace archive

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ReducedData.h"
+#include "RowBatch.h"
 #include "archive/Database.h"
 
 namespace archive {
@@ -67,6 +68,7 @@ class FrameMerger {
     std::string_view line;
     bool lineKnown = false;
     std::string lineRead;
+    bool lineWanted = false;  // asked for with the batch's lines
     bool lineChanged = false;
     bool changed = false;
     bool removed = false;
@@ -76,6 +78,7 @@ class FrameMerger {
 
   void LoadNeighbours(std::span<const Sighting> batch);
   void LoadFrames(Statement& query, double from, double to);
+  void LoadLines(std::span<const Sighting> batch);
   void Register(Frame& frame);
   std::string_view LineOf(Frame& frame);
   std::vector<Frame*> FramesWithin(const Sighting& sighting);
@@ -98,10 +101,14 @@ class FrameMerger {
   // message) still gives short lists.
   std::pmr::unordered_multimap<uint64_t, Frame*> byHashAndSlot_{&batchMemory_};
   std::vector<double> values_;
+  int64_t nextId_ = 1;  // frames are numbered here, under the writer's turn
   int64_t framesNew_ = 0;
   int64_t framesDuplicate_ = 0;
-  std::unique_ptr<Statement> neighbours_, longNeighbours_, readLine_, insertFrame_, insertSighting_,
-      updateFrame_, updateFrameLine_, removeFrame_, moveSightings_;
+  RowBatch newFrames_;
+  RowBatch newSightings_;
+  RowBatch changedFrames_;
+  std::unique_ptr<Statement> neighbours_, longNeighbours_, readLine_, readLines_, updateFrameLine_,
+      removeFrame_, moveSightings_;
 };
 
 // The hash under which frames of a payload are found (XXH3, 64 bits, as a signed database integer).

@@ -41,6 +41,11 @@ ImportSummary Archive::Import(const std::vector<std::string>& folders, const Imp
 
 ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
                                   const ImportOptions& options, ImportListener& listener) {
+  if (!MayImport()) {
+    throw DatabaseError(
+        "this connection may only read the archive: import through a connection whose role may "
+        "add frames");
+  }
   ImportSummary summary;
   std::set<std::string> stations;
   const size_t total = realtimeLogs.size() * 3;

@@ -1,5 +1,6 @@
 #include "LogFileImport.h"
 
+#include <algorithm>
 #include <bit>
 #include <optional>
 #include <unordered_set>
@@ -153,33 +154,96 @@ void SplitEntry(std::string_view line, int valueCount, std::string_view& label,
   }
 }
 
+// WOD and HRD entries go in a few dozen at a time; the database says which of them it did not
+// hold yet, and only those count and enter the reduced data.
+class EntryWriter {
+ public:
+  static constexpr size_t kAtOnce = 64;
+
+  EntryWriter(Database& database, LogKind log, ReducedDataChanges& reduced, FileCounts& counts)
+      : log_(log), reduced_(reduced), counts_(counts) {
+    std::string rows = "(?, ?, ?, ?)";
+    for (size_t i = 1; i < kAtOnce; ++i) rows += ", (?, ?, ?, ?)";
+    insert_ = database.Prepare("INSERT INTO entries (kind, time_label, vals, time) VALUES " + rows +
+                               " ON CONFLICT (kind, time_label, vals) DO NOTHING "
+                               "RETURNING time_label, vals");
+    batch_.resize(kAtOnce);
+  }
+
+  void Add(std::string_view label, const std::vector<double>& values) {
+    Entry& entry = batch_[taken_++];
+    entry.label.assign(label);
+    entry.values = values;
+    entry.encoded = EncodeEntryValues(values);
+    entry.time = telemetry::ParseUtcTime(label);
+    if (taken_ == kAtOnce) Flush();
+  }
+
+  void Flush() {
+    if (taken_ == 0) return;
+    insert_->Reset();
+    for (size_t i = 0; i < kAtOnce; ++i) {
+      // A short batch repeats its last entry, which the database takes once.
+      const Entry& entry = batch_[std::min(i, taken_ - 1)];
+      const int first = static_cast<int>(4 * i) + 1;
+      insert_->Bind(first, static_cast<int64_t>(LogNumber(log_)));
+      insert_->BindBlobInPlace(first + 1, entry.label);
+      insert_->BindBlobInPlace(first + 2, entry.encoded);
+      insert_->Bind(first + 3, entry.time);
+    }
+    inserted_.clear();
+    while (insert_->Step()) inserted_.insert(Key(insert_->Bytes(0), insert_->Bytes(1)));
+    insert_->Reset();
+    for (size_t i = 0; i < taken_; ++i) {
+      const Entry& entry = batch_[i];
+      // The first of equal entries is the one inserted.
+      const auto found = inserted_.find(Key(entry.label, entry.encoded));
+      if (found == inserted_.end()) continue;
+      inserted_.erase(found);
+      ++counts_.entriesNew;
+      if (entry.time) {
+        OrbitSeriesValues(log_, entry.values, series_);
+        reduced_.Add(log_, *entry.time, series_);
+      }
+    }
+    taken_ = 0;
+  }
+
+ private:
+  struct Entry {
+    std::string label;
+    std::vector<double> values;
+    std::string encoded;
+    std::optional<double> time;
+  };
+
+  static std::string Key(std::string_view label, std::string_view encoded) {
+    return std::to_string(label.size()) + ":" + std::string(label) + std::string(encoded);
+  }
+
+  LogKind log_;
+  ReducedDataChanges& reduced_;
+  FileCounts& counts_;
+  std::unique_ptr<Statement> insert_;
+  std::vector<Entry> batch_;
+  size_t taken_ = 0;
+  std::unordered_set<std::string> inserted_;
+  std::vector<double> series_;
+};
+
 void TakeOrbitLines(Database& database, LineReader& reader, LogKind log, ImportListener& listener,
                     ReducedDataChanges& reduced, FileCounts& counts) {
   const int valueCount = telemetry::TypeOf(log).valueCount;
-  auto insert = database.Prepare(
-      "INSERT INTO entries (kind, time_label, vals, time) VALUES (?, ?, ?, ?) "
-      "ON CONFLICT (kind, time_label, vals) DO NOTHING");
+  EntryWriter writer(database, log, reduced, counts);
   std::vector<double> values;
-  std::vector<double> series;
   std::string_view line;
   std::string_view label;
   while (reader.Next(line)) {
     listener.LineRead(reader.LineNumber());
     SplitEntry(line, valueCount, label, values);
-    const std::optional<double> time = telemetry::ParseUtcTime(label);
-    insert->Reset();
-    insert->Bind(1, static_cast<int64_t>(LogNumber(log)));
-    insert->BindBlob(2, label);
-    insert->BindBlob(3, EncodeEntryValues(values));
-    insert->Bind(4, time);
-    insert->Step();
-    if (insert->Changes() == 0) continue;  // the archive has this entry
-    ++counts.entriesNew;
-    if (time) {
-      OrbitSeriesValues(log, values, series);
-      reduced.Add(log, *time, series);
-    }
+    writer.Add(label, values);
   }
+  writer.Flush();
 }
 
 }  // namespace

@@ -73,10 +73,13 @@ void UpdateSegments(Database& database, std::vector<double> touchedTimes) {
       "SELECT MIN(start_time), MAX(end_time) FROM segments WHERE start_time >= ? AND start_time "
       "<= ?");
   auto drop = database.Prepare("DELETE FROM segments WHERE start_time >= ? AND start_time <= ?");
+  // Times within hours of each other are rebuilt in one go: on a server a round trip costs more
+  // than reading the few frames between passes again.
+  constexpr double kOneGo = 6 * 3600;
   for (size_t first = 0; first < touchedTimes.size();) {
     size_t last = first;
     while (last + 1 < touchedTimes.size() &&
-           touchedTimes[last + 1] - touchedTimes[last] <= kSegmentGap) {
+           touchedTimes[last + 1] - touchedTimes[last] <= kOneGo) {
       ++last;
     }
     // Every segment within a gap of the touched times is rebuilt; the others are more than a

@@ -96,43 +96,68 @@ void ReducedDataChanges::Remove(LogKind log, double time, std::span<const double
 }
 
 void ReducedDataChanges::Apply(Database& database) {
-  auto read =
-      database.Prepare("SELECT stats FROM buckets WHERE log = ? AND level = ? AND start_time = ?");
+  // The rows of each log and level are read in one look over the span the file touched.
+  auto read = database.Prepare(
+      "SELECT start_time, stats FROM buckets WHERE log = ? AND level = ? AND start_time >= ? AND "
+      "start_time <= ?");
   auto upsert = database.Prepare(kUpsertRow);
   auto drop =
       database.Prepare("DELETE FROM buckets WHERE log = ? AND level = ? AND start_time = ?");
-  for (const auto& [key, change] : changes_) {
-    const LogKind log = LogOfNumber(key.log);
-    const size_t seriesCount = SeriesOf(log).size();
+  std::map<int64_t, std::string> stored;
+  for (auto group = changes_.begin(); group != changes_.end();) {
+    auto groupEnd = group;
+    while (groupEnd != changes_.end() && groupEnd->first.log == group->first.log &&
+           groupEnd->first.level == group->first.level) {
+      ++groupEnd;
+    }
+    const int64_t last = std::prev(groupEnd)->first.start;
+    stored.clear();
     read->Reset();
-    read->Bind(1, static_cast<int64_t>(key.log));
-    read->Bind(2, static_cast<int64_t>(key.level));
-    read->Bind(3, key.start);
-    std::vector<SeriesStats> stats = read->Step() ? DecodeAllStats(read->Bytes(0), seriesCount)
-                                                  : std::vector<SeriesStats>(seriesCount);
+    read->Bind(1, static_cast<int64_t>(group->first.log));
+    read->Bind(2, static_cast<int64_t>(group->first.level));
+    read->Bind(3, group->first.start);
+    read->Bind(4, last);
+    while (read->Step()) {
+      const int64_t start = read->Integer(0);
+      if (changes_.contains({group->first.log, group->first.level, start})) {
+        stored.emplace(start, read->Bytes(1));
+      }
+    }
     read->Reset();
-    bool known = true;
-    for (const std::vector<double>& values : change.removed) {
-      for (size_t i = 0; i < seriesCount; ++i) known = stats[i].Remove(values[i]) && known;
-    }
-    if (known) {
-      for (size_t i = 0; i < seriesCount; ++i) stats[i].Merge(change.added[i]);
-    } else {
-      // The file's own records are in the frames already: counting the bucket takes them in.
-      stats = CountBucket(database, log, static_cast<size_t>(key.level), key.start);
-    }
-    if (stats.empty() || stats.front().count <= 0) {
-      drop->Reset();
-      drop->Bind(1, static_cast<int64_t>(key.log));
-      drop->Bind(2, static_cast<int64_t>(key.level));
-      drop->Bind(3, key.start);
-      drop->Step();
-      continue;
-    }
-    WriteRow(*upsert, key.log, key.level, key.start, stats);
+    for (; group != groupEnd; ++group)
+      ApplyTo(database, group->first, group->second, stored, *upsert, *drop);
   }
   changes_.clear();
   last_ = {};
+}
+
+void ReducedDataChanges::ApplyTo(Database& database, const Key& key, const Change& change,
+                                 const std::map<int64_t, std::string>& stored, Statement& upsert,
+                                 Statement& drop) {
+  const LogKind log = LogOfNumber(key.log);
+  const size_t seriesCount = SeriesOf(log).size();
+  const auto row = stored.find(key.start);
+  std::vector<SeriesStats> stats = row != stored.end() ? DecodeAllStats(row->second, seriesCount)
+                                                       : std::vector<SeriesStats>(seriesCount);
+  bool known = true;
+  for (const std::vector<double>& values : change.removed) {
+    for (size_t i = 0; i < seriesCount; ++i) known = stats[i].Remove(values[i]) && known;
+  }
+  if (known) {
+    for (size_t i = 0; i < seriesCount; ++i) stats[i].Merge(change.added[i]);
+  } else {
+    // The file's own records are in the frames already: counting the bucket takes them in.
+    stats = CountBucket(database, log, static_cast<size_t>(key.level), key.start);
+  }
+  if (stats.empty() || stats.front().count <= 0) {
+    drop.Reset();
+    drop.Bind(1, static_cast<int64_t>(key.log));
+    drop.Bind(2, static_cast<int64_t>(key.level));
+    drop.Bind(3, key.start);
+    drop.Step();
+    return;
+  }
+  WriteRow(upsert, key.log, key.level, key.start, stats);
 }
 
 void RebuildReducedData(Database& database) {
@@ -141,29 +166,31 @@ void RebuildReducedData(Database& database) {
   for (int log = 0; log < kLogCount; ++log) {
     const LogKind kind = LogOfNumber(log);
     const size_t seriesCount = SeriesOf(kind).size();
-    // Records come in time order, so each level has one open bucket at a time.
-    struct Open {
+    // Records come in time order, so each level has one open bucket at a time. The rows are
+    // written once the records are read: a server streams the records meanwhile.
+    struct Row {
+      int level = 0;
       int64_t start = 0;
-      bool any = false;
       std::vector<SeriesStats> stats;
     };
-    std::array<Open, kBucketSeconds.size()> open;
-    auto close = [&](size_t level) {
-      if (open[level].any)
-        WriteRow(*upsert, log, static_cast<int>(level), open[level].start, open[level].stats);
-    };
-    ForEachRecord(database, kind, -INFINITY, INFINITY,
-                  [&](double time, const std::vector<double>& values) {
-                    for (size_t level = 0; level < open.size(); ++level) {
-                      const int64_t start = BucketStart(time, level);
-                      if (!open[level].any || open[level].start != start) {
-                        close(level);
-                        open[level] = {start, true, std::vector<SeriesStats>(seriesCount)};
-                      }
-                      for (size_t i = 0; i < seriesCount; ++i) open[level].stats[i].Add(values[i]);
-                    }
-                  });
-    for (size_t level = 0; level < open.size(); ++level) close(level);
+    std::vector<Row> rows;
+    std::array<size_t, kBucketSeconds.size()> open;
+    open.fill(SIZE_MAX);
+    ForEachRecord(
+        database, kind, -INFINITY, INFINITY, [&](double time, const std::vector<double>& values) {
+          for (size_t level = 0; level < open.size(); ++level) {
+            const int64_t start = BucketStart(time, level);
+            if (open[level] == SIZE_MAX || rows[open[level]].start != start) {
+              open[level] = rows.size();
+              rows.push_back(
+                  {static_cast<int>(level), start, std::vector<SeriesStats>(seriesCount)});
+            }
+            for (size_t i = 0; i < seriesCount; ++i) {
+              rows[open[level]].stats[i].Add(values[i]);
+            }
+          }
+        });
+    for (const Row& row : rows) WriteRow(*upsert, log, row.level, row.start, row.stats);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "SeriesStats.h"
@@ -42,6 +43,9 @@ class ReducedDataChanges {
     std::vector<std::vector<double>> removed;
   };
   Change& ChangeAt(const Key& key, size_t seriesCount);
+  static void ApplyTo(Database& database, const Key& key, const Change& change,
+                      const std::map<int64_t, std::string>& stored, Statement& upsert,
+                      Statement& drop);
 
   std::map<Key, Change> changes_;
   // The bucket each log and level took last: records come in time order, so mostly the same.

@@ -12,10 +12,10 @@ namespace {
 
 // Version 1: what was received. Everything else is derived from these tables.
 constexpr std::string_view kBaseTables = R"SQL(
-CREATE TABLE stations (id {ID}, name TEXT NOT NULL UNIQUE);
+CREATE TABLE stations (id {ID}, name {NAME} NOT NULL UNIQUE);
 CREATE TABLE files (
   id {ID},
-  path TEXT NOT NULL,
+  path {NAME} NOT NULL,
   device BIGINT NOT NULL,
   inode BIGINT NOT NULL,
   kind INTEGER NOT NULL,
@@ -85,8 +85,22 @@ void ToVersion2(Database& database) {
   RebuildSegments(database);  // the reduced data follows once the series are known
 }
 
+DatabaseError NewerArchive(int version) {
+  return DatabaseError("the archive was written by a newer program (schema version " +
+                       std::to_string(version) + ", this program knows up to " +
+                       std::to_string(kSchemaVersion) + "); it is left as it is");
+}
+
+// Version 3: the reduced data keeps exact sums, the same whatever order the records came in. The
+// rows are counted again once the series are known.
+void ToVersion3(Database& database) {
+  database.Execute("DELETE FROM archive_info WHERE key = 'series'");
+  const std::string_view storage = database.SqlDialect().bucketStorage;
+  if (!storage.empty()) database.Execute(storage);
+}
+
 using Step = void (*)(Database&);
-constexpr std::array<Step, kSchemaVersion> kSteps{ToVersion1, ToVersion2};
+constexpr std::array<Step, kSchemaVersion> kSteps{ToVersion1, ToVersion2, ToVersion3};
 
 }  // namespace
 
@@ -110,16 +124,27 @@ int StoredSchemaVersion(Database& database) {
 
 void PrepareSchema(Database& database) {
   // Readers open the archive while an import holds the write lock: look before taking it.
-  if (StoredSchemaVersion(database) == kSchemaVersion && SeriesLayoutKept(database)) return;
-  // (An archive from a newer program fails the same check and is refused below, untouched.)
-  WriteTransaction transaction(database);
-  database.Execute("CREATE TABLE IF NOT EXISTS archive_info (key TEXT PRIMARY KEY, value TEXT)");
-  const int version = StoredSchemaVersion(database);
-  if (version < 0 || version > kSchemaVersion) {
-    throw DatabaseError("the archive was written by a newer program (schema version " +
-                        std::to_string(version) + ", this program knows up to " +
-                        std::to_string(kSchemaVersion) + "); it is left as it is");
+  const int stored = StoredSchemaVersion(database);
+  if (stored == kSchemaVersion && SeriesLayoutKept(database)) return;
+  if (stored < 0 || stored > kSchemaVersion) throw NewerArchive(stored);
+  if (database.ReadOnly()) {
+    throw DatabaseError(
+        "the archive's tables must be made or brought up to date, which this read-only "
+        "connection cannot do: open it once through a connection that may change it");
   }
+  WriteTransaction transaction(database);
+  const Dialect& dialect = database.SqlDialect();
+  if (!dialect.schemaTurn.empty()) database.Execute(dialect.schemaTurn);
+  try {
+    database.Execute("CREATE TABLE IF NOT EXISTS archive_info (key TEXT PRIMARY KEY, value TEXT)");
+  } catch (const DatabaseError& error) {
+    throw DatabaseError(std::string("cannot make the archive's tables: ") + error.what());
+  }
+  // Another program may have made or upgraded them meanwhile.
+  const int version = StoredSchemaVersion(database);
+  if (version < 0 || version > kSchemaVersion) throw NewerArchive(version);
+  // An upgrade rewrites derived rows: importers at work wait for it, as for each other.
+  if (version > 0 && !dialect.writerTurn.empty()) database.Execute(dialect.writerTurn);
   for (int next = version; next < kSchemaVersion; ++next) {
     kSteps[static_cast<size_t>(next)](database);
     SetVersion(database, next + 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -9,32 +10,35 @@
 #include <string_view>
 #include <vector>
 
+#include "ExactSum.h"
+
 namespace archive {
 
-// Minimum, maximum, sum and count of one series over one bucket.
+// Minimum, maximum, sum and count of one series over one bucket. Every figure is independent of
+// the order in which the records came.
 struct SeriesStats {
   double count = 0;
   double minimum = std::numeric_limits<double>::infinity();
   double maximum = -std::numeric_limits<double>::infinity();
-  double sum = 0;
+  ExactSum sum;
 
   void Add(double value) {
     count += 1;
     if (value < minimum) minimum = value;
     if (value > maximum) maximum = value;
-    sum += value;
+    sum.Add(value);
   }
   void Merge(const SeriesStats& other) {
     count += other.count;
     if (other.minimum < minimum) minimum = other.minimum;
     if (other.maximum > maximum) maximum = other.maximum;
-    sum += other.sum;
+    sum.Merge(other.sum);
   }
   // Takes a value out again. False when the minimum or the maximum may have been that value,
   // which only a count from the records can tell.
   bool Remove(double value) {
     count -= 1;
-    sum -= value;
+    sum.Subtract(value);
     if (count <= 0) {
       *this = {};
       return true;
@@ -43,8 +47,17 @@ struct SeriesStats {
   }
 };
 
-// The stats of every series of a log in one row: four little-endian doubles a series, so a row
-// reads the same on every machine and from either database.
+// What a row tells of one series.
+struct SeriesFigures {
+  double count = 0;
+  double minimum = 0;
+  double maximum = 0;
+  double sum = 0;
+};
+
+// The stats of every series of a log in one row, so that a row reads the same on every machine
+// and from either database: four little-endian doubles a series (count, minimum, maximum, the
+// sum rounded), then every series' exact sum.
 inline constexpr size_t kStatsBytes = 4 * sizeof(double);
 
 inline void PutDouble(std::string& bytes, double value) {
@@ -62,18 +75,19 @@ inline double GetDouble(std::string_view bytes, size_t at) {
 
 inline std::string EncodeStats(std::span<const SeriesStats> series) {
   std::string bytes;
-  bytes.reserve(series.size() * kStatsBytes);
+  bytes.reserve(series.size() * (kStatsBytes + 20));
   for (const SeriesStats& s : series) {
     PutDouble(bytes, s.count);
     PutDouble(bytes, s.minimum);
     PutDouble(bytes, s.maximum);
-    PutDouble(bytes, s.sum);
+    PutDouble(bytes, s.sum.Value());
   }
+  for (const SeriesStats& s : series) s.sum.Encode(bytes);
   return bytes;
 }
 
-// The stats of series position in a row; empty stats where the row is shorter.
-inline SeriesStats DecodeStats(std::string_view bytes, size_t position) {
+// The figures of series position in a row; none where the row is shorter.
+inline SeriesFigures DecodeFigures(std::string_view bytes, size_t position) {
   const size_t at = position * kStatsBytes;
   if (at + kStatsBytes > bytes.size()) return {};
   return {GetDouble(bytes, at), GetDouble(bytes, at + 8), GetDouble(bytes, at + 16),
@@ -82,7 +96,17 @@ inline SeriesStats DecodeStats(std::string_view bytes, size_t position) {
 
 inline std::vector<SeriesStats> DecodeAllStats(std::string_view bytes, size_t seriesCount) {
   std::vector<SeriesStats> series(seriesCount);
-  for (size_t i = 0; i < seriesCount; ++i) series[i] = DecodeStats(bytes, i);
+  for (size_t i = 0; i < seriesCount; ++i) {
+    const SeriesFigures figures = DecodeFigures(bytes, i);
+    if (figures.count <= 0) continue;
+    series[i].count = figures.count;
+    series[i].minimum = figures.minimum;
+    series[i].maximum = figures.maximum;
+  }
+  std::string_view sums = bytes.substr(std::min(bytes.size(), seriesCount * kStatsBytes));
+  for (SeriesStats& s : series) {
+    if (!s.sum.Decode(sums)) s.sum = {};
+  }
   return series;
 }
 

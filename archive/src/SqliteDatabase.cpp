@@ -126,6 +126,7 @@ class SqliteDatabase : public Database {
   void BeginWrite() override { Execute("BEGIN IMMEDIATE"); }
   void Commit() override { Execute("COMMIT"); }
   void Rollback() override { Execute("ROLLBACK"); }
+  bool ReadOnly() override { return sqlite3_db_readonly(connection_, "main") == 1; }
 
  private:
   sqlite3* connection_ = nullptr;

@@ -53,6 +53,40 @@ LimitMember KeyMember(std::string_view key) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// The limits from the lowest to the highest: a warning lies inside its alarm, a low limit below
+// its high one. Limits out of this order would leave no value normal, or make warnings that an
+// alarm always outranks.
+constexpr struct {
+  std::string_view key;
+  LimitMember member;
+} kLimitOrder[] = {{"alarm_low", &FieldLimits::alarmLow},
+                   {"warn_low", &FieldLimits::warnLow},
+                   {"warn_high", &FieldLimits::warnHigh},
+                   {"alarm_high", &FieldLimits::alarmHigh}};
+
+std::string NumberText(double value) {
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return error == std::errc() ? std::string(text, end) : std::string();
+}
+
+// Why a limit set to value would stand out of order with the field's other limits; empty when
+// it would not.
+std::string OutOfOrder(const FieldLimits& limits, LimitMember member, double value) {
+  size_t at = 0;
+  while (kLimitOrder[at].member != member) ++at;
+  for (size_t other = 0; other < std::size(kLimitOrder); ++other) {
+    const std::optional<double>& limit = limits.*kLimitOrder[other].member;
+    if (other == at || !limit) continue;
+    const bool below = other < at;
+    if (below ? *limit <= value : value <= *limit) continue;
+    return std::string(kLimitOrder[at].key) + " = " + NumberText(value) + " is " +
+           (below ? "below " : "above ") + std::string(kLimitOrder[other].key) + " = " +
+           NumberText(*limit) + " (alarm_low <= warn_low <= warn_high <= alarm_high)";
+  }
+  return {};
+}
+
 }  // namespace
 
 LimitState FieldLimits::StateOf(double value) const {
@@ -104,7 +138,9 @@ void LimitsParser::Line(std::string_view line) {
   const std::string_view text = Trim(line.substr(equals + 1));
   const std::optional<double> value = Number(text);
   if (!value) return Fault(Quoted(text) + " is not a number");
-  result_.limits.fields[*field_].*member = *value;
+  FieldLimits& limits = result_.limits.fields[*field_];
+  if (std::string why = OutOfOrder(limits, member, *value); !why.empty()) return Fault(why);
+  limits.*member = *value;
 }
 
 LimitsResult ReadLimitsFile(const std::string& path) {

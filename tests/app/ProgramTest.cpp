@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <span>
 
 #include "TempFolder.h"
+#include "archive/Database.h"
 
 namespace {
 
@@ -82,6 +84,14 @@ TEST(Program, DumpJsonOfMissingLogsListsTheMessages) {
   EXPECT_EQ(dump["realtime_count"].toInt(), 0);
 }
 
+TEST(Program, DumpJsonThatCannotBeWrittenFails) {
+  int status = -1;
+  const std::string said = Output(
+      std::string(QUOLAR_VIEWER) + " --dump-json '" + kSampleLog + "' 2>&1 >/dev/full", status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(said.find("cannot write the JSON"), std::string::npos) << said;
+}
+
 TEST(Program, BadArgumentsExitWithStatusTwo) {
   int status = -1;
   Output(std::string(QUOLAR_VIEWER) + " --tab 9 2>/dev/null", status);
@@ -147,6 +157,23 @@ TEST(Program, ChartWindowScreenshotAndLayoutRoundTrip) {
   ASSERT_EQ(status, 0);
   EXPECT_EQ(QImage(QString::fromStdString(second)), picture);
   EXPECT_EQ(FileBytes(again), FileBytes(layout));
+
+  // --time-axis wins over the layout: the picture of the same fields asked for on the time axis.
+  const std::string timedLayout = folder.PathOf("timed-layout.png");
+  const std::string timedFields = folder.PathOf("timed-fields.png");
+  const std::string timedSaved = folder.PathOf("timed.json");
+  Output(viewer + " --layout '" + layout + "' --time-axis --screenshot '" + timedLayout +
+             "' --save-layout '" + timedSaved + "' '" + kSampleLog + "' 2>&1",
+         status);
+  ASSERT_EQ(status, 0);
+  Output(viewer + " --chart-window 'PanelVoltX,PanelVoltY;BattVolt0' --time-axis --screenshot '" +
+             timedFields + "' '" + kSampleLog + "' 2>&1",
+         status);
+  ASSERT_EQ(status, 0);
+  const QImage timed(QString::fromStdString(timedLayout));
+  EXPECT_EQ(timed, QImage(QString::fromStdString(timedFields)));
+  EXPECT_NE(timed, picture);
+  EXPECT_TRUE(QJsonDocument::fromJson(FileBytes(timedSaved))["options"]["timeAxis"].toBool());
 
   // A field that does not exist is named on standard error; the rest is drawn.
   const std::string output = Output(viewer + " --chart-window 'Nonsense;BattVolt0' --screenshot '" +
@@ -402,3 +429,67 @@ TEST(Program, AnArchiveThatCannotBeOpenedIsReported) {
   EXPECT_NE(status, 0);
   EXPECT_NE(output.find("cannot open"), std::string::npos) << output;
 }
+
+namespace {
+
+// The test command's PostgreSQL server (scripts/with-postgres.sh), in a schema of the test's own:
+// the same rule as the archive's tests, a missing QUOLAR_TEST_POSTGRES fails and "off" skips.
+class ServerSchema {
+ public:
+  ServerSchema() {
+    const char* server = std::getenv("QUOLAR_TEST_POSTGRES");
+    if (server == nullptr || *server == '\0') {
+      problem = "QUOLAR_TEST_POSTGRES is not set: run the tests through scripts/with-postgres.sh";
+      return;
+    }
+    if (std::string_view(server) == "off") return;
+    admin_ = archive::OpenPostgresDatabase(server);
+    name_ = "program" + std::to_string(getpid());
+    admin_->Execute("CREATE SCHEMA " + name_);
+    connection = std::string(server) + " options='-csearch_path=" + name_ + "'";
+  }
+  ~ServerSchema() {
+    if (admin_) admin_->Execute("DROP SCHEMA " + name_ + " CASCADE");
+  }
+  std::string problem;     // the server is missing when it should be there
+  std::string connection;  // empty: left out on purpose
+
+ private:
+  std::unique_ptr<archive::Database> admin_;
+  std::string name_;
+};
+
+TEST(Program, ImportAndPassesPrintTheSameOnAServerAsOnAFile) {
+  const ServerSchema schema;
+  ASSERT_TRUE(schema.problem.empty()) << schema.problem;
+  if (schema.connection.empty()) GTEST_SKIP() << "QUOLAR_TEST_POSTGRES=off";
+  const TempFolder folder;
+  const std::string viewer = std::string(QUOLAR_VIEWER);
+  const std::string file = " --archive '" + folder.PathOf("archive.sqlite") + "'";
+  const std::string server = " --archive \"" + schema.connection + "\"";
+  for (const std::string& arguments :
+       {" --import '" + std::string(QUOLAR_SAMPLES) + "'", std::string(" --passes"),
+        std::string(" --passes --pass-gap 20")}) {
+    int fileStatus = -1;
+    int serverStatus = -1;
+    const std::string onFile = Output(viewer + arguments + file + " 2>/dev/null", fileStatus);
+    const std::string onServer = Output(viewer + arguments + server + " 2>/dev/null", serverStatus);
+    EXPECT_EQ(fileStatus, 0);
+    EXPECT_EQ(serverStatus, 0);
+    EXPECT_FALSE(onFile.empty());
+    EXPECT_EQ(onServer, onFile) << arguments;
+  }
+}
+
+TEST(Program, AConnectionWithAPasswordIsRefusedWithoutShowingIt) {
+  int status = -1;
+  const std::string output =
+      Output(std::string(QUOLAR_VIEWER) +
+                 " --passes --archive 'postgresql://station:s3cr3t@db.example.org/quolar' 2>&1",
+             status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(output.find("~/.pgpass"), std::string::npos) << output;
+  EXPECT_EQ(output.find("s3cr3t"), std::string::npos) << output;
+}
+
+}  // namespace

@@ -49,20 +49,54 @@ inline std::string WriteIn(const TempFolder& folder, const std::string& station,
 
 class QuietImport : public archive::ImportListener {};
 
-// Everything an archive holds, as lines of text, for comparing two archives. Sums are written
-// with the given number of significant digits (17: exactly).
-std::vector<std::string> ArchiveContents(archive::Archive& archive, int sumDigits = 17);
+// The databases every archive test runs on.
+enum class Backend { Sqlite, Postgres };
+inline const auto kBackends = ::testing::Values(Backend::Sqlite, Backend::Postgres);
+std::string BackendName(Backend backend);
+inline void PrintTo(Backend backend, std::ostream* out) { *out << BackendName(backend); }
 
-// An archive file in a test's folder.
-class ArchiveTest : public ::testing::Test {
+// Everything an archive holds, as lines of text, for comparing two archives (of either kind).
+std::vector<std::string> ArchiveContents(archive::Archive& archive);
+
+// The names of the stations in a station-set column ("1,4"), as a subquery giving "east+west".
+std::string StationNamesOf(archive::Database& database, const std::string& column);
+
+// Archives in a test's folder (SQLite) or in schemas of their own on the test command's
+// PostgreSQL server, which QUOLAR_TEST_POSTGRES names (scripts/with-postgres.sh sets it; the
+// test command runs every test inside that script). Without it, a PostgreSQL case fails; set to
+// "off", the PostgreSQL cases are skipped on purpose, for a quick run of the SQLite cases alone.
+class ArchiveFixture : public ::testing::Test {
  protected:
-  TempFolder folder;
+  void UseBackend(Backend kind);
+  void TearDown() override;
+
+  // The target of the archive called name in this test: a file path or a connection text.
+  // Make the targets a child process uses before forking it.
+  std::string Target(const std::string& name = "archive.sqlite");
   std::unique_ptr<archive::Archive> Open(const std::string& name = "archive.sqlite") {
-    return archive::Archive::OpenSqlite(folder.PathOf(name));
+    return archive::Archive::Open(Target(name));
+  }
+  std::unique_ptr<archive::Database> OpenDatabase(const std::string& name = "archive.sqlite") {
+    return archive::OpenDatabase(Target(name));
   }
   archive::ImportSummary Import(archive::Archive& archive, const std::vector<std::string>& folders,
                                 archive::ImportOptions options = {}) {
     QuietImport quiet;
     return archive.Import(folders, options, quiet);
   }
+  // The server's connection text, for tests of connections themselves.
+  std::string ServerConnection() const { return server_; }
+
+  TempFolder folder;
+  Backend backend = Backend::Sqlite;
+
+ private:
+  std::string server_;
+  std::unique_ptr<archive::Database> admin_;
+  std::map<std::string, std::string> schemas_;  // archive name: schema
+};
+
+class ArchiveTest : public ArchiveFixture, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override { UseBackend(GetParam()); }
 };

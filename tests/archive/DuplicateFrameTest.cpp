@@ -72,12 +72,16 @@ const std::vector<DuplicateCase> kCases = {
      {{0, "east", "0"}, {3600, "east+west", "0"}}},
 };
 
-class DuplicateFrames : public ArchiveTest, public ::testing::WithParamInterface<DuplicateCase> {
+class DuplicateFrames : public ArchiveFixture,
+                        public ::testing::WithParamInterface<std::tuple<Backend, DuplicateCase>> {
  protected:
+  void SetUp() override { UseBackend(std::get<0>(GetParam())); }
+  static const DuplicateCase& Case() { return std::get<1>(GetParam()); }
+
   // The logs of the case, real-time logs by path.
   std::vector<std::string> WriteLogs() {
     std::map<std::string, std::vector<TestFrame>> files;
-    for (const Heard& h : GetParam().heard) files[h.station + "/" + h.file].push_back(h.frame);
+    for (const Heard& h : Case().heard) files[h.station + "/" + h.file].push_back(h.frame);
     std::vector<std::string> logs;
     for (const auto& [path, frames] : files) {
       const size_t slash = path.find('/');
@@ -90,22 +94,10 @@ class DuplicateFrames : public ArchiveTest, public ::testing::WithParamInterface
   static std::vector<KeptFrame> Kept(archive::Archive& archive) {
     std::vector<KeptFrame> kept;
     auto frames = archive.Db().Prepare(
-        "SELECT frames.time, frames.line, GROUP_CONCAT(stations.name, '+') FROM frames "
-        "JOIN stations ON ',' || frames.stations || ',' LIKE '%,' || stations.id || ',%' "
-        "GROUP BY frames.id");
+        "SELECT time, line, " + StationNamesOf(archive.Db(), "frames.stations") + " FROM frames");
     while (frames->Step()) {
       const std::string line(frames->Bytes(1));
-      std::string stations(frames->Bytes(2));
-      std::vector<std::string> names;
-      for (size_t at = 0;;) {
-        const size_t plus = stations.find('+', at);
-        names.push_back(stations.substr(at, plus - at));
-        if (plus == std::string::npos) break;
-        at = plus + 1;
-      }
-      std::sort(names.begin(), names.end());
-      std::string joined;
-      for (const std::string& n : names) joined += (joined.empty() ? "" : "+") + n;
+      const std::string joined(frames->Bytes(2));
       kept.push_back({frames->Real(0) - kNoon, joined, line.substr(0, line.find(','))});
     }
     std::sort(kept.begin(), kept.end(), [](const KeptFrame& a, const KeptFrame& b) {
@@ -120,20 +112,23 @@ TEST_P(DuplicateFrames, KeepsEachFrameOnceInEveryImportOrder) {
   QuietImport quiet;
   auto forward = Open("forward.sqlite");
   const archive::ImportSummary summary = forward->ImportLogs(logs, {}, quiet);
-  EXPECT_EQ(Kept(*forward), GetParam().kept);
-  EXPECT_EQ(summary.framesNew + summary.framesDuplicate,
-            static_cast<int64_t>(GetParam().heard.size()));
+  EXPECT_EQ(Kept(*forward), Case().kept);
+  EXPECT_EQ(summary.framesNew + summary.framesDuplicate, static_cast<int64_t>(Case().heard.size()));
 
   // The same logs in the other order, one import each: the same frames, lines and stations.
   std::reverse(logs.begin(), logs.end());
   auto backward = Open("backward.sqlite");
   for (const std::string& log : logs) backward->ImportLogs({log}, {}, quiet);
-  EXPECT_EQ(Kept(*backward), GetParam().kept);
-  EXPECT_EQ(ArchiveContents(*backward, 12), ArchiveContents(*forward, 12));
+  EXPECT_EQ(Kept(*backward), Case().kept);
+  EXPECT_EQ(ArchiveContents(*backward), ArchiveContents(*forward));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DuplicateFrames, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DuplicateFrames,
+                         ::testing::Combine(kBackends, ::testing::ValuesIn(kCases)),
+                         [](const auto& info) {
+                           return std::string(std::get<1>(info.param).name) + "_" +
+                                  BackendName(std::get<0>(info.param));
+                         });
 
 }  // namespace
 
@@ -141,7 +136,7 @@ namespace {
 
 // A payload sent unchanged every 20 s for two hours is one frame, which later logs still find
 // from anywhere along its span.
-TEST_F(ArchiveTest, APayloadSentAgainAndAgainIsOneLongFrame) {
+TEST_P(ArchiveTest, APayloadSentAgainAndAgainIsOneLongFrame) {
   std::vector<TestFrame> beacon;
   for (int i = 0; i < 360; ++i) beacon.push_back({20.0 * i, "BEAC0N"});
   beacon.push_back({20.0 * 360 + 31, "BEAC0N"});  // one step too far: a frame of its own

@@ -22,7 +22,7 @@ std::vector<std::string> WriteTwoStations(const TempFolder& folder, int sets, lo
   return samplegen::WriteStationSets(options);
 }
 
-TEST_F(ArchiveTest, ImportingTheSameFilesAgainAddsNothing) {
+TEST_P(ArchiveTest, ImportingTheSameFilesAgainAddsNothing) {
   const std::vector<std::string> logs = WriteTwoStations(folder, 4, 2400);
   int64_t markerLines = 0;
   for (const std::string& log : logs) {
@@ -56,7 +56,7 @@ TEST_F(ArchiveTest, ImportingTheSameFilesAgainAddsNothing) {
   EXPECT_EQ(Import(*archive, {folder.PathOf("logs")}, named).framesNew, 0);
 }
 
-TEST_F(ArchiveTest, AGrownLogIsReadFromWhereItsLastImportStopped) {
+TEST_P(ArchiveTest, AGrownLogIsReadFromWhereItsLastImportStopped) {
   const std::vector<TestFrame> frames = {{0, "A1"}, {10, "A2"}, {20, "A3"}, {30, "A4"}};
   const std::string whole = RealtimeLog(frames);
   const std::string head = RealtimeLog({frames[0], frames[1]});
@@ -83,7 +83,7 @@ TEST_F(ArchiveTest, AGrownLogIsReadFromWhereItsLastImportStopped) {
   EXPECT_EQ(ArchiveContents(*grown), ArchiveContents(*clean));
 }
 
-TEST_F(ArchiveTest, AReplacedLogIsReadAgainAndItsFramesKeptOnce) {
+TEST_P(ArchiveTest, AReplacedLogIsReadAgainAndItsFramesKeptOnce) {
   const std::string log = WriteIn(folder, "east", "pass_rt.log", RealtimeLog({{0, "A1"}}));
   auto archive = Open();
   Import(*archive, {folder.Path()});
@@ -111,16 +111,16 @@ class KillAt : public archive::ImportListener {
   size_t index_ = 0;
 };
 
-TEST_F(ArchiveTest, AnImportKilledHalfWayEndsLikeOneThatWasNot) {
+TEST_P(ArchiveTest, AnImportKilledHalfWayEndsLikeOneThatWasNot) {
   WriteTwoStations(folder, 4, 4800);
   for (const size_t killedIn : {1u, 7u, 8u}) {  // the first log, a later one, a WOD log
     SCOPED_TRACE(killedIn);
     const std::string name = "killed" + std::to_string(killedIn) + ".sqlite";
+    const std::string target = Target(name);
     const pid_t child = fork();
     if (child == 0) {
       KillAt killer(killedIn, 100);
-      archive::Archive::OpenSqlite(folder.PathOf(name))
-          ->Import({folder.PathOf("logs")}, {}, killer);
+      archive::Archive::Open(target)->Import({folder.PathOf("logs")}, {}, killer);
       _exit(0);  // not reached
     }
     int status = 0;
@@ -133,6 +133,60 @@ TEST_F(ArchiveTest, AnImportKilledHalfWayEndsLikeOneThatWasNot) {
     if (killedIn == 1) Import(*clean, {folder.PathOf("logs")});
     EXPECT_EQ(ArchiveContents(*killed), ArchiveContents(*clean));
   }
+}
+
+// Two stations import at once, each its own logs and some of the other's: they end with the
+// archive one import of all the logs gives. Both start on a new archive, so both make its tables.
+TEST_P(ArchiveTest, TwoImportersAtOnceEndLikeOneImportOfAllTheLogs) {
+  const std::vector<std::string> logs = WriteTwoStations(folder, 4, 4800);
+  std::vector<std::string> first;
+  std::vector<std::string> second;
+  for (const std::string& log : logs) {
+    const bool east = log.find("/east/") != std::string::npos;
+    const bool early =
+        log.find("day001") != std::string::npos || log.find("day002") != std::string::npos;
+    if (east || early) first.push_back(log);
+    if (!east || early) second.push_back(log);
+  }
+  const std::string shared = Target("shared.sqlite");
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> children;
+  for (const std::vector<std::string>* own : {&first, &second}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(start[1]);
+      char go = 0;
+      int code = 2;
+      if (read(start[0], &go, 1) == 1) {
+        try {
+          QuietImport quiet;
+          archive::Archive::Open(shared)->ImportLogs(*own, {}, quiet);
+          code = 0;
+        } catch (const std::exception& error) {
+          std::fprintf(stderr, "importer: %s\n", error.what());
+          code = 1;
+        }
+      }
+      _exit(code);
+    }
+    children.push_back(child);
+  }
+  close(start[0]);
+  ASSERT_EQ(write(start[1], "gg", 2), 2);  // both at once
+  close(start[1]);
+  for (const pid_t child : children) {
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  auto together = Open("shared.sqlite");
+  auto alone = Open("alone.sqlite");
+  QuietImport quiet;
+  alone->ImportLogs(logs, {}, quiet);
+  EXPECT_EQ(ArchiveContents(*together), ArchiveContents(*alone));
+  EXPECT_EQ(together->Passes(), alone->Passes());
 }
 
 // Looks at the archive through a second connection while the import is inside a file.
@@ -154,7 +208,7 @@ class LookInside : public archive::ImportListener {
   size_t index_ = 0;
 };
 
-TEST_F(ArchiveTest, AReaderSeesWholeFilesOnly) {
+TEST_P(ArchiveTest, AReaderSeesWholeFilesOnly) {
   WriteTwoStations(folder, 2, 20000);  // 10,000 lines a log: the import writes some mid-file
   auto writer = Open();
   auto reader = Open();
@@ -165,7 +219,7 @@ TEST_F(ArchiveTest, AReaderSeesWholeFilesOnly) {
   EXPECT_EQ(reader->Totals().frames, writer->Totals().frames);
 }
 
-TEST_F(ArchiveTest, HostileFilesAreListedOrReadAsFarAsTheyGo) {
+TEST_P(ArchiveTest, HostileFilesAreListedOrReadAsFarAsTheyGo) {
   const Pipe pipe(folder, "pipe_rt.log");
   std::filesystem::create_directory(folder.PathOf("folder_rt.log"));
   std::filesystem::create_symlink(DevicePath(), folder.PathOf("device_rt.log"));
@@ -223,7 +277,7 @@ class StopAfterFirstFile : public archive::ImportListener {
   bool finished = false;
 };
 
-TEST_F(ArchiveTest, AStoppedImportKeepsTheFilesItFinishedUnderTheStationNamed) {
+TEST_P(ArchiveTest, AStoppedImportKeepsTheFilesItFinishedUnderTheStationNamed) {
   WriteIn(folder, "east", "a_rt.log", RealtimeLog({{0, "A1"}, {10, "A2"}}));
   WriteIn(folder, "east", "b_rt.log", RealtimeLog({{20, "B1"}}));
   auto archive = Open();

@@ -46,29 +46,37 @@ const std::vector<PassCase> kCases = {
      {{0, 0, 1, {"east"}}}},
 };
 
-class Passes : public ArchiveTest, public ::testing::WithParamInterface<PassCase> {};
+class Passes : public ArchiveFixture,
+               public ::testing::WithParamInterface<std::tuple<Backend, PassCase>> {
+ protected:
+  void SetUp() override { UseBackend(std::get<0>(GetParam())); }
+  static const PassCase& Case() { return std::get<1>(GetParam()); }
+};
 
 TEST_P(Passes, SplitAtGapsLongerThanThePassGap) {
   std::map<std::string, std::vector<TestFrame>> byStation;
-  for (const auto& [station, frame] : GetParam().heard) byStation[station].push_back(frame);
+  for (const auto& [station, frame] : Case().heard) byStation[station].push_back(frame);
   for (const auto& [station, frames] : byStation) {
     WriteIn(folder, station, "pass_rt.log", RealtimeLog(frames));
   }
   auto archive = Open();
   Import(*archive, {folder.Path()});
-  std::vector<Pass> expected = GetParam().passes;
+  std::vector<Pass> expected = Case().passes;
   for (Pass& pass : expected) {
     pass.start += kNoon;
     pass.end += kNoon;
   }
-  EXPECT_EQ(archive->Passes(GetParam().gap), expected);
+  EXPECT_EQ(archive->Passes(Case().gap), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Passes, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Passes, ::testing::Combine(kBackends, ::testing::ValuesIn(kCases)),
+                         [](const auto& info) {
+                           return std::string(std::get<1>(info.param).name) + "_" +
+                                  BackendName(std::get<0>(info.param));
+                         });
 
 // The kept segments give the same passes as reading every frame, however the logs came in.
-TEST_F(ArchiveTest, PassesKeptDuringImportsEqualPassesOfAllFrames) {
+TEST_P(ArchiveTest, PassesKeptDuringImportsEqualPassesOfAllFrames) {
   std::mt19937 random(5);
   auto archive = Open();
   for (int file = 0; file < 12; ++file) {

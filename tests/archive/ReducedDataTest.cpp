@@ -57,6 +57,8 @@ void ExpectBuckets(const std::vector<Bucket>& kept, const std::map<int64_t, Coun
 class ReducedData : public ArchiveTest {
  protected:
   void SetUp() override {
+    ArchiveTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
     samplegen::StationSetsOptions options;
     options.folder = folder.PathOf("logs");
     options.sets = 4;
@@ -74,7 +76,7 @@ class ReducedData : public ArchiveTest {
   std::unique_ptr<archive::Archive> archive;
 };
 
-TEST_F(ReducedData, RealtimeBucketsAtEveryLevelEqualACountOfTheFrames) {
+TEST_P(ReducedData, RealtimeBucketsAtEveryLevelEqualACountOfTheFrames) {
   const double from = kNoon - 3 * 86400;
   const double to = kNoon + 3 * 86400;
   for (const char* field : {"PanelVoltX", "BattVolt0", "DecodeFrequency", "RfRXRSSI"}) {
@@ -89,7 +91,7 @@ TEST_F(ReducedData, RealtimeBucketsAtEveryLevelEqualACountOfTheFrames) {
   }
 }
 
-TEST_F(ReducedData, OrbitBucketsCountEachEntryOnce) {
+TEST_P(ReducedData, OrbitBucketsCountEachEntryOnce) {
   // Both stations wrote the same entries: the buckets hold each once.
   const std::vector<Bucket> days = archive->Buckets("WOD:Battery Temp", 0, 2e9, 100000);
   ASSERT_FALSE(days.empty());
@@ -105,7 +107,7 @@ TEST_F(ReducedData, OrbitBucketsCountEachEntryOnce) {
       })->value);
 }
 
-TEST_F(ReducedData, ABucketWithoutFramesIsAGapAndRecordsFollowThePass) {
+TEST_P(ReducedData, ABucketWithoutFramesIsAGapAndRecordsFollowThePass) {
   const std::vector<archive::Pass> passes = archive->Passes();
   ASSERT_GE(passes.size(), 2u);
   const std::vector<Bucket> finest =
@@ -125,11 +127,14 @@ TEST_F(ReducedData, ABucketWithoutFramesIsAGapAndRecordsFollowThePass) {
   EXPECT_EQ(archive->FrameLines(passes[0].start, passes[0].end).size(), records.size());
 }
 
-TEST_F(ReducedData, UnknownSeriesAndEmptyRangesGiveNothing) {
+TEST_P(ReducedData, UnknownSeriesAndEmptyRangesGiveNothing) {
   EXPECT_TRUE(archive->Buckets("NoSuchField", 0, 2e9, 100).empty());
   EXPECT_TRUE(archive->Buckets("Payload", 0, 2e9, 100).empty());  // never charted
   EXPECT_TRUE(archive->Buckets("PanelVoltX", 2e9, 0, 100).empty());
   EXPECT_TRUE(archive->Records("NoSuchField", 0, 2e9).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReducedData, kBackends,
+                         [](const auto& info) { return BackendName(info.param); });
 
 }  // namespace

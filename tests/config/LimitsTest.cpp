@@ -71,6 +71,28 @@ TEST(Limits, GoodAndBadLines) {
        {{5, {{}, 7, {}, {}}}},
        {2, 3, 4, 5, 6, 7, 8, 9}},
       {"a line without =", {"[PanelVoltX]", "warn_low 5"}, {{5, {}}}, {2}},
+      // limits out of order: the line that breaks the order is left out
+      {"an alarm low above the alarm high",
+       {"[PanelVoltX]", "alarm_low = 50", "alarm_high = 10", "warn_high = 60"},
+       {{5, {{}, 60, 50, {}}}},
+       {3}},
+      {"warning limits outside their alarm limits",
+       {"[BattTemp0]", "alarm_low = 0", "alarm_high = 45", "warn_low = -5", "warn_high = 50",
+        "warn_low = 5", "warn_high = 20"},
+       {{18, {5, 20, 0, 45}}},
+       {4, 5}},
+      {"a warning low above the warning high, across merged sections",
+       {"[PanelVoltX]", "warn_high = 100", "[BattVolt0]", "[PanelVoltX]", "warn_low = 200"},
+       {{5, {{}, 100, {}, {}}}, {8, {}}},
+       {5}},
+      {"an alarm limit moved past a warning",
+       {"[PanelVoltX]", "warn_low = 5", "alarm_low = 6"},
+       {{5, {5, {}, {}, {}}}},
+       {3}},
+      {"limits may meet",
+       {"[PanelVoltX]", "alarm_low = 5", "warn_low = 5", "warn_high = 5", "alarm_high = 5"},
+       {{5, {5, 5, 5, 5}}},
+       {}},
   };
   for (const auto& c : cases) {
     const config::LimitsResult result = Parse(c.lines);
@@ -95,14 +117,21 @@ TEST(Limits, AValueOnALimitIsInsideItAndAlarmsOutrankWarnings) {
 
 TEST(Limits, AFileIsReadUnderTheLogsLineRuleAndItsFaultsNamed) {
   TempFolder folder;
-  const std::string path = folder.Write(
-      "limits.ini", "[PanelVoltX]\r\nwarn_low=1\r\nwarn_high=x\nalarm_high=9\r[Nope]\r\n");
+  const std::string path =
+      folder.Write("limits.ini",
+                   "[PanelVoltX]\r\nwarn_low=1\r\nwarn_high=x\nalarm_high=9\r[Nope]\r\n"
+                   "[PanelVoltY]\nalarm_high = 10\nalarm_low = 50\nwarn_high = 12.5\n");
   const config::LimitsResult result = config::ReadLimitsFile(path);
   EXPECT_EQ(result.limits.fields.at(5), (FieldLimits{1, {}, {}, 9}));
+  EXPECT_EQ(result.limits.fields.at(6), (FieldLimits{{}, {}, {}, 10}));
   EXPECT_EQ(config::DescribeFaults(path, result.faults),
             "limits.ini line 3: \"x\" is not a number\n"
             "limits.ini line 5: unknown field \"Nope\" (real-time fields by caption, others as "
-            "WOD:<caption> or HRD:<caption>)");
+            "WOD:<caption> or HRD:<caption>)\n"
+            "limits.ini line 8: alarm_low = 50 is above alarm_high = 10 (alarm_low <= warn_low "
+            "<= warn_high <= alarm_high)\n"
+            "limits.ini line 9: warn_high = 12.5 is above alarm_high = 10 (alarm_low <= warn_low "
+            "<= warn_high <= alarm_high)");
 
   const config::LimitsResult missing = config::ReadLimitsFile(folder.PathOf("none.ini"));
   EXPECT_FALSE(missing.error.empty());

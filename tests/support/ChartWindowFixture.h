@@ -16,11 +16,6 @@
 #include "viewer/chartwindow/ChartWindow.h"
 #include "viewer/chartwindow/FieldDrag.h"
 
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
-
 // Pixels of an area whose colour lies within a small distance of the given one.
 inline int Pixels(const QImage& image, QRect area, QColor colour, int tolerance = 24) {
   int count = 0;
@@ -96,6 +91,17 @@ class ChartWindowFixture : public WindowFixture {
   QPoint PixelOf(int plot, double key) const {
     return QPoint(static_cast<int>(Rect(plot)->axis(QCPAxis::atBottom)->coordToPixel(key)),
                   Rect(plot)->center().y());
+  }
+  // The legend whose entries are the plot's series.
+  QCPLegend* Legend(int plot) const {
+    for (QCPLegend* legend : Stack()->findChildren<QCPLegend*>()) {
+      auto* entry = legend->itemCount() > 0 ? qobject_cast<QCPPlottableLegendItem*>(legend->item(0))
+                                            : nullptr;
+      if (entry != nullptr && entry->plottable()->keyAxis()->axisRect() == Rect(plot)) {
+        return legend;
+      }
+    }
+    return nullptr;
   }
   QImage Grab() const {
     Stack()->replot();

@@ -34,9 +34,14 @@ class RecordingSurface : public viewer::ChartSurface {
     rowLabels.clear();
   }
   void SetRowLabel(int r, const std::string& t) override { Note("label"), rowLabels[r] = t; }
+  bool RowLabelled(int r) const override {
+    const auto label = rowLabels.find(r);
+    return label != rowLabels.end() && !label->second.empty();
+  }
   void ReplaceRowsFrom(int first, viewer::ChartGrid tail,
                        std::vector<std::string> labels) override {
     Note("replace rows");
+    rowLabels.erase(rowLabels.lower_bound(first), rowLabels.end());
     for (size_t k = 0; k < tail.series.size(); ++k) {
       if (k >= grid.series.size()) grid.series.emplace_back(first - 1, 0.0);
       grid.series[k].resize(first - 1);

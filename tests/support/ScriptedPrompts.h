@@ -16,12 +16,14 @@ class ScriptedPrompts : public viewer::Prompts {
   };
   std::vector<Message> messages;
   std::deque<viewer::FileChoice> choices;  // taken in turn; cancel once they run out
+  QStringList startFolders;                // where each open-file dialog was to start
 
   void ShowMessage(QWidget* /*parent*/, const QString& text, const QString& title,
                    viewer::MessageIcon icon) override {
     messages.push_back({text, title, icon});
   }
-  viewer::FileChoice ChooseLogFiles(QWidget* /*parent*/) override {
+  viewer::FileChoice ChooseLogFiles(QWidget* /*parent*/, const QString& startFolder) override {
+    startFolders << startFolder;
     if (choices.empty()) return {viewer::FileChoice::Outcome::Cancelled, {}};
     viewer::FileChoice choice = choices.front();
     choices.pop_front();

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <memory>
 
+#include "QtPrinters.h"
 #include "ScriptedPrompts.h"
 #include "telemetry/TelemetryStore.h"
 #include "viewer/ChartInteraction.h"

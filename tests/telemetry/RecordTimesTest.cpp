@@ -56,6 +56,7 @@ TEST(RecordTimes, MedianOfThePositiveSteps) {
       {{0, 12, 24, 36}, 12},              // odd number of steps
       {{0, 10, 30}, 15},                  // even: the mean of the middle two
       {{0, 0, 0, 12, 24, 5724}, 12},      // repeated times do not pull the median to zero
+      {{0, 0, 0, 0, 12, 24}, 12},         // more repeated times than positive steps
       {{0, 12, 24, 36, 5736, 5748}, 12},  // one gap among many steps
   };
   for (const auto& c : cases) EXPECT_EQ(MedianStep(c.sorted), c.median);

@@ -47,3 +47,18 @@ TEST(SampleGenerator, LongLogsRollOverMonthsWithRealDates) {
     EXPECT_EQ(lines, 50000) << name;
   }
 }
+
+TEST(SampleGenerator, MakesTheFolderItWritesInto) {
+  TempFolder folder;
+  samplegen::LogSetOptions options;
+  options.folder = folder.PathOf("new/deeper");
+  options.frames = 3;
+  const std::string log = samplegen::WriteLogSet(options);
+  EXPECT_EQ(log, options.folder + "/pass_rt.log");
+  for (const char* name : {"pass_rt.log", "pass_wo.log", "pass_hr.log"}) {
+    EXPECT_TRUE(std::ifstream(options.folder + "/" + name).good()) << name;
+  }
+
+  options.folder = folder.Write("a file", "") + "/below";  // no folder can be made there
+  EXPECT_EQ(samplegen::WriteLogSet(options), "");
+}

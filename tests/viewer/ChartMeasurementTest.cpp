@@ -2,12 +2,15 @@
 // their differences, statistics of what is in view, layouts, and the log set read again.
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
 #include <fstream>
 
 #include "ChartWindowFixture.h"
+#include "PixelProbe.h"
 
 namespace {
 
@@ -60,6 +63,63 @@ TEST_F(ChartMeasurement, TheFollowingLineCrossesEveryPlotWithEachSeriesValue) {
   EXPECT_TRUE(Readouts().isEmpty());
 }
 
+TEST_F(ChartMeasurement, OnTheTimeAxisASeriesHasNoValuePastItsLastRecordOrInAGap) {
+  // Two passes 95 minutes apart, and the view reaching 25 minutes past the last record.
+  log = folder.Write("pass_rt.log",
+                     std::string(kHeaderLine) + "\r\n" + Frames(1, 100) + Frames(5801, 5900));
+  folder.Write("pass_wo.log", "");
+  folder.Write("pass_hr.log", "");
+  OpenLogs({log});
+  charts = &window->ShowChartWindow();
+  const double start = 1488456000.0;  // 2017-03-02 12:00:00 UTC; frame r is r seconds later
+  viewer::ChartLayout layout = viewer::LayoutFromFieldList("PanelVoltX");
+  layout.timeAxis = true;
+  layout.keys = viewer::AxisSpan{start, start + 5900 + 1500};
+  charts->ApplyLayout(layout);
+  charts->resize(1000, 700);
+  QApplication::processEvents();
+  const QImage plain = Grab();
+  // Where the circle on the line stands for the record r.
+  const auto around = [this](int r) {
+    const QPoint at(
+        static_cast<int>(Rect(0)->axis(QCPAxis::atBottom)->coordToPixel(1488456000.0 + r)),
+        static_cast<int>(Rect(0)->axis(QCPAxis::atLeft)->coordToPixel(1000 + r)));
+    return QRect(at - QPoint(7, 7), QSize(15, 15));
+  };
+  const struct {
+    const char* name;
+    double seconds;
+    int nearest;  // the record whose value would be shown
+    bool hasValue;
+  } cases[] = {{"within the first pass", 50, 50, true},
+               {"twenty minutes after the last record", 5900 + 1200, 5900, false},
+               {"in the gap between the passes", 3000, 5801, false},
+               {"within the second pass", 5850, 5850, true}};
+  // A pixel spans about ten seconds here: the value read is that of a record near the one aimed
+  // at.
+  const auto nearValueOf = [](const QString& text, int r) {
+    bool number = false;
+    const double value = text.toDouble(&number);
+    return number && std::fabs(value - (1000 + r)) <= 15;
+  };
+  for (const auto& c : cases) {
+    QTest::mouseMove(Stack(), PixelOf(0, start + c.seconds));
+    const QImage picture = Grab();
+    const QStringList readouts = Readouts();
+    ASSERT_EQ(readouts.size(), 1) << c.name;
+    const QString value = readouts[0].section("PanelVoltX (mV): ", 1);
+    EXPECT_TRUE(c.hasValue ? nearValueOf(value, c.nearest) : value == "-")
+        << c.name << ": " << readouts[0].toStdString();
+    const QRect circle = around(c.nearest);
+    EXPECT_EQ(picture.copy(circle) != plain.copy(circle), c.hasValue) << c.name;
+
+    QTest::mouseClick(Stack(), Qt::LeftButton, Qt::NoModifier, PixelOf(0, start + c.seconds));
+    EXPECT_TRUE(c.hasValue ? nearValueOf(Cell(0, "At A"), c.nearest) : Cell(0, "At A").isEmpty())
+        << c.name << ": " << Cell(0, "At A").toStdString();
+    charts->findChild<QAction*>("MnuClearCursors")->trigger();
+  }
+}
+
 TEST_F(ChartMeasurement, ClicksPlaceTwoCursorsWhoseDifferencesTheTableShows) {
   Load(300);
   Open("PanelVoltX,PanelCurrentX;BattVolt0");
@@ -108,6 +168,47 @@ TEST_F(ChartMeasurement, ClicksPlaceTwoCursorsWhoseDifferencesTheTableShows) {
   EXPECT_EQ(Cell(0, "At A"), "");
   picture = Grab();
   EXPECT_EQ(Pixels(picture, Column(0, PixelOf(0, 50).x()), kMeasureLine, 0), 0);
+}
+
+TEST_F(ChartMeasurement, ANarrowedTableElidesItsColumnsAndScrollsOnlyBelowTheirLeastWidths) {
+  Load(300);
+  Open("PanelVoltX,PanelCurrentX;WOD:Battery Voltage");
+  QTest::mouseClick(Stack(), Qt::LeftButton, Qt::NoModifier, PixelOf(0, 50));
+  QTest::mouseClick(Stack(), Qt::LeftButton, Qt::NoModifier, PixelOf(0, 120));
+  auto* view = charts->findChild<QTableView*>("ChartStatisticsTable");
+  QHeaderView* header = view->horizontalHeader();
+  const struct {
+    int width;
+    bool elided;
+    bool scrolls;
+  } widths[] = {{1700, false, false}, {910, true, false}, {560, true, true}, {1700, false, false}};
+  for (const auto& w : widths) {
+    charts->resize(w.width, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(view->horizontalScrollBar()->isVisible(), w.scrolls) << w.width;
+    int columnsElided = 0;
+    for (int c = 0; c < header->count(); ++c) {
+      view->scrollTo(view->model()->index(0, c));
+      QApplication::processEvents();
+      // Each header shows its text whole or elided, never cut at the edges of its section.
+      const QImage picture = Picture(header);
+      const QRect section(header->sectionViewportPosition(c), 0, header->sectionSize(c),
+                          header->height());
+      ASSERT_TRUE(picture.rect().contains(section)) << w.width << " column " << c;
+      const QRect inside = section.adjusted(2, 0, -2, 0);  // clear of the separators
+      const QRect ink = InkBounds(picture, inside);
+      ASSERT_FALSE(ink.isEmpty()) << w.width << " column " << c;
+      EXPECT_GT(ink.left(), inside.left()) << w.width << " column " << c;
+      EXPECT_LT(ink.right(), inside.right()) << w.width << " column " << c;
+      if (!w.elided) {  // with room enough, the whole text
+        const QString text = view->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(ink.width(), header->fontMetrics().horizontalAdvance(text) - 3)
+            << w.width << " " << text.toStdString();
+      }
+      columnsElided += header->sectionSize(c) < header->sectionSizeHint(c) ? 1 : 0;
+    }
+    EXPECT_EQ(columnsElided > 0, w.elided) << w.width;
+  }
 }
 
 TEST_F(ChartMeasurement, StatisticsOfAZoomedRangeAreThoseOfTheStoredValues) {
@@ -184,6 +285,28 @@ TEST_F(ChartMeasurement, ALayoutSavedAndOpenedGivesTheSameBytesAndTheSamePicture
   EXPECT_EQ(charts->grab().toImage(), before);
   ASSERT_TRUE(charts->SaveLayout(QString::fromStdString(folder.PathOf("second.json"))));
   EXPECT_EQ(Bytes(folder.PathOf("second.json")), saved);
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ChartMeasurement, AFieldKeepsItsColourWhenItsLayoutIsOpenedAgain) {
+  Load(100);
+  Open("PanelVoltX;PanelVoltY;BattVolt0");
+  ChooseFromContextMenu(Area(0).center(), "Remove Plot 1");  // the first colour is free again
+  const QImage before = Grab();
+  ASSERT_GT(Pixels(before, Area(0), kSecondColour), 50);
+  ASSERT_GT(Pixels(before, Area(1), kThirdColour), 50);
+  const std::string first = folder.PathOf("first.json");
+  ASSERT_TRUE(charts->SaveLayout(QString::fromStdString(first)));
+
+  Open("BattVolt0");
+  ASSERT_TRUE(charts->OpenLayout(QString::fromStdString(first)));
+  QApplication::processEvents();
+  const QImage after = Grab();
+  EXPECT_EQ(Pixels(after, Area(0), kFirstColour), 0);
+  EXPECT_EQ(after, before);
+  const std::string second = folder.PathOf("second.json");
+  ASSERT_TRUE(charts->SaveLayout(QString::fromStdString(second)));
+  EXPECT_EQ(Bytes(second), Bytes(first));
   EXPECT_TRUE(prompts.messages.empty());
 }
 

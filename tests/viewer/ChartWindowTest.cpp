@@ -1,11 +1,13 @@
 // The chart window as a user builds it: the menu entry, fields dragged from the main window or
 // picked from the list, overlays with a second axis, and removal from the context menu.
 #include <QAction>
+#include <QDir>
 #include <QDrag>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QTest>
+#include <functional>
 
 #include "ChartWindowFixture.h"
 
@@ -59,7 +61,7 @@ TEST_F(ChartWindowTest, ASelectorDraggedOntoAPlotOverlaysItsFieldAndAClickStillS
   EXPECT_GT(Pixels(picture, Area(0), kFirstColour), 100);
   EXPECT_GT(Pixels(picture, Area(0), kSecondColour), 100);
   // Two legend entries, each with its colour's line.
-  QCPLegend* legend = qobject_cast<QCPLegend*>(Rect(0)->insetLayout()->elementAt(0));
+  QCPLegend* legend = Legend(0);
   ASSERT_NE(legend, nullptr);
   EXPECT_EQ(legend->itemCount(), 2);
   EXPECT_GT(Pixels(picture, legend->outerRect(), kFirstColour), 10);
@@ -84,7 +86,7 @@ TEST_F(ChartWindowTest, DropsBelowThePlotsOrOnAnEmptyWindowStartANewPlot) {
       DropField("WOD:Battery Voltage", charts->findChild<QLabel*>("ChartDropZone"), QPoint(5, 5)));
   ASSERT_EQ(Stack()->axisRectCount(), 2);
   EXPECT_EQ(Series(1), 1);
-  EXPECT_GT(Pixels(Grab(), Area(1), kSecondColour), 20);  // WOD values 19, 38
+  EXPECT_GT(Pixels(Grab(), Area(1), kSecondColour), 5);  // WOD values 0, 0: a short line
 
   // Neither a field the window cannot draw nor anything but a field is taken.
   EXPECT_FALSE(DropField("Payload", Stack(), Area(0).center()));
@@ -128,11 +130,12 @@ TEST_F(ChartWindowTest, AFieldOfAnotherUnitGetsTheRightAxisAndTheSameUnitTheLeft
   EXPECT_EQ(Rect(0)->axis(QCPAxis::atLeft)->label(), "mV");
   EXPECT_EQ(Rect(0)->axis(QCPAxis::atRight)->label(), "mA");
 
-  // The right axis is drawn beside the first plot only; both plots' left edges line up.
+  // The right axis is drawn beside the first plot only, between it and its legend; both plots'
+  // left edges line up.
   const QImage picture = Grab();
   const auto rightMargin = [&](int plot) {
     return QRect(Area(plot).right() + 2, Area(plot).top(),
-                 Stack()->width() - Area(plot).right() - 2, Area(plot).height());
+                 Legend(plot)->outerRect().left() - Area(plot).right() - 2, Area(plot).height());
   };
   EXPECT_GT(Pixels(picture, rightMargin(0), Qt::black, 150), 20);
   EXPECT_EQ(Pixels(picture, rightMargin(1), Qt::black, 150), 0);
@@ -158,4 +161,51 @@ TEST_F(ChartWindowTest, TheContextMenuRemovesAFieldThenAPlot) {
   EXPECT_TRUE(Rect(0)->axis(QCPAxis::atBottom)->tickLabels());  // now the bottom plot
   EXPECT_GT(Pixels(Grab(), Area(0), kThirdColour), 50);
   EXPECT_EQ(Table()->rowCount(), 1);
+}
+
+TEST_F(ChartWindowTest, LegendsStandBesideThePlotsAndHideNoData) {
+  Load(300);
+  Open("PanelVoltX;PanelVoltY,BattVolt0");
+  const QImage picture = Grab();
+  // PanelVoltX rises to its newest record, in the top right corner of its plot.
+  const QRect newest(PixelOf(0, 285).x(), Area(0).top(), Area(0).right() - PixelOf(0, 285).x(),
+                     Area(0).height() / 5);
+  EXPECT_GT(Pixels(picture, newest, kFirstColour), 10);
+  for (int plot : {0, 1}) {
+    QCPLegend* legend = Legend(plot);
+    ASSERT_NE(legend, nullptr) << plot;
+    EXPECT_GT(legend->outerRect().left(), Area(plot).right()) << plot;
+    EXPECT_GE(legend->outerRect().top(), Rect(plot)->outerRect().top()) << plot;
+    EXPECT_LE(legend->outerRect().bottom(), Rect(plot)->outerRect().bottom()) << plot;
+  }
+  EXPECT_GT(Pixels(picture, Legend(0)->outerRect(), kFirstColour), 10);
+  EXPECT_GT(Pixels(picture, Legend(1)->outerRect(), kSecondColour), 10);
+  EXPECT_GT(Pixels(picture, Legend(1)->outerRect(), kThirdColour), 10);
+  // The plots keep one width; cursor B's label, inside the first, is clear of every legend.
+  EXPECT_EQ(Area(0).left(), Area(1).left());
+  EXPECT_EQ(Area(0).right(), Area(1).right());
+}
+
+TEST_F(ChartWindowTest, CancellingASaveDialogWritesNoFile) {
+  Load(10);
+  Open("PanelVoltX");
+  Selector(5)->click();
+  const QString workingFolder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.Path())));
+  const QStringList before = QDir().entryList(QDir::Files | QDir::Hidden);
+  prompts.savePath.clear();  // the dialog is cancelled
+  const struct {
+    const char* name;
+    std::function<void()> save;
+  } saves[] = {
+      {"the field chart's data", [this] { Interaction().SaveDataAsCsv(); }},
+      {"the field chart's picture", [this] { Interaction().SaveChartAsPng(); }},
+      {"a chart layout", [this] { charts->findChild<QAction*>("MnuSaveLayout")->trigger(); }},
+  };
+  for (const auto& s : saves) {
+    s.save();
+    EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), before) << s.name;
+  }
+  QDir::setCurrent(workingFolder);
+  EXPECT_TRUE(prompts.messages.empty());
 }

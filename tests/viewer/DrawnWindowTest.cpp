@@ -1,6 +1,7 @@
 // What the window draws, read from grabs of its widgets.
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 
@@ -136,16 +137,120 @@ TEST_F(DrawnWindow, MenuCommandsHaveShortcutKeysButNoAccessLetters) {
     QKeySequence keys;
   } commands[] = {{"MnuOpenLogFile", QKeySequence("Ctrl+O")},
                   {"MnuReload", QKeySequence("F5")},
+                  {"MnuFollowLogs", QKeySequence("F")},
                   {"MenuFileExit", QKeySequence("Ctrl+Q")}};
+  auto* file = Find<QMenu>("MnuFile");
+  file->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  const QImage menu = Picture(file);
   for (const auto& command : commands) {
     auto* action = Find<QAction>(command.action);
     EXPECT_EQ(action->shortcut(), command.keys) << command.action;
     EXPECT_FALSE(action->text().contains('&')) << command.action;
+    // the keys stand beside the caption: a second run of ink after a wide gap
+    const QRect row = file->actionGeometry(action);
+    std::vector<int> inkColumns;
+    for (int x = row.left(); x <= row.right(); ++x) {
+      if (!InkBounds(menu, QRect(x, row.top(), 1, row.height())).isEmpty()) inkColumns.push_back(x);
+    }
+    ASSERT_FALSE(inkColumns.empty()) << command.action;
+    const int captionWidth = file->fontMetrics().horizontalAdvance(action->text());
+    int widestGap = 0;
+    for (size_t i = 1; i < inkColumns.size(); ++i) {
+      if (inkColumns[i] > inkColumns.front() + captionWidth) {
+        widestGap = std::max(widestGap, inkColumns[i] - inkColumns[i - 1]);
+      }
+    }
+    EXPECT_GT(widestGap, 8) << command.action;
   }
-  // Ctrl+O asks for files as the menu entry does
+  file->hide();
+
+  // Ctrl+O asks for files as the menu entry does; F follows the logs and stops again
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   prompts.choices.push_back({viewer::FileChoice::Outcome::Cancelled, {}});
   QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
   EXPECT_TRUE(prompts.choices.empty());
+  QTest::keyClick(window.get(), Qt::Key_F);
+  EXPECT_TRUE(Find<QAction>("MnuFollowLogs")->isChecked());
+  QTest::keyClick(window.get(), Qt::Key_F);
+  EXPECT_FALSE(Find<QAction>("MnuFollowLogs")->isChecked());
+  // a message slot, which may be edited, takes its F as a letter
+  Find<QTabWidget>("SSTab1")->setCurrentIndex(1);
+  auto* slot = Find<QTextEdit>("Text3_17");
+  slot->setFocus();
+  QTest::keyClick(slot, Qt::Key_F);
+  EXPECT_FALSE(Find<QAction>("MnuFollowLogs")->isChecked());
+  EXPECT_EQ(slot->toPlainText(), "f");
+}
+
+TEST_F(DrawnWindow, PagesTheirControlsAndTheChartFrameAreTheWindowGrey) {
+  // Spots clear of text and lines: beside the controls of each page, on controls that show the
+  // page through them, and inside the chart frame around the field chart.
+  const struct {
+    int page;
+    const char* widget;
+    QPoint at;  // from the widget's corner; negative counts from its far edge
+  } spots[] = {
+      {0, "RealtimePage", {3, 150}}, {0, "RealtimePage", {-3, -3}}, {0, "Option1_4", {-4, 8}},
+      {0, "Label2_4", {5, 8}},       {1, "FitterPage", {3, 150}},   {1, "Label3", {-3, 8}},
+      {2, "WodPage", {3, 150}},      {2, "WodPage", {-3, -3}},      {2, "Label4", {5, 8}},
+      {3, "HrdPage", {3, 150}},      {3, "Label5", {5, 8}},         {0, "Frame1", {3, 150}},
+      {0, "Frame1", {300, -3}},      {0, "Frame1", {-3, 150}},
+  };
+  auto* tabs = Find<QTabWidget>("SSTab1");
+  for (const auto& spot : spots) {
+    tabs->setCurrentIndex(spot.page);
+    QApplication::processEvents();
+    QWidget* widget = Find(spot.widget);
+    const QPoint at(spot.at.x() < 0 ? widget->width() + spot.at.x() : spot.at.x(),
+                    spot.at.y() < 0 ? widget->height() + spot.at.y() : spot.at.y());
+    const QImage client = window->GrabClientArea().toImage();
+    EXPECT_EQ(client.pixelColor(widget->mapTo(window->centralWidget(), at)), QColor(240, 240, 240))
+        << spot.widget << " at " << at.x() << "," << at.y();
+  }
+}
+
+TEST_F(DrawnWindow, AStatusTooLongForItsLineShowsItsStartAndKeepsTheWholeTextInItsToolTip) {
+  document->SetCapacity(10);
+  const std::string line = MarkerLine();
+  std::string rt = std::string(kHeaderLine) + "\r\n", orbit;
+  for (int r = 1; r <= 11; ++r) {
+    rt += line + "\r\n";
+    orbit += "2017-03-02 12:00:" + std::to_string(10 + r) + "," + std::to_string(r) + "\r\n";
+  }
+  folder.Write("many_wo.log", orbit);
+  folder.Write("many_hr.log", orbit);
+  OpenLogs({folder.Write("many_rt.log", rt)});
+  const QString notice =
+      "11 frames, 10 shown, 11 WOD records, 10 shown, 11 HRD records, 10 shown: raise RECORDS in "
+      "conf.ini";
+  auto* status = Find<QLineEdit>("Text4");
+  EXPECT_TRUE(status->toolTip().startsWith(notice)) << status->toolTip().toStdString();
+  EXPECT_TRUE(status->toolTip().contains("beyond the table"));  // the load report follows
+
+  // Drawn from its start, as the real-time part alone would be, and ending inside the line.
+  const QImage shown = Picture(status);
+  const QRect ink = InkBounds(shown, {}, 200);
+  EXPECT_LT(ink.right(), shown.width() - 2);
+  status->setText("11 frames, 10 shown");
+  const QImage start = Picture(status);
+  const QRect startInk = InkBounds(start, {}, 200);
+  ASSERT_FALSE(startInk.isEmpty());
+  EXPECT_TRUE(shown.copy(0, 0, startInk.right() + 1, shown.height()) ==
+              start.copy(0, 0, startInk.right() + 1, start.height()));
+}
+
+TEST_F(DrawnWindow, ARealtimeRowIsLabelledUntilATimeLabelTooShortToCut) {
+  OpenLogs({WriteSet("short", {kHeaderLine, MarkerLine(), MarkerLine(), MarkerLine(),
+                               MarkerLine({{2, "12:34"}}), MarkerLine(), MarkerLine()})});
+  QCustomPlot* chart = Chart();
+  chart->replot();
+  const QImage picture = Picture(chart);
+  const int labelsTop = chart->axisRect()->bottom() + 3;
+  for (int row = 1; row <= 6; ++row) {
+    const int x = static_cast<int>(chart->xAxis->coordToPixel(row));
+    const QRect label(x - 20, labelsTop, 41, 20);
+    EXPECT_EQ(InkBounds(picture, label).isEmpty(), row >= 4) << row;
+  }
 }

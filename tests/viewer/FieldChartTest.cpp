@@ -39,8 +39,26 @@ TEST_F(FieldChart, CategorySpacingHalvesToEven) {
 
 TEST_F(FieldChart, RealtimeCategoryLabels) {
   EXPECT_EQ(RealtimeCategoryLabel("2017-03-02 12:34:56 UTC", 3), "12:34");
+  EXPECT_EQ(RealtimeCategoryLabel("12:34:56 UTC", 3), "12:34");
   EXPECT_EQ(RealtimeCategoryLabel("", 7), "7");
-  EXPECT_EQ(RealtimeCategoryLabel("12:34 UTC", 2), "12:34 UTC");  // too short to cut: as it is
+  EXPECT_EQ(RealtimeCategoryLabel("12:34 UTC", 2), std::nullopt);  // too short to cut
+}
+
+TEST_F(FieldChart, LabellingEndsAtATimeLabelTooShortToCut) {
+  // Row 3's time label cannot be cut: it and every row after it stay unlabelled, also rows that
+  // a followed log appends later.
+  FillRealtime(*store, 5, 13, [](int r) { return std::to_string(r); });
+  store->WritableRealtime(3).Assign(MarkerLine({{2, "12:34"}}));
+  Update(13);
+  EXPECT_EQ(field.rowLabels, (std::map<int, std::string>{{1, "12:00"}, {2, "12:00"}}));
+  FillRealtime(*store, 7, 13, [](int r) { return std::to_string(r); });
+  store->WritableRealtime(3).Assign(MarkerLine({{2, "12:34"}}));
+  ExtendFieldChart(13, 6, *store, field);
+  ASSERT_EQ(field.grid.Rows(), 7);
+  for (int row : {6, 7}) {
+    const auto label = field.rowLabels.find(row);
+    EXPECT_TRUE(label == field.rowLabels.end() || label->second.empty()) << row;
+  }
 }
 
 TEST_F(FieldChart, ChartsARealtimeFieldWithTimeLabels) {

@@ -139,6 +139,15 @@ TEST_F(FollowInWindow, AParkedNavigatorFollowsTheNewestAndTheSelectedFieldStays)
   EXPECT_EQ(ValueBox(5)->text(), "3");
 }
 
+TEST_F(FollowInWindow, ALogOpenedBeforeItsFirstFrameIsFollowedFromItsFirst) {
+  Open(0);
+  Follow();
+  Append(1, 3);
+  ASSERT_TRUE(Taken(3));
+  EXPECT_EQ(Navigator()->value(), 3);
+  EXPECT_EQ(NavigatorText(), "#3 / 3");
+}
+
 TEST_F(FollowInWindow, ReloadKeepsTheFieldThePositionAndTheZoom) {
   Open(200);
   Selector(6)->click();

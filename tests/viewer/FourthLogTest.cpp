@@ -4,6 +4,7 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,8 +77,10 @@ TEST_F(FourthLog, IsReadChartedAndDumped) {
   EXPECT_EQ(DrawnValues(charts.findChild<QCustomPlot*>("ChartStack")),
             (std::vector<double>{22, 23, 21}));
 
-  const QJsonObject dump =
-      QJsonDocument::fromJson(app::DumpLogSetAsJson({log}, telemetry::kDefaultTableSlots)).object();
+  QBuffer json;
+  json.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(app::DumpLogSetAsJson({log}, telemetry::kDefaultTableSlots, json));
+  const QJsonObject dump = QJsonDocument::fromJson(json.data()).object();
   EXPECT_EQ(dump["beacon_count"].toInt(), 3);
   EXPECT_EQ(dump["beacon"].toArray()[0].toObject()["values"].toArray(), (QJsonArray{100, 22}));
   EXPECT_TRUE(dump["report"].toObject().contains("beacon"));

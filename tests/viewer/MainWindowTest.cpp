@@ -145,11 +145,33 @@ TEST_F(MainWindowTest, NavigatorShowsARecordAndBarToggleRedraws) {
   EXPECT_EQ(DrawnRows(Chart()), 3);
 }
 
-TEST_F(MainWindowTest, BeforeAnyLoadEveryRecordIsEmpty) {
-  Navigator()->setMaximum(5);
-  Navigator()->setValue(5);
-  EXPECT_EQ(NavigatorText(), "#5 / 0");
+TEST_F(MainWindowTest, BeforeAnyLoadTheNavigatorReachesEveryEmptySlot) {
+  for (int position : {5, 2, store->Capacity()}) {
+    Navigator()->setValue(position);
+    EXPECT_EQ(NavigatorText(), QString("#%1 / 0").arg(position));
+  }
   for (int index : {0, 5, 67}) EXPECT_EQ(ValueBox(index)->text(), "") << index;
   EXPECT_EQ(RecordTime(), "");
   EXPECT_EQ(StatusLine(), "");
+}
+
+TEST_F(MainWindowTest, ARealtimeFieldAfterAnOrbitFieldShowsTheRecordTimeAgain) {
+  telemetry::TelemetryStore tables;
+  FillRealtime(tables, 3, 9, [](int r) { return std::to_string(r); });
+  FillWod(tables, 3);
+  ShowTables(std::move(tables));
+  Navigator()->setMaximum(3);
+  Navigator()->setValue(2);
+  const struct {
+    int index;
+    const char* time;
+  } selections[] = {{105, "time span: T1 UTC -> T3 UTC"},
+                    {68, "time span: T1 UTC -> T3 UTC"},  // not charted: the chart still shows WOD
+                    {9, "2017-03-02 12:00:02 UTC"},
+                    {105, "time span: T1 UTC -> T3 UTC"},
+                    {13, "2017-03-02 12:00:02 UTC"}};
+  for (const auto& selection : selections) {
+    Selector(selection.index)->click();
+    EXPECT_EQ(RecordTime(), selection.time) << selection.index;
+  }
 }

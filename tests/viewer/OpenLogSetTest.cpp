@@ -1,4 +1,13 @@
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "LogLines.h"
 #include "TempFolder.h"
@@ -66,6 +75,108 @@ TEST_F(OpenLogSetTest, TooManyFilesAreRefusedAndNothingIsRead) {
   Find<QAction>("MnuOpenLogFile")->trigger();   // a cancel reads the earlier set again
   document->WaitUntilRead();
   EXPECT_EQ(store->State().Count(telemetry::LogKind::Realtime), 3);
+}
+
+TEST_F(OpenLogSetTest, TheDialogStartsInTheFolderOfTheLastLogOpened) {
+  Find<QAction>("MnuOpenLogFile")->trigger();
+  EXPECT_EQ(prompts.startFolders, QStringList{QString()});  // before any: the dialog's own
+  const std::string a = WriteSet("a", 3);
+  OpenLogs({a});
+  Find<QAction>("MnuOpenLogFile")->trigger();
+  document->WaitUntilRead();
+  EXPECT_EQ(prompts.startFolders.back(), QString::fromStdString(folder.Path()));
+}
+
+namespace {
+
+// What a user does in the open-file dialog: names typed into its name box, files clicked with
+// Ctrl in its list; then Open is clicked.
+struct DialogAnswer {
+  QString typed;
+  QStringList clicked;
+};
+
+// Answers the open-file dialog once it shows. A message box in its place (a refusal) is closed
+// and kept, and a dialog still open after Open is cancelled, so that a refusal fails the test
+// instead of waiting.
+class DialogUser {
+ public:
+  explicit DialogUser(DialogAnswer answer) : answer_(std::move(answer)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+    timer_.start(20);
+  }
+  QString startFolder;  // where the dialog stood when it showed
+  QStringList refusals;
+
+ private:
+  void Look() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      refusals << box->text();
+      box->accept();
+      return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return;
+    if (opened_) {
+      dialog->reject();
+      return;
+    }
+    startFolder = dialog->directory().absolutePath();
+    auto* list = dialog->findChild<QListView*>("listView");
+    std::vector<QModelIndex> rows;
+    for (const QString& name : answer_.clicked) {
+      for (int r = 0; list != nullptr && r < list->model()->rowCount(list->rootIndex()); ++r) {
+        const QModelIndex row = list->model()->index(r, 0, list->rootIndex());
+        if (row.data().toString() == name) rows.push_back(row);
+      }
+    }
+    if (rows.size() < static_cast<size_t>(answer_.clicked.size())) return;  // still listing
+    for (const QModelIndex& row : rows) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        list->visualRect(row).center());
+    }
+    // pasted, not typed: typing opens the completer's list, which would take the click on Open
+    if (!answer_.typed.isEmpty())
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(answer_.typed);
+    QPushButton* open =
+        dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+    // from a slot of its own: a refusal's message box waits there, not in this one
+    QTimer::singleShot(0, open, [open] { QTest::mouseClick(open, Qt::LeftButton); });
+    opened_ = true;
+  }
+  DialogAnswer answer_;
+  bool opened_ = false;
+  QTimer timer_;
+};
+
+}  // namespace
+
+TEST_F(OpenLogSetTest, TheDialogStartsWhereItIsToldAndTakesNamesOfFilesThatDoNotExist) {
+  WriteSet("a", 1);
+  WriteSet("b", 1);
+  const QString at = QString::fromStdString(folder.Path()) + "/";
+  const struct {
+    DialogAnswer answer;
+    std::vector<std::string> chosen;
+  } cases[] = {
+      {{"missing_rt.log", {}}, {folder.PathOf("missing_rt.log")}},
+      {{"\"a_rt.log\" \"missing_rt.log\"", {}},
+       {folder.PathOf("a_rt.log"), folder.PathOf("missing_rt.log")}},
+      {{at + "a_rt.log", {}}, {folder.PathOf("a_rt.log")}},
+      {{{}, {"a_rt.log", "b_rt.log"}}, {folder.PathOf("a_rt.log"), folder.PathOf("b_rt.log")}},
+  };
+  for (const auto& c : cases) {
+    const std::string what = (c.answer.typed + c.answer.clicked.join(',')).toStdString();
+    viewer::DialogPrompts dialogs;
+    DialogUser user(c.answer);
+    const viewer::FileChoice choice =
+        dialogs.ChooseLogFiles(nullptr, QString::fromStdString(folder.Path()));
+    EXPECT_EQ(user.startFolder, QString::fromStdString(folder.Path())) << what;
+    EXPECT_EQ(user.refusals, QStringList()) << what;
+    EXPECT_EQ(choice.outcome, FileChoice::Outcome::Chosen) << what;
+    EXPECT_EQ(choice.paths, c.chosen) << what;
+  }
 }
 
 TEST(DialogResult, TwoThousandFortyEightCharactersAtMost) {

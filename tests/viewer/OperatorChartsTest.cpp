@@ -2,9 +2,12 @@
 #include <qcustomplot.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTest>
+#include <QToolTip>
 
 #include "LogLines.h"
 #include "PixelProbe.h"
@@ -168,6 +171,34 @@ TEST_F(OperatorCharts, TheTimeAxisPlacesRecordsAtTheirUtcTimesOnEveryChart) {
 
   Action("MnuTimeAxis")->trigger();                    // and back to categories
   EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, 2.5);  // the two WOD records charted last
+}
+
+TEST_F(OperatorCharts, OnlyARecordGivesAToolTipInsideTheTimeAxisChart) {
+  std::vector<Frame> frames = Frames(20, [](int) { return 100; });
+  for (int r = 11; r <= 20; ++r) frames[r - 1].time = TimeAt(3600 + 12 * r);  // an hour later
+  Load(frames);
+  Action("MnuTimeAxis")->trigger();
+  chart->replot();
+  const double first = 1488456012;  // 2017-03-02 12:00:12 UTC
+  const int middle = chart->axisRect()->center().y();
+  const struct {
+    QPoint at;
+    QString tip;  // the start of the tool tip shown, empty for none
+  } points[] = {
+      {{X(first + 12), middle}, "Record 2"},
+      {{X(first + 1800), middle}, ""},  // the gap between the passes
+      {{X(first + 1800), chart->axisRect()->bottom() + 8}, "graphical value"},  // the axis
+  };
+  for (const auto& point : points) {
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    QHelpEvent help(QEvent::ToolTip, point.at, chart->mapToGlobal(point.at));
+    QApplication::sendEvent(chart, &help);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    EXPECT_EQ(shown.left(point.tip.size()), point.tip) << shown.toStdString();
+    EXPECT_EQ(shown.isEmpty(), point.tip.isEmpty()) << shown.toStdString();
+  }
+  QToolTip::hideText();
 }
 
 TEST_F(OperatorCharts, EclipseShadingShadesTheRealtimeRecordsInEclipse) {

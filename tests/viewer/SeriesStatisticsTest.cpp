@@ -136,6 +136,7 @@ TEST(SeriesSamples, OnTheTimeAxisInTimeOrderWithTheGapsBetweenPasses) {
             (std::vector<double>{start, start + 1, start + 2, start + 5700, start + 5701}));
   EXPECT_TRUE(samples.keysAscend);
   EXPECT_EQ(samples.breaks, (std::vector<size_t>{3}));
+  EXPECT_EQ(samples.step, 1);  // the median step
   EXPECT_EQ(viewer::KeyText(start + 5700, viewer::KeyScale::Utc), "2017-03-02T13:35:00Z");
   EXPECT_EQ(viewer::KeySpanText(5700, viewer::KeyScale::Utc), "1:35:00");
 }
@@ -156,6 +157,42 @@ TEST(SeriesSamples, NearestSampleToAKey) {
     scanned.keysAscend = false;
     EXPECT_EQ(viewer::NearestSample(ascending, key), viewer::NearestSample(scanned, key)) << key;
   }
+}
+
+TEST(SeriesSamples, ACursorReadsAValueOnlyWhereTheSeriesHasOne) {
+  // Two passes, the second 17 steps of 2 after the first: a gap between them.
+  SeriesSamples passes = Samples({10, 12, 14, 48, 50, 52}, {1, 2, 3, 4, 5, 6});
+  passes.keysAscend = true;
+  passes.breaks = {3};
+  passes.step = 2;
+  // Steps of 1 and one wider step that is no gap: the line joins across it.
+  SeriesSamples uneven = Samples({1, 2, 3, 7, 8}, {1, 2, 3, 7, 8});
+  uneven.keysAscend = true;
+  const SeriesSamples unordered = Samples({3, 1, 2}, {30, 10, 20});
+  const SeriesSamples none = Samples({}, {});
+  const struct {
+    const char* name;
+    const SeriesSamples& samples;
+    double key;
+    std::optional<size_t> sample;
+  } cases[] = {
+      {"half a step before the first", passes, 9, 0},
+      {"more than half a step before it", passes, 8.9, std::nullopt},
+      {"within a pass", passes, 12.9, 1},
+      {"half a step after a pass", passes, 15, 2},
+      {"inside the gap", passes, 15.1, std::nullopt},
+      {"the middle of the gap", passes, 31, std::nullopt},
+      {"half a step before the next pass", passes, 47, 3},
+      {"half a step after the last", passes, 53, 5},
+      {"twenty minutes after the last", passes, 52 + 1200, std::nullopt},
+      {"a wide step that is no gap", uneven, 5, 2},
+      {"near a wide step's end", uneven, 5.5, 3},
+      {"after the last", uneven, 8.6, std::nullopt},
+      {"unordered keys, near one", unordered, 2.2, 2},
+      {"unordered keys, far from all", unordered, 5, std::nullopt},
+      {"no samples", none, 1, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(viewer::SampleAt(c.samples, c.key), c.sample) << c.name;
 }
 
 TEST(ChartKeys, RecordTimesAndDurations) {

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "LogLines.h"
+#include "PixelProbe.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
 #include "viewer/SettingsFiles.h"
@@ -132,6 +133,19 @@ TEST_F(SnapshotTest, ABmpThatCannotBeWrittenIsReportedAndNotConverted) {
   EXPECT_TRUE(Find("Command1")->isVisible());
 }
 
+TEST_F(SnapshotTest, ThePictureShowsNoSelectionTheUserDidNotMake) {
+  FakeConverter converter(folder);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::mouseClick(Find("Command1"), Qt::LeftButton);  // the button takes the focus
+  const QImage saved(ExpectedName(), "BMP");
+  ASSERT_FALSE(saved.isNull());
+  const QColor highlight = window->palette().color(QPalette::Active, QPalette::Highlight);
+  for (const char* name : {"Text4", "Text2", "HScroll1"}) {
+    EXPECT_EQ(CountPixels(saved, Find(name)->geometry(), Near(highlight, 40)), 0) << name;
+  }
+}
+
 class ConfigurationInWindow : public WindowFixture {
  protected:
   TempFolder folder;
@@ -226,6 +240,15 @@ TEST_F(AboutTest, EscapeClosesItAndItsContentsReachItsLowerEdge) {
   int white = 0;
   for (int x = 0; x < picture.width(); ++x) white += picture.pixelColor(x, bottom) == Qt::white;
   EXPECT_LT(white, picture.width() / 10);
+
+  // the version frame and its line are white inside, clear of the text
+  auto* frame = about->findChild<QWidget*>("Frame1");
+  auto* version = about->findChild<QWidget*>("Label2");
+  for (const QPoint& at : {frame->mapTo(about, QPoint(3, frame->height() / 2)),
+                           frame->mapTo(about, QPoint(frame->width() / 2, frame->height() - 3)),
+                           version->mapTo(about, QPoint(2, 2))}) {
+    EXPECT_EQ(picture.pixelColor(at), QColor(Qt::white)) << at.x() << "," << at.y();
+  }
 
   about->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(about));

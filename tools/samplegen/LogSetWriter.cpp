@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <random>
@@ -246,6 +247,8 @@ bool WriteLines(const std::string& path, int count, int step,
 }  // namespace
 
 std::string WriteLogSet(const LogSetOptions& options) {
+  std::error_code error;  // a folder that cannot be made shows when its first file is written
+  std::filesystem::create_directories(options.folder, error);
   Telemetry t(options.seed);
   const std::string base = options.folder + "/" + options.name + "_";
   const bool written =

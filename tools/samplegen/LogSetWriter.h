@@ -35,8 +35,8 @@ class LineMaker {
   std::unique_ptr<State> state_;
 };
 
-// Writes a realistic real-time, WOD and HRD log set. Returns the real-time log's path, or an
-// empty text when a file cannot be written.
+// Writes a realistic real-time, WOD and HRD log set, making the folder when it does not exist.
+// Returns the real-time log's path, or an empty text when a file cannot be written.
 std::string WriteLogSet(const LogSetOptions& options);
 
 }  // namespace samplegen

@@ -1,10 +1,10 @@
 #include "viewer/AboutWindow.h"
 
-#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QShortcut>
 
+#include "FilledGroupBox.h"
 #include "WindowLayout.h"
 
 namespace viewer {
@@ -47,7 +47,7 @@ AboutWindow::AboutWindow() {
   picture->setGeometry(TwipsRect(3720, 0, 4500, 3300));
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  auto* frame = new QGroupBox(this);
+  auto* frame = new FilledGroupBox(this);
   frame->setObjectName("Frame1");
   frame->setGeometry(TwipsRect(120, 1440, 3375, 615));
   QLabel* version = MakeLabel(frame, "Label2", VersionLine());

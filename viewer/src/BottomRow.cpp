@@ -76,9 +76,26 @@ bool BottomRow::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-void BottomRow::ShowStatus(const QString& text) { statusLine_->setText(text); }
+void BottomRow::ShowStatus(const QString& text) {
+  status_ = text;
+  // The room a frameless line edit leaves its text: two pixels each side and one for the cursor.
+  const int room = statusLine_->width() - 2 * 2 - 1;
+  statusLine_->setText(statusLine_->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
+  statusLine_->setCursorPosition(0);
+  ShowStatusToolTip();
+}
 
-void BottomRow::ShowStatusDetails(const QString& text) { statusLine_->setToolTip(text); }
+void BottomRow::ShowStatusDetails(const QString& text) {
+  statusDetails_ = text;
+  ShowStatusToolTip();
+}
+
+void BottomRow::ShowStatusToolTip() {
+  QStringList tip;
+  if (statusLine_->text() != status_) tip << status_;
+  if (!statusDetails_.isEmpty()) tip << statusDetails_;
+  statusLine_->setToolTip(tip.join('\n'));
+}
 
 void BottomRow::ShowNavigatorText(const QString& text) { navigatorText_->setText(text); }
 
@@ -93,6 +110,11 @@ void BottomRow::SetMaximumQuietly(int maximum) {
   navigator_->setMaximum(maximum);
 }
 
-void BottomRow::SetSnapshotButtonShown(bool shown) { snapshotButton_->setVisible(shown); }
+void BottomRow::SetSnapshotButtonShown(bool shown) {
+  // Hidden with the focus (it was just clicked), the button would pass it on to the status
+  // line, which would select its text: a selection in the picture that nobody made.
+  if (!shown) snapshotButton_->clearFocus();
+  snapshotButton_->setVisible(shown);
+}
 
 }  // namespace viewer

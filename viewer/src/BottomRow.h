@@ -17,6 +17,8 @@ class BottomRow : public QObject {
  public:
   explicit BottomRow(QWidget* client);
 
+  // A text too wide for the line is shortened in its middle, so that its start (the first thing
+  // it says) and its end stay readable; the whole text is then in the line's tool tip.
   void ShowStatus(const QString& text);
   // The status line's tool tip: what the last load passed over.
   void ShowStatusDetails(const QString& text);
@@ -40,8 +42,12 @@ class BottomRow : public QObject {
   void snapshotClicked();
 
  private:
+  void ShowStatusToolTip();
+
   QPushButton* snapshotButton_;
   QLineEdit* statusLine_;
+  QString status_;         // the whole text, also where the line shows it shortened
+  QString statusDetails_;  // the load report
   QLineEdit* navigatorText_;
   QScrollBar* navigator_;
 };

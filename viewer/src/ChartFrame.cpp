@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "FilledGroupBox.h"
 #include "WindowLayout.h"
 
 namespace viewer {
@@ -20,7 +21,7 @@ ChartFrame::ChartFrame(QWidget* client) : QObject(client) {
   recordTime_->setFont(bold);
   recordTime_->setGeometry(TwipsRect(4440, 6240, 6255, 255));
 
-  frame_ = new QGroupBox(client);
+  frame_ = new FilledGroupBox(client);
   frame_->setObjectName("Frame1");
   frame_->setGeometry(TwipsRect(120, 6480, 10695, 4575));
   QFont captionFont = frame_->font();
@@ -55,6 +56,11 @@ void ChartFrame::ShowCaption(const QString& caption) { frame_->setTitle(caption)
 
 void ChartFrame::ShowRecordTime(const QString& text) { recordTime_->setText(text); }
 
-void ChartFrame::SetBarToggleShown(bool shown) { barToggle_->setVisible(shown); }
+void ChartFrame::SetBarToggleShown(bool shown) {
+  // Hidden with the focus, the toggle would pass it on to the next control, which would show a
+  // focus frame or a selection that nobody made.
+  if (!shown) barToggle_->clearFocus();
+  barToggle_->setVisible(shown);
+}
 
 }  // namespace viewer

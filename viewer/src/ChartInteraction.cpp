@@ -84,11 +84,17 @@ bool ChartInteraction::eventFilter(QObject* watched, QEvent* event) {
     surface_.ShowNewest();
     return true;
   }
-  // Over a row the readout is the tool tip; elsewhere the chart keeps its own.
+  // Over a row the readout is the tool tip, and where rows are drawn there is no other (in a gap
+  // between passes, beyond the last record); the axes, the margins and an empty chart keep the
+  // chart's own.
   if (watched == plot_ && event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(event);
     if (const int row = RowAt(help->pos())) {
       QToolTip::showText(help->globalPos() + QPoint(12, 12), Readout(row), plot_);
+      return true;
+    }
+    if (surface_.Rows() > 0 && plot_->axisRect()->rect().contains(help->pos())) {
+      QToolTip::hideText();
       return true;
     }
   }

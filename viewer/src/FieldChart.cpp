@@ -14,25 +14,33 @@ namespace {
 
 using telemetry::TelemetryStore;
 
-// The category label of a row: the hours and minutes of a real-time record, a sibling record's
-// first value.
-std::string CategoryLabel(const telemetry::FieldEntry& field, const TelemetryStore& store,
-                          int row) {
-  if (telemetry::TypeOf(field.log).layout == telemetry::RecordLayout::Frame) {
-    return telemetry::DecodeCodePage(telemetry::CodePage::Windows1252,
-                                     RealtimeCategoryLabel(store.Realtime(row).TimeLabel(), row));
-  }
-  return telemetry::FormatLabelNumber(store.Entry(field.log, row).Values[1]);
+bool OfFrames(const telemetry::FieldEntry& field) {
+  return telemetry::TypeOf(field.log).layout == telemetry::RecordLayout::Frame;
 }
 
-// Rows first..last of a charted field: its values and category labels.
+// Rows first..last of a charted field: its values and the category labels of the rows that
+// have one, from first on: a sibling record's first value, or a real-time record's hours and
+// minutes while `labelling` holds (it ends at a time label too short to cut).
 ChartRows FieldRows(const telemetry::FieldEntry& field, const TelemetryStore& store, int first,
-                    int last) {
+                    int last, bool labelling) {
   ChartRows rows;
   rows.grid.series.resize(1);
   telemetry::AppendFieldValues(store, field, first, last, rows.grid.series[0]);
   rows.labels.reserve(static_cast<size_t>(std::max(0, last - first + 1)));
-  for (int r = first; r <= last; ++r) rows.labels.push_back(CategoryLabel(field, store, r));
+  if (!OfFrames(field)) {
+    for (int r = first; r <= last; ++r) {
+      rows.labels.push_back(telemetry::FormatLabelNumber(store.Entry(field.log, r).Values[1]));
+    }
+    return rows;
+  }
+  for (int r = first; r <= last && labelling; ++r) {
+    const std::optional<std::string> label =
+        RealtimeCategoryLabel(store.Realtime(r).TimeLabel(), r);
+    labelling = label.has_value();
+    if (labelling) {
+      rows.labels.push_back(telemetry::DecodeCodePage(telemetry::CodePage::Windows1252, *label));
+    }
+  }
   return rows;
 }
 
@@ -55,9 +63,9 @@ CategoryScale FieldCategoryScale(int rows) {
   return CategoryScale{false, every, every};
 }
 
-std::string RealtimeCategoryLabel(const std::string& timeLabel, int row) {
+std::optional<std::string> RealtimeCategoryLabel(const std::string& timeLabel, int row) {
   if (timeLabel.empty()) return std::to_string(row);
-  if (timeLabel.size() < 12) return timeLabel;
+  if (timeLabel.size() < 12) return std::nullopt;
   return timeLabel.substr(timeLabel.size() - 12, 5);
 }
 
@@ -74,14 +82,16 @@ std::optional<std::string> UpdateFieldChart(int index, bool bars, const Telemetr
     const int rows = store.StoredCount(field->log);
     charts.field.SetRowCount(rows);
     charts.field.SetCategoryScale(FieldCategoryScale(rows));
-    const bool entries = telemetry::TypeOf(field->log).layout == telemetry::RecordLayout::Entry;
+    const bool entries = !OfFrames(*field);
     if (entries && rows == 0) {
       charts.field.SetData(ChartGrid{{{}}});
       return std::nullopt;  // no slot N: no time span and no group chart
     }
-    ChartRows drawn = FieldRows(*field, store, 1, rows);
+    ChartRows drawn = FieldRows(*field, store, 1, rows, true);
     charts.field.SetData(std::move(drawn.grid));
-    for (int r = 1; r <= rows; ++r) charts.field.SetRowLabel(r, drawn.labels[r - 1]);
+    for (size_t r = 1; r <= drawn.labels.size(); ++r) {
+      charts.field.SetRowLabel(static_cast<int>(r), drawn.labels[r - 1]);
+    }
     if (entries) timeSpan = TimeSpan(field->log, store, rows);
   }
 
@@ -99,11 +109,11 @@ std::optional<std::string> ExtendFieldChart(int index, int firstSlot, const Tele
   if (field == nullptr || !field->charted) return std::nullopt;
   const int rows = store.StoredCount(field->log);
   chart.SetCategoryScale(FieldCategoryScale(rows));
-  ChartRows tail = FieldRows(*field, store, firstSlot, rows);
+  // Rows go on being labelled where the row before them is.
+  const bool labelling = firstSlot <= 1 || chart.RowLabelled(firstSlot - 1);
+  ChartRows tail = FieldRows(*field, store, firstSlot, rows, labelling);
   chart.ReplaceRowsFrom(firstSlot, std::move(tail.grid), std::move(tail.labels));
-  if (telemetry::TypeOf(field->log).layout == telemetry::RecordLayout::Frame || rows == 0) {
-    return std::nullopt;
-  }
+  if (OfFrames(*field) || rows == 0) return std::nullopt;
   return TimeSpan(field->log, store, rows);
 }
 

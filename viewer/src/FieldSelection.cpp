@@ -60,6 +60,9 @@ void FieldSelection::ApplyChart(int index) {
   if (timeSpan) {
     chartFrame_.ShowRecordTime(FromLogBytes(*timeSpan));
     recordTimeShowsSpan_ = true;
+  } else if (recordTimeShowsSpan_ && charted_ && charted_->log == telemetry::LogKind::Realtime) {
+    // The span described the records charted before; the label shows the navigator's again.
+    ShowRecordTime(RecordAt(bottom_.Position()));
   }
 }
 
@@ -98,15 +101,23 @@ void FieldSelection::ExtendCharts(const DocumentChange& change) {
   ShowNavigatorText();
 }
 
-void FieldSelection::ShowRecord(int n) {
+const telemetry::RealtimeRecord& FieldSelection::RecordAt(int n) const {
   // A slot beyond the records of the latest load may still hold an earlier load's record:
   // shown as empty, never as if it belonged to the logs just read.
   static const telemetry::RealtimeRecord kEmpty;
   const telemetry::TelemetryStore& store = document_.Store();
   const bool loaded = n >= 1 && n <= store.StoredCount(LogKind::Realtime);
-  const telemetry::RealtimeRecord& record = loaded ? store.Realtime(n) : kEmpty;
+  return loaded ? store.Realtime(n) : kEmpty;
+}
+
+void FieldSelection::ShowRecord(int n) {
+  const telemetry::RealtimeRecord& record = RecordAt(n);
   panel_.ShowRecord(record);
   panel_.ShowLimitStates(RecordLimitStates(record, document_.Limits()));
+  ShowRecordTime(record);
+}
+
+void FieldSelection::ShowRecordTime(const telemetry::RealtimeRecord& record) {
   chartFrame_.ShowRecordTime(FromLogBytes(record.TimeLabel()));
   recordTimeShowsSpan_ = false;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "telemetry/LogKind.h"
+#include "telemetry/Records.h"
 #include "viewer/FieldChart.h"
 #include "viewer/ViewerState.h"
 
@@ -54,6 +55,9 @@ class FieldSelection {
 
  private:
   void ApplyChart(int index);
+  // Real-time slot n, or an empty record beyond the latest load's records.
+  const telemetry::RealtimeRecord& RecordAt(int n) const;
+  void ShowRecordTime(const telemetry::RealtimeRecord& record);
 
   const LogDocument& document_;
   ViewerState& state_;

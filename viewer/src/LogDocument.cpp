@@ -52,7 +52,10 @@ void LogDocument::Post(std::function<void()> call) {
   QMetaObject::invokeMethod(worker_, std::move(call), Qt::QueuedConnection);
 }
 
-void LogDocument::SetCapacity(int32_t capacity) { store_->SetCapacity(capacity); }
+void LogDocument::SetCapacity(int32_t capacity) {
+  store_->SetCapacity(capacity);
+  emit capacityChanged();
+}
 
 void LogDocument::ResetCounts() {
   if (reading_) return;

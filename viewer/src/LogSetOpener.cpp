@@ -1,6 +1,7 @@
 #include "LogSetOpener.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "telemetry/TextOrder.h"
 #include "viewer/LogDocument.h"
@@ -14,14 +15,18 @@ LogSetOpener::LogSetOpener(LogDocument& document, Prompts& prompts, QWidget* win
 void LogSetOpener::OpenLogSet() {
   if (document_.Reading()) return;
   document_.ResetCounts();
-  const FileChoice choice = prompts_.ChooseLogFiles(window_);
+  // The dialog starts where the last log opened lies.
+  const std::vector<std::string>& list = document_.FileList();
+  const QString lastFolder =
+      list.empty() ? QString() : QFileInfo(QString::fromStdString(list.back())).absolutePath();
+  const FileChoice choice = prompts_.ChooseLogFiles(window_, lastFolder);
   switch (choice.outcome) {
     case FileChoice::Outcome::Chosen:
       OpenChosenFiles(choice.paths);
       return;
     case FileChoice::Outcome::Cancelled:
-      // The set chosen last time is read again, from scratch.
-      document_.Open(document_.FileList());
+      // The set chosen last time is read again, from scratch; before any, nothing is.
+      if (!document_.FileList().empty()) document_.Open(document_.FileList());
       return;
     case FileChoice::Outcome::TooMany:
       prompts_.ShowMessage(window_, QString::fromUtf8(kTooManyFiles),

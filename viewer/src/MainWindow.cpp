@@ -94,7 +94,8 @@ void MainWindow::BuildMenus() {
   connect(openAction_, &QAction::triggered, this, [this] { opener_->OpenLogSet(); });
   QAction* reload = AddAction(file, "Reload", "MnuReload", Qt::Key_F5);
   connect(reload, &QAction::triggered, this, [this] { document_.ReadAgain(); });
-  followAction_ = AddAction(file, "Follow Logs", "MnuFollowLogs");
+  // A plain F, as log followers have it; a message slot being typed into keeps its F.
+  followAction_ = AddAction(file, "Follow Logs", "MnuFollowLogs", Qt::Key_F);
   followAction_->setCheckable(true);
   connect(followAction_, &QAction::toggled, this, [this](bool on) { document_.SetFollowing(on); });
   stopAction_ = AddAction(file, "Stop Reading", "MnuStopReading", Qt::Key_Escape);

@@ -1,8 +1,10 @@
 #include "viewer/Prompts.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -10,6 +12,37 @@ namespace viewer {
 namespace {
 
 constexpr int kDialogResultCharacters = 2048;
+
+// The open-file dialog for logs. The chosen logs need not exist: a typed name of a missing file
+// is taken as it stands (its readers then say that it holds no telemetry).
+class LogFileDialog : public QFileDialog {
+ public:
+  explicit LogFileDialog(QWidget* parent) : QFileDialog(parent) {
+    // Qt's own dialog: a platform's refuses names of files that do not exist.
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    // AnyFile keeps Open enabled for the name of a missing file (ExistingFiles would not, and
+    // would refuse it); its views still let several files be chosen.
+    setFileMode(QFileDialog::AnyFile);
+    for (const char* name : {"listView", "treeView"}) {
+      if (auto* view = findChild<QAbstractItemView*>(name)) {
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+      }
+    }
+    setAcceptMode(QFileDialog::AcceptOpen);
+  }
+
+  // Names in quotes ("a_rt.log" "b_rt.log", as the dialog writes a choice of several, or as
+  // typed) are read from the name box, since the dialog leaves out the missing ones when others
+  // exist; otherwise the dialog's own choice.
+  QStringList ChosenFiles() const {
+    const auto* nameBox = findChild<QLineEdit*>("fileNameEdit");
+    if (nameBox == nullptr || !nameBox->text().contains('"')) return selectedFiles();
+    QStringList files;
+    const QStringList parts = nameBox->text().split('"');
+    for (qsizetype i = 1; i < parts.size(); i += 2) files << directory().absoluteFilePath(parts[i]);
+    return files;
+  }
+};
 
 }  // namespace
 
@@ -28,15 +61,14 @@ void DialogPrompts::ShowMessage(QWidget* parent, const QString& text, const QStr
   box.exec();
 }
 
-FileChoice DialogPrompts::ChooseLogFiles(QWidget* parent) {
-  QFileDialog dialog(parent);
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+FileChoice DialogPrompts::ChooseLogFiles(QWidget* parent, const QString& startFolder) {
+  LogFileDialog dialog(parent);
+  if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
   // The first filter really filters on *rt*.log; "All Files" shows everything.
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setNameFilters({"Dashboard RT Log Files (*.log) (*rt*.log)", "All Files (*.*) (*)"});
   if (dialog.exec() != QDialog::Accepted) return {FileChoice::Outcome::Cancelled, {}};
-  const QStringList files = dialog.selectedFiles();
+  const QStringList files = dialog.ChosenFiles();
   if (files.isEmpty()) return {FileChoice::Outcome::Failed, {}};
   if (!FitsDialogResult(files)) return {FileChoice::Outcome::TooMany, {}};
   FileChoice choice{FileChoice::Outcome::Chosen, {}};
@@ -75,7 +107,7 @@ void ConsolePrompts::ShowMessage(QWidget* /*parent*/, const QString& text, const
   std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
 }
 
-FileChoice ConsolePrompts::ChooseLogFiles(QWidget* /*parent*/) {
+FileChoice ConsolePrompts::ChooseLogFiles(QWidget* /*parent*/, const QString& /*startFolder*/) {
   return {FileChoice::Outcome::Cancelled, {}};
 }
 

@@ -29,6 +29,8 @@ TabPages MakeTabPages(QWidget* client, FieldSelectors& selectors) {
   const int frame = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
   const QPoint origin(frame, tabs->tabBar()->sizeHint().height() + frame);
   for (int page = 0; page < tabs->count(); ++page) {
+    // The pages have the window's grey, where the style would paint the tab pane a lighter one.
+    tabs->widget(page)->setAutoFillBackground(true);
     for (QWidget* child : tabs->widget(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       child->move(child->pos() - origin);
     }

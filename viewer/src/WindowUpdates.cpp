@@ -26,6 +26,14 @@ WindowUpdates::WindowUpdates(const LogDocument& document, FieldSelection& select
           [this](bool reading, bool keepPlace) { ReadingChanged(reading, keepPlace); });
   connect(&document, &LogDocument::changed, this,
           [this](const DocumentChange& change) { Apply(change); });
+  // Before the first read the navigator reaches every (empty) slot of the table.
+  const auto reachTable = [this] {
+    if (document_.Store().StoredCount(LogKind::Realtime) == 0) {
+      bottom_.SetMaximumQuietly(document_.Store().Capacity());
+    }
+  };
+  reachTable();
+  connect(&document, &LogDocument::capacityChanged, this, reachTable);
   connect(&document, &LogDocument::followingChanged, this, [this](bool following) {
     for (QcpChartSurface* chart : charts_) chart->SetFollowing(following);
   });
@@ -48,6 +56,9 @@ void WindowUpdates::Apply(const DocumentChange& change) {
 }
 
 void WindowUpdates::Ended(const ReadEnd& end) {
+  // The navigator reaches the records read, even when there are none, so that a navigator at the
+  // last record follows a followed log.
+  bottom_.SetMaximumQuietly(std::max(1, document_.Store().StoredCount(LogKind::Realtime)));
   // Every real-time file read ends with field 5 charted and the record at the navigator shown.
   if (end.realtimeFilesRead > 0) {
     selection_.SelectFieldAsUser(5);

@@ -53,11 +53,20 @@ class Archive {
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
 
+  // The archive at a target as --archive names it: a PostgreSQL connection text or the path of
+  // a SQLite file (see archive/Connection.h). A file is made when missing; a server's database
+  // gets its tables on first use. Throws DatabaseError with a message fit to show.
+  static std::unique_ptr<Archive> Open(const std::string& target);
   // The archive in a SQLite file, made when missing.
   static std::unique_ptr<Archive> OpenSqlite(const std::string& path);
 
+  // Whether imports are possible through this connection: false for a file that may only be
+  // read, a read-only server session, or a role without the right to add frames.
+  bool MayImport();
+
   // Imports every real-time log under the folders with its WOD and HRD siblings. Files already
-  // imported are read from where their last import stopped.
+  // imported are read from where their last import stopped. Refused (DatabaseError) where
+  // MayImport() is false.
   ImportSummary Import(const std::vector<std::string>& folders, const ImportOptions& options,
                        ImportListener& listener);
   // The same for the given real-time logs.

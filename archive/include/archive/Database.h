@@ -70,6 +70,10 @@ class Database {
   virtual void BeginWrite() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
+
+  // The connection itself refuses writes: a file that may only be read, a server session that
+  // is read-only. (What a role may do with the tables is the archive's to ask.)
+  virtual bool ReadOnly() = 0;
 };
 
 // Commits when Commit() is called, rolls back when it goes out of scope first (an exception).
@@ -100,5 +104,10 @@ class WriteTransaction {
 
 // Opens (or creates) a SQLite archive file in WAL mode.
 std::unique_ptr<Database> OpenSqliteDatabase(const std::string& path);
+// Connects to a PostgreSQL database through libpq. A connection text that holds a password is
+// refused before anything is sent (see archive/Connection.h).
+std::unique_ptr<Database> OpenPostgresDatabase(const std::string& connection);
+// Either, by what the target is (archive/Connection.h).
+std::unique_ptr<Database> OpenDatabase(const std::string& target);
 
 }  // namespace archive

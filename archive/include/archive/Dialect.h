@@ -10,6 +10,7 @@ namespace archive {
 //   {ID}         an integer key the database numbers itself
 //   {REAL}       a double-precision number
 //   {BLOB}       bytes
+//   {NAME}       a name or path as the file system gives it: any bytes, not always UTF-8
 //   {CLUSTERED}  after a table whose rows are kept in the order of their primary key
 //   {RETURNING_ID} after an INSERT whose new id is wanted (Statement::InsertedId)
 // and "?" for every parameter.
@@ -18,11 +19,21 @@ struct Dialect {
   std::string_view id;
   std::string_view real;
   std::string_view blob;
+  std::string_view fileName;
   std::string_view clustered;
   std::string_view returningId;
   // Run first in every writing transaction: makes writers that derive frames, passes and reduced
   // data take turns. Empty where a writing transaction already excludes other writers.
   std::string_view writerTurn;
+  // Run first in the transaction that makes or upgrades the tables, so that two programs opening
+  // a new archive at once make it once. Empty where a writing transaction excludes the other.
+  std::string_view schemaTurn;
+  // Run once the reduced data's table is made: keeps its rows, a few kilobytes each, whole in
+  // the table, so that one series' figures are read without gathering the row from elsewhere.
+  std::string_view bucketStorage;
+  // One row, one column: true when the connection's role may import (add frames, entries and
+  // files, and take the writer's turn). Empty where the connection alone decides.
+  std::string_view mayImport;
   bool numberedParameters;  // "$1, $2" instead of "?"
 
   // The SQL with the tokens and parameters of this dialect.
@@ -30,7 +41,6 @@ struct Dialect {
 };
 
 const Dialect& SqliteDialect();
-// Not connected yet: the words a PostgreSQL connection (libpq) will use.
 const Dialect& PostgresDialect();
 
 }  // namespace archive

@@ -43,8 +43,10 @@ struct LimitsResult {
 
 // Reads limits.ini line by line: "[<field>]" starts a field's section, where a field is named as
 // the catalogue names it ("PanelVoltX", "WOD:Temp PA", "HRD:Magnetometer +X"); then
-// "warn_low = <number>" and its kin set the limits. Blank lines and lines starting with "#" or
-// ";" are comments. A faulty line is noted and left out; every other line still counts.
+// "warn_low = <number>" and its kin set the limits, which must keep the order alarm_low <=
+// warn_low <= warn_high <= alarm_high: a limit that breaks it is a faulty line. Blank lines and
+// lines starting with "#" or ";" are comments. A faulty line is noted and left out; every other
+// line still counts.
 class LimitsParser {
  public:
   void Line(std::string_view line);

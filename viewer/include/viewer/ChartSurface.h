@@ -41,10 +41,12 @@ class ChartSurface {
   virtual void SetCategoryScale(CategoryScale scale) = 0;
   virtual void SetData(ChartGrid grid) = 0;
   virtual void SetRowLabel(int row, const std::string& text) = 0;
+  // Whether row has been given a label that is not empty.
+  virtual bool RowLabelled(int row) const = 0;
 
   // For a log that grows while it is followed: rows from firstRow on are replaced by the rows of
-  // tail (the grid grows where they reach further), labelled by labels; what the user sees of
-  // the rows is kept, or follows the newest ones.
+  // tail (the grid grows where they reach further), labelled by labels (rows beyond them have
+  // none); what the user sees of the rows is kept, or follows the newest ones.
   virtual void ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<std::string> labels) = 0;
   // Every row r labelled r - N, N the rows there are, however many come (the group charts).
   virtual void LabelRowsFromLast() = 0;

@@ -37,7 +37,8 @@ std::optional<std::string> ExtendFieldChart(int index, int firstSlot,
                                             const telemetry::TelemetryStore& store,
                                             ChartSurface& chart);
 
-// Rows first..last of a charted field: its values (one series) and category labels.
+// Rows first..last of a charted field: its values (one series) and the category labels of the
+// rows from first on that are labelled (fewer when labelling ends).
 struct ChartRows {
   ChartGrid grid;
   std::vector<std::string> labels;
@@ -47,7 +48,8 @@ struct ChartRows {
 CategoryScale FieldCategoryScale(int rows);
 
 // hh:mm out of a real-time time label: the five characters starting twelve before its end; the
-// row number when the label is empty; the label itself when it is too short to cut.
-std::string RealtimeCategoryLabel(const std::string& timeLabel, int row);
+// row number when the label is empty; none when it is too short to cut, where the labelling of
+// the chart's rows ends (that row and the rows after it are left without a label).
+std::optional<std::string> RealtimeCategoryLabel(const std::string& timeLabel, int row);
 
 }  // namespace viewer

@@ -76,6 +76,7 @@ class LogDocument : public QObject {
   void readingChanged(bool reading, bool keepPlace);
   void followingChanged(bool following);
   void limitsChanged();
+  void capacityChanged();
   // A read found no telemetry in a log: it goes on once the handlers have returned (a message
   // box has been closed).
   void telemetryMissing(telemetry::LogKind log, const QString& message, MessageRoute route);

@@ -24,7 +24,8 @@ class Prompts {
   virtual ~Prompts() = default;
   virtual void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                            MessageIcon icon) = 0;
-  virtual FileChoice ChooseLogFiles(QWidget* parent) = 0;
+  // Real-time logs to read; the dialog starts in startFolder, or where it likes when empty.
+  virtual FileChoice ChooseLogFiles(QWidget* parent, const QString& startFolder) = 0;
   // A file to save into; empty when cancelled. chosenFilter receives the filter's position.
   virtual QString ChooseSaveFile(QWidget* parent, const QString& title, const QStringList& filters,
                                  int* chosenFilter) = 0;
@@ -38,7 +39,7 @@ class DialogPrompts : public Prompts {
  public:
   void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                    MessageIcon icon) override;
-  FileChoice ChooseLogFiles(QWidget* parent) override;
+  FileChoice ChooseLogFiles(QWidget* parent, const QString& startFolder) override;
   QString ChooseSaveFile(QWidget* parent, const QString& title, const QStringList& filters,
                          int* chosenFilter) override;
   QString ChooseOpenFile(QWidget* parent, const QString& title,
@@ -50,7 +51,7 @@ class ConsolePrompts : public Prompts {
  public:
   void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                    MessageIcon icon) override;
-  FileChoice ChooseLogFiles(QWidget* parent) override;
+  FileChoice ChooseLogFiles(QWidget* parent, const QString& startFolder) override;
   QString ChooseSaveFile(QWidget* parent, const QString& title, const QStringList& filters,
                          int* chosenFilter) override;
   QString ChooseOpenFile(QWidget* parent, const QString& title,

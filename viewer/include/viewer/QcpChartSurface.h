@@ -55,6 +55,7 @@ class QcpChartSurface : public ChartSurface {
   void SetCategoryScale(CategoryScale scale) override;
   void SetData(ChartGrid grid) override;
   void SetRowLabel(int row, const std::string& text) override;
+  bool RowLabelled(int row) const override { return !RowLabel(row).isEmpty(); }
   void ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<std::string> labels) override;
   void LabelRowsFromLast() override;
 

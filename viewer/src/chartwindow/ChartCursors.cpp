@@ -143,7 +143,7 @@ QString ChartCursors::ReadoutText(int plot) const {
   if (!follow_ || plot < 0 || plot >= stack_.PlotCount()) return {};
   QStringList lines{KeyText(*follow_, stack_.Scale())};
   for (const PlotStack::Series& series : stack_.Plots()[plot].series) {
-    const std::optional<size_t> at = NearestSample(series.samples, *follow_);
+    const std::optional<size_t> at = SampleAt(series.samples, *follow_);
     lines << series.Name() + ": " + (at ? ValueText(series.samples.values[*at]) : "-");
   }
   return lines.join('\n');
@@ -210,7 +210,7 @@ void ChartCursors::Update() {
     const std::vector<PlotStack::Series>& series = stack_.Plots()[i].series;
     for (size_t k = 0; k < series.size() && k < items.tracers.size(); ++k) {
       const std::optional<size_t> at =
-          follow_ ? NearestSample(series[k].samples, *follow_) : std::nullopt;
+          follow_ ? SampleAt(series[k].samples, *follow_) : std::nullopt;
       items.tracers[k]->setVisible(at.has_value());
       if (at) {
         items.tracers[k]->position->setCoords(series[k].samples.keys[*at],

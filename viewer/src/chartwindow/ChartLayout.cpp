@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "telemetry/FieldCatalogue.h"
@@ -40,6 +41,11 @@ std::optional<double> NumberFromJson(const QJsonObject& object, const QString& k
   return object[key].toDouble();
 }
 
+bool IsColourName(const QString& text) {
+  static const QRegularExpression kColour("^#[0-9a-fA-F]{6}$");
+  return kColour.match(text).hasMatch();
+}
+
 std::optional<ChartLayout::Plot> PlotFromJson(const QJsonValue& value, QString& error) {
   if (!value.isObject() || !value["fields"].isArray()) {
     error = "a plot without a list of fields";
@@ -53,6 +59,17 @@ std::optional<ChartLayout::Plot> PlotFromJson(const QJsonValue& value, QString& 
     }
     plot.fields << field.toString();
   }
+  if (value.toObject().contains("colours")) {
+    const QJsonArray colours = value["colours"].toArray();
+    for (const QJsonValue& colour : colours) {
+      if (!IsColourName(colour.toString())) break;
+      plot.colours << colour.toString();
+    }
+    if (plot.colours.size() != plot.fields.size()) {
+      error = "colours that are not one \"#rrggbb\" a field";
+      return std::nullopt;
+    }
+  }
   plot.values = SpanFromJson(value.toObject(), "values", error);
   plot.values2 = SpanFromJson(value.toObject(), "values2", error);
   if (!error.isEmpty()) return std::nullopt;
@@ -65,6 +82,7 @@ QByteArray LayoutToJson(const ChartLayout& layout) {
   QJsonArray plots;
   for (const ChartLayout::Plot& plot : layout.plots) {
     QJsonObject object{{"fields", QJsonArray::fromStringList(plot.fields)}};
+    if (!plot.colours.isEmpty()) object["colours"] = QJsonArray::fromStringList(plot.colours);
     if (plot.values) object["values"] = SpanToJson(*plot.values);
     if (plot.values2) object["values2"] = SpanToJson(*plot.values2);
     plots.append(object);
@@ -123,6 +141,16 @@ LayoutReading LayoutFromJson(const QByteArray& json) {
   }
   layout.window = QSize(width, height);
   return {layout, {}};
+}
+
+ChartLayout WithTimeAxis(ChartLayout layout, bool on) {
+  if (layout.timeAxis != on) {
+    layout.timeAxis = on;
+    layout.keys.reset();
+    layout.cursorA.reset();
+    layout.cursorB.reset();
+  }
+  return layout;
 }
 
 ChartLayout LayoutFromFieldList(const QString& list) {

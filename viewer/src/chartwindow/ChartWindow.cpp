@@ -211,16 +211,16 @@ void ChartWindow::ApplyLayout(const ChartLayout& layout) {
   SetTimeAxis(layout.timeAxis);
   cursors_->Clear();
   for (const ChartLayout::Plot& plot : layout.plots) {
-    QList<const telemetry::FieldEntry*> known;
-    for (const QString& name : plot.fields) {
-      if (!unknown.contains(name)) {
-        known << telemetry::FieldCatalogue::FindByName(name.toStdString());
-      }
+    QList<std::pair<const telemetry::FieldEntry*, QColor>> known;
+    for (qsizetype i = 0; i < plot.fields.size(); ++i) {
+      if (unknown.contains(plot.fields[i])) continue;
+      known.append({telemetry::FieldCatalogue::FindByName(plot.fields[i].toStdString()),
+                    i < plot.colours.size() ? QColor(plot.colours[i]) : QColor()});
     }
     if (known.isEmpty() && !plot.fields.isEmpty()) continue;  // nothing of it is left
     const int index = stack_->AddPlot();
-    for (const telemetry::FieldEntry* field : known) {
-      stack_->AddSeries(index, *field, SamplesOf(*field));
+    for (const auto& [field, colour] : known) {
+      stack_->AddSeries(index, *field, SamplesOf(*field), colour);
     }
     if (plot.values) stack_->SetValueRange(index, false, {plot.values->lower, plot.values->upper});
     if (plot.values2) {
@@ -246,6 +246,7 @@ ChartLayout ChartWindow::CurrentLayout() const {
     for (const PlotStack::Series& series : plot.series) {
       saved.fields << QString::fromStdString(
           telemetry::FieldCatalogue::QualifiedName(*series.field));
+      saved.colours << series.graph->pen().color().name();
     }
     saved.values = SpanOf(plot.valuesZoomed, plot.rect->axis(QCPAxis::atLeft)->range());
     saved.values2 = SpanOf(plot.values2Zoomed, plot.rect->axis(QCPAxis::atRight)->range());
@@ -261,19 +262,21 @@ ChartLayout ChartWindow::CurrentLayout() const {
   return layout;
 }
 
-bool ChartWindow::OpenLayout(const QString& path) {
+std::optional<ChartLayout> ChartWindow::ReadLayout(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     Report("The layout " + path + " could not be read: " + file.errorString());
-    return false;
+    return std::nullopt;
   }
   const LayoutReading reading = LayoutFromJson(file.readAll());
-  if (!reading.layout) {
-    Report("The file " + path + " is not a chart layout: " + reading.error);
-    return false;
-  }
-  ApplyLayout(*reading.layout);
-  return true;
+  if (!reading.layout) Report("The file " + path + " is not a chart layout: " + reading.error);
+  return reading.layout;
+}
+
+bool ChartWindow::OpenLayout(const QString& path) {
+  const std::optional<ChartLayout> layout = ReadLayout(path);
+  if (layout) ApplyLayout(*layout);
+  return layout.has_value();
 }
 
 bool ChartWindow::SaveLayout(const QString& path) {

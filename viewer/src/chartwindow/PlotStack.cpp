@@ -11,6 +11,9 @@ namespace {
 
 constexpr double kValueMargin = 0.05;  // of the values' spread, above and below
 const QColor kDropTarget(0, 114, 178, 28);
+constexpr double kNarrowest = 0.001;  // a stretch factor that leaves a section its least size
+constexpr int kLegendRows = 4;
+constexpr int kLegendGap = 6;  // pixels between the right axis and the legend
 
 QCPAxis* KeyAxis(const PlotStack::Plot& plot) { return plot.rect->axis(QCPAxis::atBottom); }
 
@@ -94,8 +97,13 @@ PlotStack::PlotStack(QCustomPlot* plot)
 }
 
 int PlotStack::PlotAt(QPointF position) const {
+  // A plot's row: its axes and its legend beside them.
   for (size_t i = 0; i < plots_.size(); ++i) {
-    if (plots_[i].rect->outerRect().contains(position.toPoint())) return static_cast<int>(i);
+    const QRect row = plots_[i].rect->outerRect();
+    if (position.y() >= row.top() && position.y() <= row.bottom() && position.x() >= 0 &&
+        position.x() < plot_->width()) {
+      return static_cast<int>(i);
+    }
   }
   return -1;
 }
@@ -119,13 +127,23 @@ void PlotStack::SetupRect(QCPAxisRect* rect) {
 int PlotStack::AddPlot() {
   emit aboutToChange();
   auto* rect = new QCPAxisRect(plot_);
+  plot_->plotLayout()->addElement(PlotCount(), 0, rect);
+  // The legend stands beside its plot, at the top, where it hides no data and no cursor label;
+  // the legends share a column, so every plot keeps the same width.
+  auto* side = new QCPLayoutGrid;
+  plot_->plotLayout()->addElement(PlotCount(), 1, side);
+  plot_->plotLayout()->setColumnStretchFactors({1, kNarrowest});
   auto* legend = new QCPLegend;
-  rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+  side->addElement(0, 0, legend);
+  side->addElement(1, 0, new QCPLayoutElement(plot_));  // the height the legend leaves
+  side->setRowStretchFactors({kNarrowest, 1});
+  side->setMargins(QMargins(kLegendGap, 0, 0, 0));
   legend->setLayer("legend");
-  legend->setBrush(QColor(255, 255, 255, 215));
+  legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+  legend->setWrap(kLegendRows);  // more entries start another column
+  legend->setBrush(Qt::white);
   legend->setBorderPen(QPen(QColor(190, 190, 190)));
   legend->setVisible(false);
-  plot_->plotLayout()->addElement(PlotCount(), 0, rect);
   ++fitting_;
   if (!plots_.empty()) rect->axis(QCPAxis::atBottom)->setRange(KeyRange());
   --fitting_;
@@ -140,6 +158,7 @@ void PlotStack::RemovePlot(int plot) {
   if (plot < 0 || plot >= PlotCount()) return;
   emit aboutToChange();
   for (const Series& s : plots_[plot].series) plot_->removeGraph(s.graph);
+  plot_->plotLayout()->remove(plots_[plot].legend->layout());
   plot_->plotLayout()->remove(plots_[plot].rect);
   plot_->plotLayout()->simplify();
   plots_.erase(plots_.begin() + plot);
@@ -170,12 +189,13 @@ QList<QColor> PlotStack::ColoursInUse() const {
   return colours;
 }
 
-void PlotStack::AddSeries(int plot, const telemetry::FieldEntry& field, SeriesSamples samples) {
+void PlotStack::AddSeries(int plot, const telemetry::FieldEntry& field, SeriesSamples samples,
+                          QColor colour) {
   if (plot < 0 || plot >= PlotCount()) return;
   emit aboutToChange();
   Plot& p = plots_[plot];
   QCPGraph* graph = plot_->addGraph(KeyAxis(p), ValueAxisFor(p, field));
-  graph->setPen(QPen(FreeSeriesColour(ColoursInUse()), 1));
+  graph->setPen(QPen(colour.isValid() ? colour : FreeSeriesColour(ColoursInUse()), 1));
   SetGraphData(graph, samples);
   StatisticsSums all = SumsOf(samples);
   p.series.push_back({&field, std::move(samples), graph, all});

@@ -13,7 +13,8 @@
 namespace viewer {
 
 // The chart window's plots: one QCustomPlot whose layout holds a column of axis rects that share
-// the key axis, each with its own legend and, where units differ, a value axis on the right.
+// the key axis, each with its own legend beside it and, where units differ, a value axis on the
+// right.
 // Value axes fit the data in view until the user zooms them.
 class PlotStack : public QObject {
   Q_OBJECT
@@ -50,8 +51,10 @@ class PlotStack : public QObject {
   int AddPlot();  // below the others; returns its index
   void RemovePlot(int plot);
   void RemoveAll();
-  // A series in the plot's colour for it; on the right axis when its unit is not the left's.
-  void AddSeries(int plot, const telemetry::FieldEntry& field, SeriesSamples samples);
+  // A series in the given colour, or without one in the first colour no series uses; on the
+  // right axis when its unit is not the left's.
+  void AddSeries(int plot, const telemetry::FieldEntry& field, SeriesSamples samples,
+                 QColor colour = {});
   void RemoveSeries(int plot, int series);
   // New samples for every series (the log set was read again); zoomed axes keep their ranges.
   void ReplaceSamples(const std::function<SeriesSamples(const telemetry::FieldEntry&)>& read);

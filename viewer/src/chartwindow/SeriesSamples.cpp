@@ -52,6 +52,7 @@ SeriesSamples ReadSamples(const telemetry::TelemetryStore& store,
     }
     AppendSamples(samples, store, field, times->order.order, &times->times, 0);
     samples.breaks = times->order.breaks;
+    if (times->order.medianStep > 0) samples.step = times->order.medianStep;
   } else {
     AppendSamples(samples, store, field, TableOrder(store.StoredCount(field.log)), nullptr, 0);
   }
@@ -94,6 +95,7 @@ std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::Tel
       std::equal(breaks.begin(), oldBreaks, samples.breaks.begin(),
                  std::lower_bound(samples.breaks.begin(), samples.breaks.end(), old));
   samples.breaks = breaks;
+  samples.step = times->order.medianStep > 0 ? times->order.medianStep : 1;
   samples.keysAscend = true;  // in time order
   return sameBreaks ? old : 0;
 }
@@ -120,6 +122,21 @@ std::optional<size_t> NearestSample(const SeriesSamples& samples, double key) {
       nearest = i;
     }
   }
+  return nearest;
+}
+
+std::optional<size_t> SampleAt(const SeriesSamples& samples, double key) {
+  const std::optional<size_t> nearest = NearestSample(samples, key);
+  if (!nearest) return std::nullopt;
+  if (std::fabs(samples.keys[*nearest] - key) <= samples.step / 2) return nearest;
+  if (!samples.keysAscend) return std::nullopt;
+  // Farther than half a step from every sample: a value only between two samples that the line
+  // joins.
+  const std::vector<double>& keys = samples.keys;
+  const auto after = std::lower_bound(keys.begin(), keys.end(), key);
+  if (after == keys.begin() || after == keys.end()) return std::nullopt;
+  const auto next = static_cast<size_t>(after - keys.begin());
+  if (std::binary_search(samples.breaks.begin(), samples.breaks.end(), next)) return std::nullopt;
   return nearest;
 }
 

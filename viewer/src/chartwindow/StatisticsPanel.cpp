@@ -3,10 +3,13 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "ChartCursors.h"
@@ -36,16 +39,63 @@ enum Column {
   kColumns
 };
 
-// The value of the record nearest to a cursor, and that record's row.
+// The value of the record a cursor reads, and that record's row; none where the series has no
+// value.
 struct AtCursor {
   double value;
   int row;
 };
 std::optional<AtCursor> At(const SeriesSamples& samples, std::optional<double> key) {
   if (!key) return std::nullopt;
-  const std::optional<size_t> i = NearestSample(samples, *key);
+  const std::optional<size_t> i = SampleAt(samples, *key);
   if (!i) return std::nullopt;
   return AtCursor{samples.values[*i], samples.rows[*i]};
+}
+
+// A header whose texts end in an ellipsis where their section is too narrow for them: the style
+// would cut them at both ends.
+class ElidingHeader : public QHeaderView {
+ public:
+  using QHeaderView::QHeaderView;
+
+ protected:
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    const int room =
+        sectionSize(logicalIndex) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+    option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+  }
+};
+
+// Column widths for the room there is: each column as wide as its texts, the field's taking what
+// is left over; with too little room each gives up width in proportion to what it has beyond its
+// least, its texts elided; below the least widths the table scrolls.
+std::vector<int> FitWidths(const std::vector<int>& natural, const std::vector<int>& least, int room,
+                           int stretch) {
+  std::vector<int> widths = natural;
+  const int total = std::accumulate(natural.begin(), natural.end(), 0);
+  if (total <= room) {
+    widths[static_cast<size_t>(stretch)] += room - total;
+    return widths;
+  }
+  int slack = 0;
+  for (size_t c = 0; c < natural.size(); ++c) slack += natural[c] - least[c];
+  const int excess = total - room;
+  if (excess >= slack) return least;
+  int cut = 0;
+  for (size_t c = 0; c < natural.size(); ++c) {
+    const int share =
+        static_cast<int>(static_cast<long long>(excess) * (natural[c] - least[c]) / slack);
+    widths[c] -= share;
+    cut += share;
+  }
+  for (size_t c = 0; cut < excess && c < widths.size(); ++c) {  // what rounding left
+    if (widths[c] > least[c]) {
+      --widths[c];
+      ++cut;
+    }
+  }
+  return widths;
 }
 
 }  // namespace
@@ -128,15 +178,17 @@ StatisticsPanel::StatisticsPanel(const telemetry::TelemetryStore& store, const P
   setObjectName("ChartStatistics");
   stretch_->setObjectName("ChartStatisticsStretch");
   table_->setObjectName("ChartStatisticsTable");
+  table_->setHorizontalHeader(new ElidingHeader(Qt::Horizontal, table_));
   table_->setModel(model_);
   table_->verticalHeader()->setVisible(false);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
   table_->setFocusPolicy(Qt::NoFocus);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  // The names take what the figures leave, so the table fits the window without scrolling.
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  table_->horizontalHeader()->setSectionResizeMode(kField, QHeaderView::Stretch);
+  // Columns fit the table's width (FitColumns); texts that do not fit end in an ellipsis.
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  table_->viewport()->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 4, 6, 4);
   layout->setSpacing(3);
@@ -199,6 +251,29 @@ void StatisticsPanel::Update() {
     }
   }
   model_->SetRows(std::move(rows));
+  FitColumns();
+}
+
+bool StatisticsPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_->viewport() && event->type() == QEvent::Resize) FitColumns();
+  return QWidget::eventFilter(watched, event);
+}
+
+void StatisticsPanel::FitColumns() {
+  QHeaderView* header = table_->horizontalHeader();
+  // The least a column keeps: three characters and the ellipsis (beside the field's swatch), or
+  // all of a shorter text.
+  const int leastText = header->fontMetrics().horizontalAdvance(QStringLiteral("000…")) +
+                        2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+  const QAbstractItemView* view = table_;  // where the cells' width is asked for
+  std::vector<int> natural, least;
+  for (int c = 0; c < kColumns; ++c) {
+    natural.push_back(std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c)));
+    const int swatch = c == kField ? table_->iconSize().width() + 4 : 0;
+    least.push_back(std::min(natural.back(), leastText + swatch));
+  }
+  const std::vector<int> widths = FitWidths(natural, least, table_->viewport()->width(), kField);
+  for (int c = 0; c < kColumns; ++c) header->resizeSection(c, widths[static_cast<size_t>(c)]);
 }
 
 }  // namespace viewer

@@ -26,7 +26,12 @@ class StatisticsPanel : public QWidget {
   // Computes every figure again from the series' stored values.
   void Update();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void FitColumns();
+
   const telemetry::TelemetryStore& store_;
   const PlotStack& stack_;
   const ChartCursors& cursors_;

@@ -17,12 +17,15 @@ struct AxisSpan {
 };
 
 // What the chart window shows, without the data: its plots top to bottom with their fields by
-// qualified name, whether records stand at their times, the axes the user has zoomed (an axis
-// without a span fits its data), the measurement cursors, which panels are shown and the window's
-// size.
+// qualified name and their colours, whether records stand at their times, the axes the user has
+// zoomed (an axis without a span fits its data), the measurement cursors, which panels are shown
+// and the window's size.
 struct ChartLayout {
   struct Plot {
     QStringList fields;
+    // Each field's colour as "#rrggbb", in step with the fields; empty: colours are chosen as the
+    // fields are added (a field list, a layout written before colours were kept).
+    QStringList colours;
     std::optional<AxisSpan> values;   // left value axis
     std::optional<AxisSpan> values2;  // right value axis
     bool operator==(const Plot&) const = default;
@@ -48,6 +51,10 @@ QByteArray LayoutToJson(const ChartLayout& layout);
 // A layout from a JSON document. Anything that is not a layout is an error, never a crash;
 // fields are read as names and not checked here.
 LayoutReading LayoutFromJson(const QByteArray& json);
+
+// The layout with its records at their times, or at their numbers. A change of units leaves out
+// the zoomed keys and the cursors, which were in the other units.
+ChartLayout WithTimeAxis(ChartLayout layout, bool on);
 
 // "A,B;C": A and B overlaid in one plot, C in a second. Blanks around names are dropped.
 ChartLayout LayoutFromFieldList(const QString& list);

@@ -47,6 +47,7 @@ class ChartWindow : public QMainWindow {
   void ApplyLayout(const ChartLayout& layout);
   ChartLayout CurrentLayout() const;
   // Read or write a layout file; a failure is reported and changes nothing.
+  std::optional<ChartLayout> ReadLayout(const QString& path);
   bool OpenLayout(const QString& path);
   bool SaveLayout(const QString& path);
 

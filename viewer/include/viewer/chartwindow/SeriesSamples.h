@@ -19,6 +19,7 @@ struct SeriesSamples {
   std::vector<double> values;
   bool keysAscend = false;     // lets a stretch of keys be found by bisection
   std::vector<size_t> breaks;  // samples before which a line breaks: a gap between passes
+  double step = 1;             // the usual key step: 1 record, or the median step in seconds
   size_t Size() const { return values.size(); }
 };
 
@@ -47,5 +48,10 @@ std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::Tel
 
 // The sample whose key lies nearest to key; none without samples.
 std::optional<size_t> NearestSample(const SeriesSamples& samples, double key);
+
+// The sample a cursor at key reads: the nearest one where the series has a value there, that is
+// within its line or half a step beside a sample; none before its first record, after its last
+// and inside a gap between passes.
+std::optional<size_t> SampleAt(const SeriesSamples& samples, double key);
 
 }  // namespace viewer

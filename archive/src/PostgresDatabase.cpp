@@ -1,0 +1,586 @@
+// The archive's database on a PostgreSQL server, through libpq.
+//
+// Statements are prepared once per connection, with the parameter types the server infers, and
+// run with binary parameters and results, so numbers cross exactly. Inside a writing transaction,
+// a statement that returns no rows is sent without waiting for its answer (libpq's pipeline mode);
+// the answers are read before the next statement that returns rows, at the commit, when Changes()
+// is asked, or every kMaxUnread statements, and the first failure among them is thrown there. An
+// import is then bound by the server's work rather than by a round trip a row. A query's rows are
+// streamed one at a time; when another statement must run before a query was read to its end,
+// the rest of its rows are read into memory first.
+#include <libpq-fe.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "archive/Connection.h"
+#include "archive/Database.h"
+
+namespace archive {
+namespace {
+
+// Type OIDs of PostgreSQL's built-in types (fixed in its catalogue).
+constexpr Oid kBool = 16;
+constexpr Oid kBytea = 17;
+constexpr Oid kInt8 = 20;
+constexpr Oid kInt2 = 21;
+constexpr Oid kInt4 = 23;
+constexpr Oid kText = 25;
+constexpr Oid kFloat4 = 700;
+constexpr Oid kFloat8 = 701;
+constexpr Oid kVarchar = 1043;
+
+// Answers left unread at most: their bytes stay far below what a socket buffers, so neither side
+// waits for the other.
+constexpr size_t kMaxUnread = 1024;
+
+bool IsTextual(Oid type) { return type == kText || type == kVarchar || type == kBytea; }
+bool IsNumber(Oid type) {
+  return type == kInt8 || type == kInt4 || type == kInt2 || type == kBool || type == kFloat8 ||
+         type == kFloat4;
+}
+
+uint64_t ReadBigEndian(const char* bytes, int size) {
+  uint64_t value = 0;
+  for (int i = 0; i < size; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+  return value;
+}
+
+void PutBigEndian(std::string& out, uint64_t value, int size) {
+  out.clear();
+  for (int i = size - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string Trimmed(const char* message) {
+  std::string text = message ? message : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+struct Prepared {
+  std::string name;
+  std::vector<Oid> parameterTypes;
+  int columns = 0;
+};
+
+// The answer of a statement sent without waiting: read later.
+struct Unread {
+  int64_t changes = 0;
+  bool read = false;
+};
+
+class PostgresStatement;
+
+class PostgresDatabase : public Database {
+ public:
+  explicit PostgresDatabase(const std::string& connection);
+  ~PostgresDatabase() override;
+  PostgresDatabase(const PostgresDatabase&) = delete;
+  PostgresDatabase& operator=(const PostgresDatabase&) = delete;
+
+  const Dialect& SqlDialect() const override { return PostgresDialect(); }
+  void Execute(std::string_view sql) override;
+  std::unique_ptr<Statement> Prepare(std::string_view sql) override;
+  void BeginWrite() override;
+  void Commit() override;
+  void Rollback() override;
+  bool ReadOnly() override;
+
+  PGconn* Connection() const { return connection_; }
+  bool InTransaction() const { return inTransaction_; }
+  // Reads every answer left unread and the rest of a streamed query: the connection is then free
+  // for a statement that waits for its answer. Throws the first failure among them.
+  void MakeIdle();
+  // Sends a statement whose answer is read later.
+  std::shared_ptr<Unread> SendUnwaited(const Prepared& prepared, const char* const* values,
+                                       const int* lengths, const int* formats);
+  // Sends a statement whose rows (or answer) the statement then reads one at a time.
+  void SendStreamed(PostgresStatement& statement, const Prepared& prepared,
+                    const char* const* values, const int* lengths, const int* formats);
+  void StreamEnded(const PostgresStatement* statement) {
+    if (streaming_ == statement) streaming_ = nullptr;
+  }
+  // A DatabaseError with libpq's message, saying so when the connection itself was lost.
+  [[noreturn]] void Fail(const std::string& message) const;
+
+ private:
+  void ReadUnread();
+
+  PGconn* connection_ = nullptr;
+  std::unordered_map<std::string, std::unique_ptr<Prepared>> prepared_;
+  std::deque<std::shared_ptr<Unread>> unread_;
+  PostgresStatement* streaming_ = nullptr;
+  bool inTransaction_ = false;
+};
+
+class PostgresStatement : public Statement {
+ public:
+  PostgresStatement(PostgresDatabase& database, const Prepared& prepared)
+      : database_(database),
+        prepared_(prepared),
+        parameters_(prepared.parameterTypes.size()),
+        texts_(static_cast<size_t>(prepared.columns)) {}
+  ~PostgresStatement() override { Reset(); }
+  PostgresStatement(const PostgresStatement&) = delete;
+  PostgresStatement& operator=(const PostgresStatement&) = delete;
+
+  void Bind(int parameter, int64_t value) override {
+    Parameter& p = At(parameter);
+    switch (p.type) {
+      case kInt8:
+        return p.SetBinary(std::bit_cast<uint64_t>(value), 8);
+      case kInt4:
+        return p.SetBinary(static_cast<uint32_t>(static_cast<int32_t>(value)), 4);
+      case kInt2:
+        return p.SetBinary(static_cast<uint16_t>(static_cast<int16_t>(value)), 2);
+      case kBool:
+        return p.SetBinary(value != 0, 1);
+      case kFloat8:
+        return p.SetBinary(std::bit_cast<uint64_t>(static_cast<double>(value)), 8);
+      case kFloat4:
+        return p.SetBinary(std::bit_cast<uint32_t>(static_cast<float>(value)), 4);
+      default:
+        return p.SetText(std::to_string(value));
+    }
+  }
+  void Bind(int parameter, double value) override {
+    Parameter& p = At(parameter);
+    switch (p.type) {
+      case kFloat8:
+        return p.SetBinary(std::bit_cast<uint64_t>(value), 8);
+      case kFloat4:
+        return p.SetBinary(std::bit_cast<uint32_t>(static_cast<float>(value)), 4);
+      case kInt8:
+      case kInt4:
+      case kInt2:
+        // An integer column compared with a fraction would be compared with a cut number.
+        if (value != std::trunc(value) || !(std::fabs(value) < 9.2e18)) {
+          throw DatabaseError("a number with a fraction bound to an integer parameter");
+        }
+        return Bind(parameter, static_cast<int64_t>(value));
+      default: {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        return p.SetText(std::string(text, end));
+      }
+    }
+  }
+  void Bind(int parameter, std::string_view text) override { BindBytes(parameter, text, true); }
+  void BindBlob(int parameter, std::string_view bytes) override {
+    BindBytes(parameter, bytes, true);
+  }
+  void BindBlobInPlace(int parameter, std::string_view bytes) override {
+    BindBytes(parameter, bytes, false);
+  }
+  void BindNull(int parameter) override { At(parameter).null = true; }
+
+  bool Step() override {
+    if (state_ == State::Ready) Run();
+    ClearRow();
+    if (!buffered_.empty()) {
+      row_ = buffered_.front();
+      buffered_.pop_front();
+      return true;
+    }
+    return state_ == State::Streaming && ReadNext(false);
+  }
+
+  void Reset() override {
+    if (state_ == State::Streaming) {
+      PGconn* connection = database_.Connection();
+      while (PGresult* result = PQgetResult(connection)) PQclear(result);
+      database_.StreamEnded(this);
+    }
+    ClearRow();
+    for (PGresult* result : buffered_) PQclear(result);
+    buffered_.clear();
+    state_ = State::Ready;
+  }
+
+  int64_t Changes() const override {
+    if (unread_ && !unread_->read) database_.MakeIdle();
+    return unread_ ? unread_->changes : changes_;
+  }
+
+  int64_t InsertedId() override {
+    if (row_ == nullptr || IsNull(0)) throw DatabaseError("no id came back from the insert");
+    return Integer(0);
+  }
+
+  bool IsNull(int column) const override {
+    return row_ == nullptr || PQgetisnull(row_, 0, column) != 0;
+  }
+
+  int64_t Integer(int column) const override {
+    if (IsNull(column)) return 0;
+    const char* data = PQgetvalue(row_, 0, column);
+    switch (PQftype(row_, column)) {
+      case kInt8:
+        return std::bit_cast<int64_t>(ReadBigEndian(data, 8));
+      case kInt4:
+        return static_cast<int32_t>(ReadBigEndian(data, 4));
+      case kInt2:
+        return static_cast<int16_t>(ReadBigEndian(data, 2));
+      case kBool:
+        return data[0] != 0;
+      case kFloat8:
+      case kFloat4:
+        return static_cast<int64_t>(Real(column));
+      default:
+        return std::strtoll(std::string(Raw(column)).c_str(), nullptr, 10);
+    }
+  }
+
+  double Real(int column) const override {
+    if (IsNull(column)) return 0;
+    const char* data = PQgetvalue(row_, 0, column);
+    switch (PQftype(row_, column)) {
+      case kFloat8:
+        return std::bit_cast<double>(ReadBigEndian(data, 8));
+      case kFloat4:
+        return std::bit_cast<float>(static_cast<uint32_t>(ReadBigEndian(data, 4)));
+      case kInt8:
+      case kInt4:
+      case kInt2:
+      case kBool:
+        return static_cast<double>(Integer(column));
+      default:
+        return std::strtod(std::string(Raw(column)).c_str(), nullptr);
+    }
+  }
+
+  std::string_view Bytes(int column) const override {
+    if (IsNull(column)) return {};
+    const Oid type = PQftype(row_, column);
+    if (!IsNumber(type)) return Raw(column);
+    // A number as text, as SQLite gives it.
+    std::string& text = texts_[static_cast<size_t>(column)];
+    if (type == kFloat8 || type == kFloat4) {
+      char buffer[32];
+      text.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, Real(column)).ptr);
+    } else {
+      text = std::to_string(Integer(column));
+    }
+    return text;
+  }
+
+  // Reads the rest of the streamed rows into memory: another statement needs the connection.
+  void ReadRest() {
+    while (state_ == State::Streaming) {
+      if (!ReadNext(true)) break;
+    }
+  }
+
+ private:
+  enum class State { Ready, Streaming, Done };
+
+  // A column's bytes as they came: text and bytea are their bytes in binary form too.
+  std::string_view Raw(int column) const {
+    return std::string_view(PQgetvalue(row_, 0, column),
+                            static_cast<size_t>(PQgetlength(row_, 0, column)));
+  }
+
+  struct Parameter {
+    Oid type = 0;
+    bool null = true;
+    int format = 1;  // binary
+    std::string bytes;
+    std::string_view view;
+
+    void SetBinary(uint64_t value, int size) {
+      PutBigEndian(bytes, value, size);
+      Set(bytes, 1);
+    }
+    void SetText(std::string text) {
+      bytes = std::move(text);
+      Set(bytes, 0);
+    }
+    void Set(std::string_view data, int dataFormat) {
+      view = data;
+      format = dataFormat;
+      null = false;
+    }
+  };
+
+  Parameter& At(int parameter) {
+    if (parameter < 1 || static_cast<size_t>(parameter) > parameters_.size()) {
+      throw DatabaseError("no parameter " + std::to_string(parameter) + " in the statement");
+    }
+    Parameter& p = parameters_[static_cast<size_t>(parameter - 1)];
+    p.type = prepared_.parameterTypes[static_cast<size_t>(parameter - 1)];
+    return p;
+  }
+
+  void BindBytes(int parameter, std::string_view bytes, bool copy) {
+    Parameter& p = At(parameter);
+    if (IsTextual(p.type)) {  // text and bytea travel as their bytes
+      if (copy) {
+        p.bytes.assign(bytes);
+        bytes = p.bytes;
+      }
+      return p.Set(bytes, 1);
+    }
+    p.SetText(std::string(bytes));  // the server reads it as it reads typed text
+  }
+
+  void Run() {
+    values_.clear();
+    lengths_.clear();
+    formats_.clear();
+    for (const Parameter& p : parameters_) {
+      // An empty value still needs a pointer: libpq reads none as NULL.
+      values_.push_back(p.null           ? nullptr
+                        : p.format == 0  ? p.bytes.c_str()
+                        : p.view.empty() ? ""
+                                         : p.view.data());
+      lengths_.push_back(static_cast<int>(p.view.size()));
+      formats_.push_back(p.format);
+    }
+    changes_ = 0;
+    unread_.reset();
+    if (prepared_.columns == 0 && database_.InTransaction()) {
+      unread_ = database_.SendUnwaited(prepared_, values_.data(), lengths_.data(), formats_.data());
+      state_ = State::Done;
+      return;
+    }
+    database_.SendStreamed(*this, prepared_, values_.data(), lengths_.data(), formats_.data());
+    state_ = State::Streaming;
+  }
+
+  // The next row of the stream: into row_, or kept behind the rows buffered. False at its end.
+  bool ReadNext(bool buffer) {
+    PGconn* connection = database_.Connection();
+    while (PGresult* result = PQgetResult(connection)) {
+      const ExecStatusType status = PQresultStatus(result);
+      if (status == PGRES_SINGLE_TUPLE) {
+        if (buffer) {
+          buffered_.push_back(result);
+        } else {
+          row_ = result;
+        }
+        return true;
+      }
+      if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+        const char* tuples = PQcmdTuples(result);
+        changes_ = *tuples ? std::strtoll(tuples, nullptr, 10) : 0;
+        PQclear(result);
+        continue;
+      }
+      const std::string message = Trimmed(PQresultErrorMessage(result));
+      PQclear(result);
+      while (PGresult* rest = PQgetResult(connection)) PQclear(rest);
+      state_ = State::Done;
+      database_.StreamEnded(this);
+      database_.Fail(message);
+    }
+    state_ = State::Done;
+    database_.StreamEnded(this);
+    if (PQstatus(connection) == CONNECTION_BAD) database_.Fail(PQerrorMessage(connection));
+    return false;
+  }
+
+  void ClearRow() {
+    if (row_ != nullptr) PQclear(row_);
+    row_ = nullptr;
+  }
+
+  PostgresDatabase& database_;
+  const Prepared& prepared_;
+  std::vector<Parameter> parameters_;
+  std::vector<const char*> values_;
+  std::vector<int> lengths_;
+  std::vector<int> formats_;
+  State state_ = State::Ready;
+  PGresult* row_ = nullptr;
+  std::deque<PGresult*> buffered_;
+  std::shared_ptr<Unread> unread_;
+  int64_t changes_ = 0;
+  mutable std::vector<std::string> texts_;
+};
+
+PostgresDatabase::PostgresDatabase(const std::string& connection) {
+  if (const auto problem = ConnectionProblem(connection)) throw DatabaseError(*problem);
+  const char* keywords[] = {"dbname", "fallback_application_name", nullptr};
+  const char* values[] = {connection.c_str(), "quolar-viewer", nullptr};
+  connection_ = PQconnectdbParams(keywords, values, 1);
+  if (connection_ == nullptr) throw DatabaseError("out of memory for a connection");
+  if (PQstatus(connection_) != CONNECTION_OK) {
+    const std::string message = Trimmed(PQerrorMessage(connection_));
+    PQfinish(connection_);
+    throw DatabaseError("cannot connect to " + ShownTarget(connection) + ": " + message);
+  }
+  // Notices ("... already exists, skipping") are no business of the program's output.
+  PQsetNoticeProcessor(
+      connection_, [](void*, const char*) {}, nullptr);
+}
+
+PostgresDatabase::~PostgresDatabase() { PQfinish(connection_); }
+
+void PostgresDatabase::Fail(const std::string& message) const {
+  if (PQstatus(connection_) == CONNECTION_BAD) {
+    throw DatabaseError("the connection to the archive's server was lost (" +
+                        Trimmed(message.c_str()) + ")");
+  }
+  throw DatabaseError(message);
+}
+
+void PostgresDatabase::MakeIdle() {
+  if (streaming_ != nullptr) {
+    PostgresStatement* statement = streaming_;
+    streaming_ = nullptr;
+    statement->ReadRest();
+  }
+  if (PQpipelineStatus(connection_) != PQ_PIPELINE_OFF) ReadUnread();
+}
+
+void PostgresDatabase::ReadUnread() {
+  if (PQpipelineSync(connection_) != 1) Fail(PQerrorMessage(connection_));
+  std::string failure;
+  for (const std::shared_ptr<Unread>& unread : unread_) {
+    while (PGresult* result = PQgetResult(connection_)) {
+      const ExecStatusType status = PQresultStatus(result);
+      if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        const char* tuples = PQcmdTuples(result);
+        unread->changes = *tuples ? std::strtoll(tuples, nullptr, 10) : 0;
+      } else if (status == PGRES_FATAL_ERROR && failure.empty()) {
+        failure = Trimmed(PQresultErrorMessage(result));
+      }
+      PQclear(result);
+    }
+    unread->read = true;
+  }
+  unread_.clear();
+  // The answer to the sync itself.
+  if (PGresult* result = PQgetResult(connection_)) PQclear(result);
+  if (PQstatus(connection_) == CONNECTION_BAD) {
+    Fail(failure.empty() ? Trimmed(PQerrorMessage(connection_)) : failure);
+  }
+  PQexitPipelineMode(connection_);
+  if (!failure.empty()) Fail(failure);
+}
+
+std::shared_ptr<Unread> PostgresDatabase::SendUnwaited(const Prepared& prepared,
+                                                       const char* const* values,
+                                                       const int* lengths, const int* formats) {
+  if (streaming_ != nullptr) MakeIdle();
+  if (PQpipelineStatus(connection_) == PQ_PIPELINE_OFF && PQenterPipelineMode(connection_) != 1) {
+    Fail(PQerrorMessage(connection_));
+  }
+  if (PQsendQueryPrepared(connection_, prepared.name.c_str(),
+                          static_cast<int>(prepared.parameterTypes.size()), values, lengths,
+                          formats, 1) != 1) {
+    Fail(PQerrorMessage(connection_));
+  }
+  auto unread = std::make_shared<Unread>();
+  unread_.push_back(unread);
+  if (unread_.size() >= kMaxUnread) ReadUnread();
+  return unread;
+}
+
+void PostgresDatabase::SendStreamed(PostgresStatement& statement, const Prepared& prepared,
+                                    const char* const* values, const int* lengths,
+                                    const int* formats) {
+  MakeIdle();
+  if (PQsendQueryPrepared(connection_, prepared.name.c_str(),
+                          static_cast<int>(prepared.parameterTypes.size()), values, lengths,
+                          formats, 1) != 1) {
+    Fail(PQerrorMessage(connection_));
+  }
+  PQsetSingleRowMode(connection_);
+  streaming_ = &statement;
+}
+
+void PostgresDatabase::Execute(std::string_view sql) {
+  MakeIdle();
+  const std::string translated = PostgresDialect().Translate(sql);
+  PGresult* result = PQexec(connection_, translated.c_str());
+  const ExecStatusType status = PQresultStatus(result);
+  const std::string message = Trimmed(PQresultErrorMessage(result));
+  PQclear(result);
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    Fail(message.empty() ? Trimmed(PQerrorMessage(connection_)) : message);
+  }
+}
+
+std::unique_ptr<Statement> PostgresDatabase::Prepare(std::string_view sql) {
+  const std::string translated = PostgresDialect().Translate(sql);
+  auto& prepared = prepared_[translated];
+  if (!prepared) {
+    MakeIdle();
+    auto made = std::make_unique<Prepared>();
+    made->name = "q" + std::to_string(prepared_.size());
+    PGresult* result = PQprepare(connection_, made->name.c_str(), translated.c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const std::string message = Trimmed(PQresultErrorMessage(result));
+    PQclear(result);
+    if (!ok) {
+      prepared_.erase(translated);
+      Fail(message + " in: " + translated);
+    }
+    PGresult* description = PQdescribePrepared(connection_, made->name.c_str());
+    if (PQresultStatus(description) != PGRES_COMMAND_OK) {
+      const std::string problem = Trimmed(PQresultErrorMessage(description));
+      PQclear(description);
+      prepared_.erase(translated);
+      Fail(problem);
+    }
+    for (int i = 0; i < PQnparams(description); ++i) {
+      made->parameterTypes.push_back(PQparamtype(description, i));
+    }
+    made->columns = PQnfields(description);
+    PQclear(description);
+    prepared = std::move(made);
+  }
+  return std::make_unique<PostgresStatement>(*this, *prepared);
+}
+
+void PostgresDatabase::BeginWrite() {
+  Execute("BEGIN");
+  inTransaction_ = true;
+}
+
+void PostgresDatabase::Commit() {
+  MakeIdle();
+  inTransaction_ = false;
+  PGresult* result = PQexec(connection_, "COMMIT");
+  const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+  const std::string status = PQcmdStatus(result);
+  const std::string message = Trimmed(PQresultErrorMessage(result));
+  PQclear(result);
+  if (!ok) Fail(message.empty() ? Trimmed(PQerrorMessage(connection_)) : message);
+  if (status != "COMMIT") throw DatabaseError("the transaction failed and was rolled back");
+}
+
+void PostgresDatabase::Rollback() {
+  inTransaction_ = false;
+  try {
+    MakeIdle();
+  } catch (const DatabaseError&) {
+    // The failure is why the transaction is rolled back: it was told already.
+  }
+  Execute("ROLLBACK");
+}
+
+bool PostgresDatabase::ReadOnly() {
+  MakeIdle();
+  PGresult* result = PQexec(connection_, "SHOW transaction_read_only");
+  const bool readOnly = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1 &&
+                        std::strcmp(PQgetvalue(result, 0, 0), "on") == 0;
+  PQclear(result);
+  return readOnly;
+}
+
+}  // namespace
+
+std::unique_ptr<Database> OpenPostgresDatabase(const std::string& connection) {
+  return std::make_unique<PostgresDatabase>(connection);
+}
+
+}  // namespace archive

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs COMMAND... beside a throwaway PostgreSQL server of its own: initdb into a temporary folder,
+# a Unix socket in that folder and no TCP port, trust for local connections; stopped and removed
+# when COMMAND ends, however it ends. COMMAND finds the server in QUOLAR_TEST_POSTGRES (a libpq
+# connection text) and gets the exit code passed through. QUOLAR_POSTGRES_OPTIONS adds server
+# settings ("-c fsync=on" for figures comparable with a file that is synced).
+#
+#   scripts/with-postgres.sh ctest --test-dir build/dev --output-on-failure
+set -euo pipefail
+[ $# -gt 0 ] || {
+  echo "usage: $0 COMMAND [ARGUMENTS...]" >&2
+  exit 2
+}
+
+bindir="$(pg_config --bindir 2>/dev/null || true)"
+[ -x "$bindir/initdb" ] || bindir="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
+[ -x "$bindir/initdb" ] || {
+  echo "$0: PostgreSQL's server programs are missing: run scripts/setup.sh" >&2
+  exit 1
+}
+
+# initdb and the server refuse to run as root: as root, the server runs as the unprivileged
+# system user the postgresql package made.
+as_server=()
+if [ "$(id -u)" -eq 0 ]; then
+  server_user="${QUOLAR_POSTGRES_USER:-postgres}"
+  id "$server_user" >/dev/null 2>&1 || {
+    echo "$0: running as root needs an unprivileged user for the server ($server_user is missing)" >&2
+    exit 1
+  }
+  as_server=(runuser -u "$server_user" --)
+fi
+
+# A short path: a Unix socket's path must stay under about 100 bytes.
+folder="$(mktemp -d /tmp/quolar-pg.XXXXXX)"
+data="$folder/data"
+[ ${#as_server[@]} -eq 0 ] || chown "$server_user" "$folder"
+chmod 700 "$folder"
+
+stop() {
+  if [ -f "$data/postmaster.pid" ]; then
+    "${as_server[@]}" "$bindir/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$folder"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+
+"${as_server[@]}" "$bindir/initdb" -D "$data" --auth=trust --username=quolar \
+  --encoding=UTF8 --locale=C >"$folder/initdb.log" 2>&1 || {
+  cat "$folder/initdb.log" >&2
+  exit 1
+}
+# Durability is worth nothing in a server thrown away after the tests.
+"${as_server[@]}" "$bindir/pg_ctl" -D "$data" -l "$folder/server.log" -w \
+  -o "-k $folder -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${QUOLAR_POSTGRES_OPTIONS:-}" \
+  start >/dev/null || {
+  cat "$folder/server.log" >&2
+  exit 1
+}
+
+export QUOLAR_TEST_POSTGRES="host=$folder user=quolar dbname=postgres"
+set +e
+"$@"
+status=$?
+set -e
+exit "$status"
