@@ -8,6 +8,7 @@
 #include "channels/ChannelValues.h"
 #include "channels/ChannelsFile.h"
 #include "channels/StoreInputs.h"
+#include "telemetry/LogTypes.h"
 
 namespace {
 
@@ -27,14 +28,20 @@ const telemetry::TelemetryStore& Records() {
         "0,0,2017-03-02 12:00:00,QUOLAR-1,1,,-5,1e300,7,0,9,10,11,12,13,14,15,16,17,18,19,20",
         "0,0,bad time,QUOLAR-1,1,-4,5.5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20",
         "0,0,2017-03-02 12:00:10,QUOLAR-1,1,2147483648,5,6,7,8,9,10,11"};
+    using telemetry::LogKind;
     for (int slot = 1; slot <= kRecords; ++slot) {
-      filled->Realtime(slot).Assign(lines[slot - 1]);
-      filled->Wod(slot).TimeLabel = slot == 2 ? "" : "2017-03-02 12:0" + std::to_string(slot);
-      filled->Hrd(slot).TimeLabel = "2017-03-02 12:00:0" + std::to_string(slot % 2);
-      for (int k = 1; k <= telemetry::kWodValueCount; ++k) filled->Wod(slot).Values[k] = k - slot;
-      for (int k = 1; k <= telemetry::kHrdValueCount; ++k) filled->Hrd(slot).Values[k] = k * 1e-3;
+      filled->WritableRealtime(slot).Assign(lines[slot - 1]);
+      filled->WritableLabel(LogKind::Wod, slot) =
+          slot == 2 ? "" : "2017-03-02 12:0" + std::to_string(slot);
+      filled->WritableLabel(LogKind::Hrd, slot) = "2017-03-02 12:00:0" + std::to_string(slot % 2);
+      double* wod = filled->WritableValues(LogKind::Wod, slot);
+      double* hrd = filled->WritableValues(LogKind::Hrd, slot);
+      for (int k = 1; k <= telemetry::TypeOf(LogKind::Wod).valueCount; ++k) wod[k] = k - slot;
+      for (int k = 1; k <= telemetry::TypeOf(LogKind::Hrd).valueCount; ++k) hrd[k] = k * 1e-3;
     }
-    filled->RealtimeCount = filled->WodCount = filled->HrdCount = kRecords;
+    for (const LogKind log : {LogKind::Realtime, LogKind::Wod, LogKind::Hrd}) {
+      filled->State().Count(log) = kRecords;
+    }
     return filled;
   }();
   return *store;

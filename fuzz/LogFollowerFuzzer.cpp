@@ -33,28 +33,35 @@ void Write(const std::string& folder, const std::string& bytes, bool append) {
   }
 }
 
-bool SameTables(const TelemetryStore& a, const TelemetryStore& b) {
-  if (a.State().Count(telemetry::LogKind::Realtime) !=
-          b.State().Count(telemetry::LogKind::Realtime) ||
-      a.State().Count(telemetry::LogKind::Wod) != b.State().Count(telemetry::LogKind::Wod) ||
-      a.State().Count(telemetry::LogKind::Hrd) != b.State().Count(telemetry::LogKind::Hrd))
-    return false;
-  for (int n = 1; n <= a.StoredCount(LogKind::Realtime); ++n) {
-    for (int c = 0; c < kRealtimeFieldCount; ++c) {
-      if (a.Realtime(n).Field(c) != b.Realtime(n).Field(c)) return false;
-    }
-  }
-  for (int n = 1; n <= a.StoredCount(LogKind::Wod); ++n) {
-    if (a.Wod(n).TimeLabel != b.Wod(n).TimeLabel ||
-        !std::ranges::equal(a.Wod(n).Values, b.Wod(n).Values) ||
-        !std::ranges::equal(a.Hrd(n).Values, b.Hrd(n).Values)) {
+// The followed tables keep the newest records once full: slot n of the followed store is slot
+// Dropped + n of a read into a table large enough for everything.
+bool SameTables(const TelemetryStore& followed, const TelemetryStore& whole) {
+  for (const LogKind log : {LogKind::Realtime, LogKind::Wod, LogKind::Hrd}) {
+    if (followed.Count(log) != whole.Count(log) ||
+        followed.StoredCount(log) != std::min(followed.Capacity(), whole.Count(log))) {
       return false;
     }
   }
-  return a.State().Report(telemetry::LogKind::Wod).shortLines ==
-             b.State().Report(telemetry::LogKind::Wod).shortLines &&
-         a.State().Report(telemetry::LogKind::Realtime).skippedLines ==
-             b.State().Report(telemetry::LogKind::Realtime).skippedLines;
+  const int realtimeShift = followed.Dropped(LogKind::Realtime);
+  for (int n = 1; n <= followed.StoredCount(LogKind::Realtime); ++n) {
+    for (int c = 0; c < kRealtimeFieldCount; ++c) {
+      if (followed.Realtime(n).Field(c) != whole.Realtime(realtimeShift + n).Field(c)) {
+        return false;
+      }
+    }
+  }
+  for (const LogKind log : {LogKind::Wod, LogKind::Hrd}) {
+    const int shift = followed.Dropped(log);
+    for (int n = 1; n <= followed.StoredCount(log); ++n) {
+      const EntryRecord a = followed.Entry(log, n);
+      const EntryRecord b = whole.Entry(log, shift + n);
+      if (a.TimeLabel != b.TimeLabel || !std::ranges::equal(a.Values, b.Values)) return false;
+    }
+  }
+  return followed.State().Report(LogKind::Wod).shortLines ==
+             whole.State().Report(LogKind::Wod).shortLines &&
+         followed.State().Report(LogKind::Realtime).skippedLines ==
+             whole.State().Report(LogKind::Realtime).skippedLines;
 }
 
 }  // namespace
@@ -66,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string live = Folder("live");
   static const std::string copy = Folder("copy");
   Write(live, "", false);
-  static auto* store = new TelemetryStore(16);  // small, so that lines pass the table
-  static auto* fresh = new TelemetryStore(16);
+  static auto* store = new TelemetryStore(16);       // small, so that lines pass the table
+  static auto* fresh = new TelemetryStore(1 << 17);  // holds every line of an input
   LoadListener quiet;
   store->State().ResetCounts();
   LogSetFollower follower(*store);

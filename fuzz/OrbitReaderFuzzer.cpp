@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 #include "telemetry/LogReaders.h"
+#include "telemetry/LogTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace telemetry;
