@@ -1,4 +1,5 @@
 #include "FollowMode.h"
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -93,7 +95,11 @@ class FollowSession : public QObject {
   void Print(const viewer::DocumentChange& change) {
     if (change.reading) return;
     if (!change.end) {
-      PrintLine(UpdateJson(document_.Store(), change));
+      // Bytes that held no record (a line without telemetry, an unfinished line) make no line.
+      const bool told =
+          !change.countLines.empty() ||
+          std::ranges::any_of(change.logs, [](const LogChange& log) { return log.Changed(); });
+      if (told) PrintLine(UpdateJson(document_.Store(), change));
       return;
     }
     // Told once the files are watched, so that a script may append from then on.

@@ -117,6 +117,40 @@ TEST_F(FollowInWindow, AZoomAwayFromTheEndIsKeptAndMarkedTheEndSlidesTheWholeGro
   EXPECT_EQ(chart->xAxis->range(), QCPRange(110.5, 120.5));
 }
 
+// A view from the first record to one before the last is no view of the newest: it stays put.
+TEST_F(FollowInWindow, AViewFromTheFirstRecordToOneBeforeTheLastStaysPutAndMarked) {
+  Open(100);
+  Follow();
+  chart->xAxis->setRange(0.5, 60.5);
+  Append(101, 105);
+  ASSERT_TRUE(Taken(105));
+  EXPECT_EQ(chart->xAxis->range(), QCPRange(0.5, 60.5));
+  chart->replot();
+  EXPECT_GT(MarkPixels(chart), 50);
+}
+
+// Past the table, a followed log keeps its newest records: the navigator parked on the last
+// one shows the newest frame, the status line says so, and its tool tip follows every update.
+TEST_F(FollowInWindow, AFullTableKeepsTheNewestFramesWhileFollowed) {
+  folder.Write("conf.ini", "RECORDS=6\n");
+  viewer::ReadConfiguration(*window, QString::fromStdString(folder.Path()));
+  Open(5);
+  Navigator()->setValue(5);
+  Follow();
+  Append(6, 9);
+  ASSERT_TRUE(WaitUntil([&] { return store->Count(telemetry::LogKind::Realtime) == 9; }));
+  ASSERT_TRUE(WaitUntil([&] { return Navigator()->value() == 6; }));
+  EXPECT_EQ(Navigator()->maximum(), 6);
+  EXPECT_EQ(NavigatorText(), "#6 / 9");
+  EXPECT_EQ(ValueBox(5)->text(), "9");  // the newest frame
+  EXPECT_EQ(DrawnValues(chart), (std::vector<double>{4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(StatusLine(), "following: the newest 6 of 9 frames");
+  std::ofstream(log, std::ios::app) << "no frame here\r\n";
+  auto* status = Find<QLineEdit>("Text4");
+  EXPECT_TRUE(WaitUntil([&] { return status->toolTip().contains("1 line without telemetry"); }))
+      << status->toolTip().toStdString();
+}
+
 TEST_F(FollowInWindow, AParkedNavigatorFollowsTheNewestAndTheSelectedFieldStays) {
   Open(5);
   Selector(13)->click();

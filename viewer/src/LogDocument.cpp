@@ -218,7 +218,10 @@ void LogDocument::Finished(const std::shared_ptr<ReadPiece>& piece, const ReadOu
       change.messages.insert(change.messages.end(), update.messages.begin(), update.messages.end());
       NoteFilled(*store_, change);
       watch_->Watch(outcome.followedPaths);
-      if (update.Changed() || !change.countLines.empty()) emit changed(change);
+      // Bytes without a record still change the read's report (a line without telemetry).
+      if (update.Changed() || update.bytesRead > 0 || !change.countLines.empty()) {
+        emit changed(change);
+      }
     }
   } else {
     DocumentChange change = Unchanged();
