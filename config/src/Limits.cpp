@@ -1,5 +1,6 @@
 #include "config/Limits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -102,6 +103,11 @@ const FieldLimits* Limits::Of(int index) const {
   return it == fields.end() ? nullptr : &it->second;
 }
 
+const FieldLimits* Limits::OfChannel(std::string_view name) const {
+  const auto it = channels.find(name);
+  return it == channels.end() ? nullptr : &it->second;
+}
+
 void LimitsParser::Fault(std::string what) { result_.faults.push_back({number_, std::move(what)}); }
 
 void LimitsParser::Line(std::string_view line) {
@@ -110,26 +116,32 @@ void LimitsParser::Line(std::string_view line) {
   if (line.empty() || line.front() == '#' || line.front() == ';') return;
 
   if (line.front() == '[') {
-    field_.reset();
+    section_ = nullptr;
     inBadSection_ = true;  // until the name proves good; its keys are then passed over quietly
     if (line.back() != ']') return Fault("a section name needs a closing \"]\"");
     const std::string_view name = Trim(line.substr(1, line.size() - 2));
     const telemetry::FieldEntry* entry = telemetry::FieldCatalogue::FindByName(name);
+    if (entry == nullptr &&
+        std::find(channelNames_.begin(), channelNames_.end(), name) != channelNames_.end()) {
+      section_ = &result_.limits.channels.try_emplace(std::string(name)).first->second;
+      inBadSection_ = false;
+      return;
+    }
     if (entry == nullptr) {
       return Fault("unknown field " + Quoted(name) +
                    " (real-time fields by caption, others as WOD:<caption> or HRD:<caption>)");
     }
     if (!entry->charted) return Fault(Quoted(name) + " has no value to limit");
-    field_ = entry->index;
     inBadSection_ = false;
-    result_.limits.fields.try_emplace(entry->index);  // an empty section still names the field
+    // An empty section still names the field.
+    section_ = &result_.limits.fields.try_emplace(entry->index).first->second;
     return;
   }
 
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos) return Fault("expected key = value or [field]");
   if (inBadSection_) return;
-  if (!field_) return Fault("a limit before the first [field] section");
+  if (section_ == nullptr) return Fault("a limit before the first [field] section");
   const std::string key = Lower(Trim(line.substr(0, equals)));
   const LimitMember member = KeyMember(key);
   if (member == nullptr) {
@@ -138,15 +150,15 @@ void LimitsParser::Line(std::string_view line) {
   const std::string_view text = Trim(line.substr(equals + 1));
   const std::optional<double> value = Number(text);
   if (!value) return Fault(Quoted(text) + " is not a number");
-  FieldLimits& limits = result_.limits.fields[*field_];
+  FieldLimits& limits = *section_;
   if (std::string why = OutOfOrder(limits, member, *value); !why.empty()) return Fault(why);
   limits.*member = *value;
 }
 
-LimitsResult ReadLimitsFile(const std::string& path) {
+LimitsResult ReadLimitsFile(const std::string& path, std::vector<std::string> channelNames) {
   telemetry::LineReader reader(path);
   if (!reader.IsOpen()) return {{}, {}, "cannot read " + path};
-  LimitsParser parser;
+  LimitsParser parser(std::move(channelNames));
   std::string_view line;
   while (reader.Next(line)) parser.Line(line);
   return std::move(parser).Result();

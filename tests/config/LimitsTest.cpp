@@ -137,3 +137,24 @@ TEST(Limits, AFileIsReadUnderTheLogsLineRuleAndItsFaultsNamed) {
   EXPECT_FALSE(missing.error.empty());
   EXPECT_TRUE(missing.limits.fields.empty());
 }
+
+// Sections may name the channels given, by their names; a field's name still means the field,
+// and a name that is neither stays a faulty line.
+TEST(Limits, SectionsNameComputedChannels) {
+  config::LimitsParser parser({"PanelPowerX", "Hot"});
+  for (const char* line : {"[PanelPowerX]", "warn_high = 900", "alarm_high = 800", "[Hot]",
+                           "alarm_high = 0.5", "[PanelVoltX]", "warn_low = 1", "[Cold]",
+                           "warn_low = 2", "[PanelPowerX]", "alarm_high = 1000"}) {
+    parser.Line(line);
+  }
+  const config::LimitsResult result = std::move(parser).Result();
+  EXPECT_EQ(FaultLines(result), (std::vector<int>{3, 8}));
+  EXPECT_EQ(result.limits.fields, (std::map<int, FieldLimits>{{5, {1, {}, {}, {}}}}));
+  ASSERT_EQ(result.limits.channels.size(), 2u);
+  EXPECT_EQ(*result.limits.OfChannel("PanelPowerX"), (FieldLimits{{}, 900, {}, 1000}));
+  EXPECT_EQ(*result.limits.OfChannel("Hot"), (FieldLimits{{}, {}, {}, 0.5}));
+  EXPECT_EQ(result.limits.OfChannel("Cold"), nullptr);
+  // Without channels the same file reads as before: the channels' sections are unknown fields.
+  EXPECT_EQ(FaultLines(Parse({"[PanelPowerX]", "warn_high = 900", "[PanelVoltX]"})),
+            (std::vector<int>{1}));
+}

@@ -23,10 +23,13 @@ struct FieldLimits {
   bool operator==(const FieldLimits&) const = default;
 };
 
-// Limits by the field's selector index.
+// Limits by the field's selector index, and of computed channels by the channel's name.
 struct Limits {
   std::map<int, FieldLimits> fields;
+  std::map<std::string, FieldLimits, std::less<>> channels;
   const FieldLimits* Of(int index) const;
+  const FieldLimits* OfChannel(std::string_view name) const;
+  bool Empty() const { return fields.empty() && channels.empty(); }
 };
 
 // A line of a limits file that was left out, and why.
@@ -46,9 +49,12 @@ struct LimitsResult {
 // "warn_low = <number>" and its kin set the limits, which must keep the order alarm_low <=
 // warn_low <= warn_high <= alarm_high: a limit that breaks it is a faulty line. Blank lines and
 // lines starting with "#" or ";" are comments. A faulty line is noted and left out; every other
-// line still counts.
+// line still counts. A section may also name one of the computed channels given, which no field
+// is named as.
 class LimitsParser {
  public:
+  explicit LimitsParser(std::vector<std::string> channelNames = {})
+      : channelNames_(std::move(channelNames)) {}
   void Line(std::string_view line);
   LimitsResult Result() && { return std::move(result_); }
 
@@ -57,12 +63,15 @@ class LimitsParser {
 
   LimitsResult result_;
   int number_ = 0;
-  std::optional<int> field_;  // the section's field; none before the first or after a bad one
+  std::vector<std::string> channelNames_;
+  // The section's limits; none before the first section or after a bad one.
+  FieldLimits* section_ = nullptr;
   bool inBadSection_ = false;
 };
 
-// The limits of a file; a missing file is reported in error.
-LimitsResult ReadLimitsFile(const std::string& path);
+// The limits of a file, whose sections may name the channels given; a missing file is reported
+// in error.
+LimitsResult ReadLimitsFile(const std::string& path, std::vector<std::string> channelNames = {});
 
 // "limits.ini line 7: ...", one line a fault, the file named by its last path component.
 std::string DescribeFaults(const std::string& path, const std::vector<LimitsFault>& faults);
