@@ -25,7 +25,7 @@ std::optional<Options> ParseArchiveMode(const QCommandLineParser& parser, Option
   }
   for (const char* other :
        {"dump-json", "follow", "screenshot", "tab", "field", "about", "time-axis", "eclipse",
-        "limits", "chart-window", "layout", "save-layout"}) {
+        "limits", "chart-window", "layout", "save-layout", "channels"}) {
     if (parser.isSet(other)) {
       error = QStringLiteral("--%1 cannot be combined with --import or --passes").arg(other);
       return std::nullopt;
@@ -157,12 +157,11 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       }
     }
   }
-  for (const QCommandLineOption* csvOption : {&fields, &channels}) {
-    if (parser.isSet(*csvOption) && !parser.isSet(csv)) {
-      error = "--" + csvOption->names().front() + " goes with --csv";
-      return std::nullopt;
-    }
+  if (parser.isSet(fields) && !parser.isSet(csv)) {
+    error = "--fields goes with --csv";
+    return std::nullopt;
   }
+  options.channelsPath = parser.value(channels);
   if (parser.isSet(csv)) {
     if (parser.isSet(follow) || parser.isSet(dumpJson) || parser.isSet(screenshot)) {
       error = "--csv cannot be combined with --follow, --dump-json or --screenshot";
@@ -175,7 +174,6 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
     options.mode = Options::Mode::Csv;
     options.csvPath = parser.value(csv);
     options.csvFields = parser.value(fields);
-    options.channelsPath = parser.value(channels);
     return options;
   }
   if (parser.isSet(follow)) {

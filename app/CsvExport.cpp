@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
+#include "ChannelsJson.h"
 #include "JsonDump.h"
 #include "channels/ChannelValues.h"
-#include "channels/ChannelsFile.h"
 #include "channels/StoreInputs.h"
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/LogSet.h"
@@ -85,20 +85,6 @@ std::optional<std::vector<Column>> Columns(const QString& list, const channels::
   return columns;
 }
 
-// Channel definitions, their faults told; nothing when the file cannot be read.
-std::optional<channels::ChannelSet> ReadChannels(const QString& path) {
-  if (path.isEmpty()) return channels::ChannelSet();
-  channels::ChannelsLoad load = channels::ReadChannelsFile(path.toStdString());
-  if (!load.error.empty()) {
-    Tell(QString::fromStdString(load.error));
-    return std::nullopt;
-  }
-  if (!load.faults.empty()) {
-    Tell(QString::fromStdString(channels::DescribeFaults(path.toStdString(), load.faults)));
-  }
-  return std::move(load.set);
-}
-
 // Every column's values for slots 1..records.
 std::vector<std::vector<double>> ColumnValues(const std::vector<Column>& columns,
                                               const channels::ChannelSet& set,
@@ -148,7 +134,7 @@ bool WriteCsv(const QString& path, const std::vector<Column>& columns,
 }  // namespace
 
 int RunCsvExport(CsvExportRequest request) {
-  const std::optional<channels::ChannelSet> set = ReadChannels(request.channelsPath);
+  const std::optional<channels::ChannelSet> set = ReadHeadlessChannels(request.channelsPath);
   if (!set) return 2;
   QString error;
   const std::optional<std::vector<Column>> columns = Columns(request.fields, *set, error);

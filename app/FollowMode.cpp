@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ChannelsJson.h"
 #include "JsonDump.h"
 #include "telemetry/LogTypes.h"
 #include "telemetry/TextOrder.h"
@@ -45,9 +46,15 @@ QJsonArray Strings(const std::vector<std::string>& texts) {
   return array;
 }
 
+ChannelValuesOf ValuesIn(const viewer::LogDocument& document) {
+  return [&document](size_t channel) { return document.ChannelValuesOf(channel); };
+}
+
 // What an update changed: the new or rewritten real-time records, the slots of the other logs
-// that took other values, the message slots written and what the user should know.
-QJsonObject UpdateJson(const TelemetryStore& store, const viewer::DocumentChange& change) {
+// that took other values, the channels' values of those records, the message slots written and
+// what the user should know.
+QJsonObject UpdateJson(const viewer::LogDocument& document, const viewer::DocumentChange& change) {
+  const TelemetryStore& store = document.Store();
   QJsonObject line = Counts(store, "update");
   QJsonArray records;
   const LogChange& realtime = change.Of(LogKind::Realtime);
@@ -72,6 +79,9 @@ QJsonObject UpdateJson(const TelemetryStore& store, const viewer::DocumentChange
     }
   }
   if (!messageSlots.isEmpty()) line.insert("fitter_messages", messageSlots);
+  if (document.Channels().Size() > 0) {
+    line.insert("channels", ChannelUpdates(document.Channels(), ValuesIn(document), change));
+  }
   if (!change.messages.empty()) line.insert("messages", Strings(change.messages));
   line.insert("bytes_read", static_cast<qint64>(change.bytesRead));
   return line;
@@ -80,8 +90,10 @@ QJsonObject UpdateJson(const TelemetryStore& store, const viewer::DocumentChange
 // Follows the set through the same document as the window, printing each change it tells.
 class FollowSession : public QObject {
  public:
-  FollowSession(std::vector<std::string> realtimeLogs, int32_t capacity) {
+  FollowSession(std::vector<std::string> realtimeLogs, int32_t capacity,
+                channels::ChannelSet channelSet) {
     document_.SetCapacity(capacity);
+    document_.SetChannels(std::move(channelSet), {});
     connect(&document_, &viewer::LogDocument::telemetryMissing, this,
             [this](LogKind, const QString& message) { messages_.append(message); });
     connect(&document_, &viewer::LogDocument::changed, this,
@@ -99,7 +111,7 @@ class FollowSession : public QObject {
       const bool told =
           !change.countLines.empty() ||
           std::ranges::any_of(change.logs, [](const LogChange& log) { return log.Changed(); });
-      if (told) PrintLine(UpdateJson(document_.Store(), change));
+      if (told) PrintLine(UpdateJson(document_, change));
       return;
     }
     // Told once the files are watched, so that a script may append from then on.
@@ -129,7 +141,8 @@ class FollowSession : public QObject {
     QFile out;
     const bool written =
         out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-        WriteLogSetJson(document_.Store(), messages_, out, QJsonDocument::Compact) &&
+        WriteLogSetJson(document_.Store(), messages_, out, QJsonDocument::Compact,
+                        ChannelSummaries(document_.Channels(), ValuesIn(document_))) &&
         out.write("\n", 1) == 1 && std::fflush(stdout) == 0;
     if (!written) std::fprintf(stderr, "quolar-viewer: cannot write the JSON to standard output\n");
     QCoreApplication::exit(written ? 0 : 1);
@@ -142,8 +155,9 @@ class FollowSession : public QObject {
 
 }  // namespace
 
-int RunFollowMode(std::vector<std::string> realtimeLogs, int32_t capacity) {
-  FollowSession session(std::move(realtimeLogs), capacity);
+int RunFollowMode(std::vector<std::string> realtimeLogs, int32_t capacity,
+                  channels::ChannelSet channelSet) {
+  FollowSession session(std::move(realtimeLogs), capacity, std::move(channelSet));
   return QCoreApplication::exec();
 }
 

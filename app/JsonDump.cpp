@@ -8,7 +8,10 @@
 #include <map>
 #include <memory>
 
+#include "ChannelsJson.h"
 #include "JsonStream.h"
+#include "channels/ChannelValues.h"
+#include "channels/StoreInputs.h"
 #include "telemetry/CodePage.h"
 #include "telemetry/LogSet.h"
 #include "telemetry/LogTypes.h"
@@ -116,7 +119,7 @@ QJsonObject FitterSlotJson(const FitterMessages& fitter, int frame) {
 }
 
 bool WriteLogSetJson(const TelemetryStore& store, const QJsonArray& messages, QIODevice& out,
-                     QJsonDocument::JsonFormat format) {
+                     QJsonDocument::JsonFormat format, const QJsonArray& channelSummaries) {
   // The members in the order a QJsonObject keeps them: by key.
   const ReaderState& state = store.State();
   std::map<std::string, std::function<void(JsonStream&)>> members{
@@ -132,6 +135,10 @@ bool WriteLogSetJson(const TelemetryStore& store, const QJsonArray& messages, QI
       {"messages", [&](JsonStream& json) { json.Value(messages); }},
       {"report", [&](JsonStream& json) { json.Value(Report(store)); }},
   };
+  // Without channels the document stays as it was before there were any.
+  if (!channelSummaries.isEmpty()) {
+    members["channels"] = [&channelSummaries](JsonStream& json) { json.Value(channelSummaries); };
+  }
   for (const LogType& type : LogTypes()) {
     members[Key(type, "_count")] = [&store, kind = type.kind](JsonStream& json) {
       json.Value(store.Count(kind));
@@ -154,13 +161,21 @@ bool WriteLogSetJson(const TelemetryStore& store, const QJsonArray& messages, QI
   return json.Flush();
 }
 
-bool DumpLogSetAsJson(std::vector<std::string> realtimeLogs, int32_t capacity, QIODevice& out) {
+bool DumpLogSetAsJson(std::vector<std::string> realtimeLogs, int32_t capacity,
+                      const channels::ChannelSet& channelSet, QIODevice& out) {
   auto store = std::make_unique<TelemetryStore>(capacity);
   MessageCollector collector;
   store->State().ResetCounts();
   SortAsFileList(realtimeLogs);
   ReadLogSet(realtimeLogs, *store, collector);
-  return WriteLogSetJson(*store, collector.messages, out, QJsonDocument::Indented);
+  channels::ChannelValues values(channelSet);
+  const channels::StoreInputs inputs(*store);
+  for (const LogType& type : LogTypes()) {
+    values.Update(inputs, type.kind, 1, store->StoredCount(type.kind));
+  }
+  return WriteLogSetJson(
+      *store, collector.messages, out, QJsonDocument::Indented,
+      ChannelSummaries(channelSet, [&values](size_t k) { return values.Of(k); }));
 }
 
 }  // namespace app

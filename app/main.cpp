@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ArchiveMode.h"
+#include "ChannelsJson.h"
 #include "CommandLine.h"
 #include "CsvExport.h"
 #include "FollowMode.h"
@@ -43,16 +44,30 @@ bool SavePicture(const QPixmap& picture, const QString& path) {
   return false;
 }
 
-// conf.ini, then the limits: those named on the command line, or limits.ini beside the conf.ini
-// in use when there is one.
+// conf.ini, then the channels and the limits (which may name channels): those named on the
+// command line, or channels.ini and limits.ini beside the conf.ini in use when there are.
 void ReadSettingsFiles(viewer::MainWindow& window, const app::Options& options) {
   const QString configuration =
       viewer::ReadConfiguration(window, QCoreApplication::applicationDirPath());
+  const QString folder = QFileInfo(configuration).absolutePath();
+  if (options.channelsPath.isEmpty()) {
+    viewer::ReadChannels(window, folder + "/channels.ini", false);
+  } else {
+    viewer::ReadChannels(window, options.channelsPath, true);
+  }
   if (options.limitsPath.isEmpty()) {
-    viewer::ReadLimits(window, QFileInfo(configuration).absolutePath() + "/limits.ini", false);
+    viewer::ReadLimits(window, folder + "/limits.ini", false);
   } else {
     viewer::ReadLimits(window, options.limitsPath, true);
   }
+}
+
+// The channels of the modes without a window: --channels FILE or channels.ini beside conf.ini.
+std::optional<channels::ChannelSet> HeadlessChannels(const app::Options& options) {
+  return app::ReadHeadlessChannels(
+      options.channelsPath.isEmpty()
+          ? app::ChannelsFileBesideConfiguration(QCoreApplication::applicationDirPath())
+          : options.channelsPath);
 }
 
 // The chart window of --chart-window or --layout, saved with --save-layout; nullptr when neither
@@ -114,11 +129,13 @@ int main(int argc, char* argv[]) {
 
   if (options->mode == app::Options::Mode::DumpJson) {
     QCoreApplication core(argc, argv);
+    const std::optional<channels::ChannelSet> channelSet = HeadlessChannels(*options);
+    if (!channelSet) return 2;
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
         !app::DumpLogSetAsJson(ToPaths(options->logs),
                                app::ConfiguredRecords(QCoreApplication::applicationDirPath()),
-                               out) ||
+                               *channelSet, out) ||
         std::fflush(stdout) != 0) {
       std::fprintf(stderr, "quolar-viewer: cannot write the JSON to standard output\n");
       return 1;
@@ -141,8 +158,11 @@ int main(int argc, char* argv[]) {
   }
   if (options->mode == app::Options::Mode::Follow) {
     QCoreApplication core(argc, argv);
+    std::optional<channels::ChannelSet> channelSet = HeadlessChannels(*options);
+    if (!channelSet) return 2;
     return app::RunFollowMode(ToPaths(options->logs),
-                              app::ConfiguredRecords(QCoreApplication::applicationDirPath()));
+                              app::ConfiguredRecords(QCoreApplication::applicationDirPath()),
+                              std::move(*channelSet));
   }
 
   QApplication application(argc, argv);

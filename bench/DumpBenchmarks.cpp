@@ -29,7 +29,7 @@ void DumpJson(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    if (!app::DumpLogSetAsJson({bench::DumpLog()}, bench::kDumpFrames, nowhere)) {
+    if (!app::DumpLogSetAsJson({bench::DumpLog()}, bench::kDumpFrames, {}, nowhere)) {
       state.SkipWithError("the JSON was not written");
     }
   }

@@ -76,7 +76,7 @@ int ProbeDump() {
   const double dump = PeakMegabytesOf([&log] {
     QFile nowhere("/dev/null");
     nowhere.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    app::DumpLogSetAsJson({log}, bench::kDumpFrames, nowhere);
+    app::DumpLogSetAsJson({log}, bench::kDumpFrames, {}, nowhere);
   });
   std::printf("%-36s %9.1f MB\n", "peak, reading 150,000 x 3", read);
   std::printf("%-36s %9.1f MB  <= 1.5 x the read (ratio %.2f) %s\n",

@@ -61,6 +61,16 @@ TEST(CommandLine, ModesAndTheirArguments) {
   EXPECT_EQ(csv->csvFields, "A,B");
   EXPECT_EQ(csv->channelsPath, "c.ini");
   EXPECT_EQ(csv->logs, QStringList{"a_rt.log"});
+  // Channels are data: every mode that reads a log set takes them.
+  for (const QStringList& withChannels :
+       {QStringList{"quolar-viewer", "--dump-json", "--channels", "c.ini", "a_rt.log"},
+        QStringList{"quolar-viewer", "--follow", "--channels", "c.ini", "a_rt.log"},
+        QStringList{"quolar-viewer", "--screenshot", "c.png", "--channels", "c.ini"},
+        QStringList{"quolar-viewer", "--channels", "c.ini"}}) {
+    const auto parsed = ParseCommandLine(withChannels, error);
+    ASSERT_TRUE(parsed) << withChannels.join(' ').toStdString();
+    EXPECT_EQ(parsed->channelsPath, "c.ini") << withChannels.join(' ').toStdString();
+  }
   auto layout = ParseCommandLine({"quolar-viewer", "--layout", "l.json"}, error);
   ASSERT_TRUE(layout);
   EXPECT_EQ(layout->mode, Options::Mode::Window);
@@ -107,7 +117,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {"quolar-viewer", "--chart-window"},
       {"quolar-viewer", "--csv", "o.csv"},
       {"quolar-viewer", "--fields", "A"},
-      {"quolar-viewer", "--channels", "c.ini"},
+      {"quolar-viewer", "--import", "d", "--channels", "c.ini"},
       {"quolar-viewer", "--csv", "o.csv", "--fields", "A", "--dump-json"},
       {"quolar-viewer", "--csv", "o.csv", "--fields", "A", "--time-axis"},
       {"quolar-viewer", "--import"},

@@ -120,6 +120,46 @@ TEST_F(FollowMode, AnUnfinishedLastLineIsTakenWhenInputEndsAsDumpJsonTakesIt) {
   EXPECT_EQ(last, DumpJson(QUOLAR_VIEWER, log));
 }
 
+// Each update carries the channels' values of the records it brought: the delta of the first
+// new record is taken from the last old one; the last line summarises them as --dump-json does.
+TEST_F(FollowMode, UpdatesCarryTheNewRecordsChannelValues) {
+  const std::string channels = folder.Write("channels.ini",
+                                            "[Step]\nexpr = delta(PanelVoltX)\n[Twice]\nexpr = 2 * "
+                                            "PanelVoltX\n[Hot]\nexpr = [WOD:Battery Temp] > 30\n");
+  const QJsonObject before = DumpJson(QUOLAR_VIEWER, log);
+  const double lastOld = before["realtime"][299]["fields"][5].toString().toDouble();
+  QProcess follow;
+  follow.start(QUOLAR_VIEWER, {"--follow", "--channels", QString::fromStdString(channels),
+                               QString::fromStdString(log)});
+  ASSERT_EQ(NextLine(follow)["event"], "opened");
+
+  Append(log, MarkerLine({{2, "2017-03-02 13:00:01"}, {5, "9000"}}) + "\r\n" +
+                  MarkerLine({{2, "2017-03-02 13:00:02"}, {5, "9500"}}) + "\r\n");
+  QJsonObject update = NextLine(follow);
+  if (update["realtime_count"] == 301) update = NextLine(follow);  // the two came apart
+  ASSERT_EQ(update["realtime_count"], 302);
+  const QJsonArray values = update["channels"].toArray();
+  ASSERT_EQ(values.size(), 2) << "the WOD channel has no new record";
+  const int first = values[0]["first_slot"].toInt();
+  ASSERT_TRUE(first == 301 || first == 302);
+  const QJsonArray steps = values[0]["values"].toArray();
+  EXPECT_EQ(steps.last(), 500);
+  if (first == 301) {
+    EXPECT_EQ(steps.first(), 9000 - lastOld);
+  }
+  EXPECT_EQ(values[1]["name"], "Twice");
+  EXPECT_EQ(values[1]["values"].toArray().last(), 19000);
+
+  follow.closeWriteChannel();
+  const QJsonObject last = NextLine(follow);
+  ASSERT_TRUE(follow.waitForFinished(10000));
+  const QJsonArray summaries = last["channels"].toArray();
+  ASSERT_EQ(summaries.size(), 3);
+  EXPECT_EQ(summaries[0]["last"], 500);
+  EXPECT_EQ(summaries[1]["last"], 19000);
+  EXPECT_EQ(summaries[2]["count"], 200);
+}
+
 // RECORDS in the conf.ini beside the program sizes the tables that --dump-json fills.
 TEST(TableSize, RecordsInConfIniBesideTheProgram) {
   EnsureApplication();

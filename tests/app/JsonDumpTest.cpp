@@ -74,10 +74,10 @@ QJsonObject WholeSet(const TelemetryStore& store, const QJsonArray& messages) {
 }
 
 QByteArray Streamed(const TelemetryStore& store, const QJsonArray& messages,
-                    QJsonDocument::JsonFormat format) {
+                    QJsonDocument::JsonFormat format, const QJsonArray& channels) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(app::WriteLogSetJson(store, messages, buffer, format));
+  EXPECT_TRUE(app::WriteLogSetJson(store, messages, buffer, format, channels));
   return buffer.data();
 }
 
@@ -178,20 +178,37 @@ TEST(JsonDump, TheStreamHasTheBytesOfAQJsonDocumentOfTheWholeSet) {
   const auto sample = Read(std::string(QUOLAR_SAMPLES) + "/pass_rt.log", sampleMessages);
   const auto missing = Read("/nonexistent/none_rt.log", missingMessages);
   const auto awkward = Awkward(awkwardMessages);
+  const QJsonArray channels{QJsonObject{{"name", "P\u00e9 \"x\""},
+                                        {"unit", "mW"},
+                                        {"log", "realtime"},
+                                        {"count", 2},
+                                        {"minimum", -1.5e-300},
+                                        {"maximum", 0.1},
+                                        {"last", QJsonValue()}},
+                            QJsonObject{{"name", "Hot"},
+                                        {"unit", ""},
+                                        {"log", "wod"},
+                                        {"count", 0},
+                                        {"minimum", QJsonValue()},
+                                        {"maximum", QJsonValue()},
+                                        {"last", 1}}};
   const struct {
     const char* name;
     const TelemetryStore& store;
     const QJsonArray& messages;
-  } sets[] = {{"the sample set", *sample, sampleMessages},
-              {"a missing log", *missing, missingMessages},
-              {"awkward texts and numbers", *awkward, awkwardMessages}};
+    QJsonArray channels;  // none: no "channels" member
+  } sets[] = {{"the sample set", *sample, sampleMessages, {}},
+              {"a missing log", *missing, missingMessages, {}},
+              {"awkward texts and numbers", *awkward, awkwardMessages, {}},
+              {"the sample set with channels", *sample, sampleMessages, channels}};
   ASSERT_EQ(sample->State().Count(telemetry::LogKind::Realtime), 300);
   ASSERT_FALSE(missingMessages.isEmpty());
   for (const auto& set : sets) {
-    const QJsonObject whole = WholeSet(set.store, set.messages);
+    QJsonObject whole = WholeSet(set.store, set.messages);
+    if (!set.channels.isEmpty()) whole.insert("channels", set.channels);
     for (const auto format : {QJsonDocument::Indented, QJsonDocument::Compact}) {
       const QByteArray expected = QJsonDocument(whole).toJson(format);
-      const QByteArray streamed = Streamed(set.store, set.messages, format);
+      const QByteArray streamed = Streamed(set.store, set.messages, format, set.channels);
       EXPECT_EQ(streamed.size(), expected.size()) << set.name << " " << format;
       EXPECT_TRUE(streamed == expected)
           << set.name << " " << format << ": first difference at "

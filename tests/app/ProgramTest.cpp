@@ -73,6 +73,68 @@ TEST(Program, DumpJsonPrintsTheSampleSet) {
   EXPECT_EQ(debug, 1);
 }
 
+// "channels" summarises each channel over the stored records; every other member is as without
+// channels.
+TEST(Program, DumpJsonSummarisesTheChannels) {
+  TempFolder folder;
+  const std::string channels = folder.Write("channels.ini",
+                                            "[PanelPowerX]\nunit = mW\n"
+                                            "expr = PanelVoltX * PanelCurrentX / 1000\n"
+                                            "[Broken]\nexpr = nope(\n"
+                                            "[Hot]\nexpr = [WOD:Battery Temp] > 30\n"
+                                            "[Never]\nexpr = PanelVoltX / 0\n");
+  int status = -1;
+  const std::string plain =
+      Output(std::string(QUOLAR_VIEWER) + " --dump-json '" + kSampleLog + "' 2>/dev/null", status);
+  ASSERT_EQ(status, 0);
+  const std::string output = Output(std::string(QUOLAR_VIEWER) + " --dump-json --channels '" +
+                                        channels + "' '" + kSampleLog + "' 2>&1",
+                                    status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(output.find("quolar-viewer: channels.ini line 5 column 8: [Broken]"), 0u)
+      << output.substr(0, 200);
+  QJsonObject dump =
+      QJsonDocument::fromJson(QByteArray::fromStdString(output.substr(output.find("\n{") + 1)))
+          .object();
+  const QJsonArray summaries = dump.take("channels").toArray();
+  EXPECT_EQ(dump, QJsonDocument::fromJson(QByteArray::fromStdString(plain)).object());
+
+  double least = INFINITY, most = -INFINITY, last = NAN;
+  int count = 0;
+  for (const QJsonValue& record : dump["realtime"].toArray()) {
+    const QString volt = record["fields"][5].toString(), current = record["fields"][9].toString();
+    last = volt.isEmpty() || current.isEmpty() ? NAN : volt.toDouble() * current.toDouble() / 1000;
+    if (std::isnan(last)) continue;
+    ++count;
+    least = std::min(least, last);
+    most = std::max(most, last);
+  }
+  int hot = 0;
+  for (const QJsonValue& record : dump["wod"].toArray())
+    hot += record["values"][16].toDouble() > 30;
+  ASSERT_GT(count, 100);
+  ASSERT_EQ(summaries.size(), 3);
+  EXPECT_EQ(summaries[0].toObject(), (QJsonObject{{"name", "PanelPowerX"},
+                                                  {"unit", "mW"},
+                                                  {"log", "realtime"},
+                                                  {"count", count},
+                                                  {"minimum", least},
+                                                  {"maximum", most},
+                                                  {"last", last}}));
+  EXPECT_EQ(summaries[1]["name"], "Hot");
+  EXPECT_EQ(summaries[1]["log"], "wod");
+  EXPECT_EQ(summaries[1]["count"], 200);
+  EXPECT_EQ(summaries[1]["maximum"], hot > 0 ? 1 : 0);
+  // Without a value anywhere: nothing to count, and no number stands in for one.
+  EXPECT_EQ(summaries[2].toObject(), (QJsonObject{{"name", "Never"},
+                                                  {"unit", ""},
+                                                  {"log", "realtime"},
+                                                  {"count", 0},
+                                                  {"minimum", QJsonValue()},
+                                                  {"maximum", QJsonValue()},
+                                                  {"last", QJsonValue()}}));
+}
+
 TEST(Program, DumpJsonOfMissingLogsListsTheMessages) {
   TempFolder folder;
   int status = -1;
@@ -188,6 +250,47 @@ TEST(Program, ChartWindowScreenshotAndLayoutRoundTrip) {
       status);
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.PathOf("none.png"))));
+}
+
+// A channel is drawn by name like a field; the layout saved carries its definition, so the same
+// picture comes back from the layout alone where no channel is defined.
+TEST(Program, ChartWindowScreenshotOfAChannel) {
+  TempFolder folder;
+  const std::string viewer = "QT_QPA_PLATFORM=offscreen " + std::string(QUOLAR_VIEWER);
+  const std::string channels = folder.Write(
+      "channels.ini", "[PanelPowerX]\nunit = mW\nexpr = PanelVoltX * PanelCurrentX / 1000\n");
+  const std::string first = folder.PathOf("first.png");
+  const std::string layout = folder.PathOf("layout.json");
+  int status = -1;
+  const std::string output = Output(
+      viewer + " --chart-window 'PanelVoltX;PanelPowerX' --channels '" + channels +
+          "' --screenshot '" + first + "' --save-layout '" + layout + "' '" + kSampleLog + "' 2>&1",
+      status);
+  ASSERT_EQ(status, 0) << output;
+  const QImage picture(QString::fromStdString(first));
+  ASSERT_EQ(picture.size(), QSize(1200, 800));
+  constexpr QRgb kFirst = 0x0072B2, kSecond = 0xD55E00;
+  int lowestOfFirst = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    if (PixelsOf(picture, kFirst, y, y + 1) > 0) lowestOfFirst = y;
+  }
+  EXPECT_GT(PixelsOf(picture, kSecond, lowestOfFirst, picture.height()), 200);
+  EXPECT_EQ(PixelsOf(picture, kSecond, 0, lowestOfFirst), 0);
+  const QJsonObject saved = QJsonDocument::fromJson(FileBytes(layout)).object();
+  EXPECT_EQ(saved["plots"][1]["fields"].toArray(), QJsonArray{"PanelPowerX"});
+  EXPECT_EQ(saved["channels"].toArray(),
+            (QJsonArray{QJsonObject{{"name", "PanelPowerX"},
+                                    {"unit", "mW"},
+                                    {"expr", "PanelVoltX * PanelCurrentX / 1000"}}}));
+
+  const std::string second = folder.PathOf("second.png");
+  const std::string again = folder.PathOf("again.json");
+  Output(viewer + " --layout '" + layout + "' --screenshot '" + second + "' --save-layout '" +
+             again + "' '" + kSampleLog + "' 2>&1",
+         status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(QImage(QString::fromStdString(second)), picture);
+  EXPECT_EQ(FileBytes(again), FileBytes(layout));
 }
 
 TEST(Program, ScreenshotUnderXvfbShowsTheLoadedWindow) {

@@ -79,7 +79,7 @@ TEST_F(FourthLog, IsReadChartedAndDumped) {
 
   QBuffer json;
   json.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(app::DumpLogSetAsJson({log}, telemetry::kDefaultTableSlots, json));
+  ASSERT_TRUE(app::DumpLogSetAsJson({log}, telemetry::kDefaultTableSlots, {}, json));
   const QJsonObject dump = QJsonDocument::fromJson(json.data()).object();
   EXPECT_EQ(dump["beacon_count"].toInt(), 3);
   EXPECT_EQ(dump["beacon"].toArray()[0].toObject()["values"].toArray(), (QJsonArray{100, 22}));

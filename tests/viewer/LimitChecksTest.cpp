@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "LogLines.h"
@@ -72,4 +73,26 @@ TEST(LimitChecks, StepsToTheNearestRecordOutsideItsLimitsEitherWay) {
   EXPECT_EQ(flags, (std::vector<char>{0, 0, 1, 0, 1, 1}));
   EXPECT_EQ(OutOfLimitText(*FindOutOfLimitRecord(*store, limits, flags, 4, 1)),
             "Record 5: BattTemp0 warning");
+}
+
+// A real-time channel with limits flags its records as a field does; a record without a value
+// is never outside.
+TEST(LimitChecks, ChannelsOutsideTheirLimitsAreFoundAndNamed) {
+  auto store = std::make_unique<telemetry::TelemetryStore>();
+  for (int r = 1; r <= 6; ++r) store->WritableRealtime(r).Assign(MarkerLine({{5, "150"}}));
+  store->WritableRealtime(4).Assign(MarkerLine({{5, "260"}}));
+  store->State().Count(telemetry::LogKind::Realtime) = 6;
+  const config::Limits limits = SomeLimits();
+  const config::FieldLimits power{{}, 10, {}, 20};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> values{5, 15, nan, 25, 5};  // slot 6 not computed yet
+  const LimitedChannel channels[] = {{"Power", &power, values}};
+  std::vector<char> flags;
+  AppendOutOfLimitFlags(*store, limits, 1, flags, channels);
+  EXPECT_EQ(flags, (std::vector<char>{0, 1, 0, 1, 0, 0}));
+  const auto found = FindOutOfLimitRecord(*store, limits, flags, 2, 1, channels);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(OutOfLimitText(*found), "Record 4: PanelVoltX alarm, Power alarm");
+  EXPECT_EQ(OutOfLimitText(*FindOutOfLimitRecord(*store, limits, flags, 4, -1, channels)),
+            "Record 2: Power warning");
 }

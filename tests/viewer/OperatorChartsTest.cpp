@@ -145,6 +145,31 @@ TEST_F(OperatorCharts, NextAndPreviousOutOfLimitRecordMoveTheNavigatorAndNameThe
   EXPECT_EQ(Navigator()->value(), 4);
 }
 
+// channels.ini is read before limits.ini, whose sections may then name its channels; a faulty
+// definition is reported at its line and column, and the rest counts.
+TEST_F(OperatorCharts, ChannelsWithLimitsJoinTheOutOfLimitSearch) {
+  viewer::ReadChannels(
+      *window,
+      QString::fromStdString(folder.Write("channels.ini",
+                                          "[Broken]\nexpr = PanelVoltX *\n[Double]\nunit = mV\n"
+                                          "expr = 2 * PanelVoltX\n")),
+      false);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.contains(
+      "channels.ini line 2 column 20: [Broken] the expression ends too early"))
+      << prompts.messages[0].text.toStdString();
+  EXPECT_EQ(document->Channels().Size(), 1u);
+  UseLimits("[Double]\nwarn_high = 300\n");
+  ASSERT_EQ(prompts.messages.size(), 1u) << prompts.messages.back().text.toStdString();
+
+  Load(Frames(12, [](int r) { return r == 7 ? 160 : 100; }));
+  Action("MnuNextOutOfLimit")->trigger();
+  EXPECT_EQ(Navigator()->value(), 7);
+  EXPECT_EQ(StatusLine(), "Record 7: Double warning");
+  Action("MnuNextOutOfLimit")->trigger();
+  EXPECT_EQ(Navigator()->value(), 7);
+}
+
 TEST_F(OperatorCharts, TheTimeAxisPlacesRecordsAtTheirUtcTimesOnEveryChart) {
   std::vector<Frame> frames = Frames(10, [](int) { return 100; });
   frames[4].time = "not a time";

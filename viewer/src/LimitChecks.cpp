@@ -1,6 +1,7 @@
 #include "viewer/LimitChecks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/NumericValue.h"
@@ -58,6 +59,14 @@ void VisitLimitStates(const telemetry::RealtimeRecord& record,
   }
 }
 
+// How a channel's value at a slot stands; none without a value.
+std::optional<LimitState> ChannelState(const LimitedChannel& channel, int slot) {
+  if (slot < 1 || static_cast<size_t>(slot) > channel.values.size()) return std::nullopt;
+  const double value = channel.values[static_cast<size_t>(slot) - 1];
+  if (std::isnan(value)) return std::nullopt;
+  return channel.limits->StateOf(value);
+}
+
 }  // namespace
 
 std::map<int, LimitState> RecordLimitStates(const telemetry::RealtimeRecord& record,
@@ -69,7 +78,8 @@ std::map<int, LimitState> RecordLimitStates(const telemetry::RealtimeRecord& rec
 }
 
 void AppendOutOfLimitFlags(const telemetry::TelemetryStore& store, const config::Limits& limits,
-                           int first, std::vector<char>& flags) {
+                           int first, std::vector<char>& flags,
+                           std::span<const LimitedChannel> channels) {
   const std::vector<LimitedField> fields = RealtimeLimitedFields(limits);
   const int last = store.StoredCount(telemetry::LogKind::Realtime);
   flags.resize(static_cast<size_t>(std::clamp(first - 1, 0, last)));
@@ -78,6 +88,10 @@ void AppendOutOfLimitFlags(const telemetry::TelemetryStore& store, const config:
     VisitLimitStates(store.Realtime(slot), fields, [&outside](int, LimitState state) {
       outside = outside || state != LimitState::Normal;
     });
+    for (const LimitedChannel& channel : channels) {
+      const std::optional<LimitState> state = ChannelState(channel, slot);
+      outside = outside || (state && *state != LimitState::Normal);
+    }
     flags.push_back(outside ? 1 : 0);
   }
 }
@@ -85,14 +99,19 @@ void AppendOutOfLimitFlags(const telemetry::TelemetryStore& store, const config:
 std::optional<OutOfLimitRecord> FindOutOfLimitRecord(const telemetry::TelemetryStore& store,
                                                      const config::Limits& limits,
                                                      const std::vector<char>& flags, int from,
-                                                     int step) {
+                                                     int step,
+                                                     std::span<const LimitedChannel> channels) {
   const int last = static_cast<int>(flags.size());
   const int first = step < 0 ? std::min(from - 1, last) : from + 1;
   for (int slot = first; slot >= 1 && slot <= last; slot += step) {
     if (flags[slot - 1] == 0) continue;
-    OutOfLimitRecord found{slot, {}};
+    OutOfLimitRecord found{slot, {}, {}};
     for (const auto& [index, state] : RecordLimitStates(store.Realtime(slot), limits)) {
       if (state != LimitState::Normal) found.fields[index] = state;
+    }
+    for (const LimitedChannel& channel : channels) {
+      const std::optional<LimitState> state = ChannelState(channel, slot);
+      if (state && *state != LimitState::Normal) found.channels.emplace_back(channel.name, *state);
     }
     return found;
   }
@@ -102,11 +121,13 @@ std::optional<OutOfLimitRecord> FindOutOfLimitRecord(const telemetry::TelemetryS
 std::string OutOfLimitText(const OutOfLimitRecord& record) {
   std::string text = "Record " + std::to_string(record.slot) + ":";
   const char* separator = " ";
-  for (const auto& [index, state] : record.fields) {
-    text += separator + std::string(telemetry::FieldCatalogue::Caption(index)) +
-            (state == LimitState::Alarm ? " alarm" : " warning");
+  const auto add = [&](std::string_view name, LimitState state) {
+    text += separator + std::string(name) + (state == LimitState::Alarm ? " alarm" : " warning");
     separator = ", ";
-  }
+  };
+  for (const auto& [index, state] : record.fields)
+    add(telemetry::FieldCatalogue::Caption(index), state);
+  for (const auto& [name, state] : record.channels) add(name, state);
   return text;
 }
 

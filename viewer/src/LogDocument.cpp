@@ -4,8 +4,10 @@
 #include <QMetaObject>
 
 #include "ReadWorker.h"
+#include "channels/StoreInputs.h"
 #include "telemetry/LoadReport.h"
 #include "telemetry/LogTypes.h"
+#include "viewer/ChannelUpdate.h"
 #include "viewer/FileWatch.h"
 
 namespace viewer {
@@ -28,7 +30,9 @@ void NoteFilled(const telemetry::TelemetryStore& store, DocumentChange& change) 
 }  // namespace
 
 LogDocument::LogDocument(QObject* parent, int followMilliseconds)
-    : QObject(parent), store_(std::make_unique<telemetry::TelemetryStore>()) {
+    : QObject(parent),
+      store_(std::make_unique<telemetry::TelemetryStore>()),
+      channelValues_(std::make_unique<channels::ChannelValues>(channels_)) {
   ReadReceiver receiver{
       [this](std::shared_ptr<ReadPiece> piece) { Received(piece); },
       [this](std::shared_ptr<ReadPiece> piece, ReadOutcome outcome) { Finished(piece, outcome); },
@@ -141,7 +145,7 @@ void LogDocument::ShowSet(telemetry::TelemetryStore store, std::vector<std::stri
     }
   }
   NoteFilled(*store_, change);
-  emit changed(change);
+  Tell(change);
 }
 
 void LogDocument::Append(telemetry::RecordBatch batch) {
@@ -151,12 +155,46 @@ void LogDocument::Append(telemetry::RecordBatch batch) {
   DocumentChange change = Unchanged();
   Apply(piece, change);
   NoteFilled(*store_, change);
-  emit changed(change);
+  Tell(change);
 }
 
 void LogDocument::SetLimits(config::Limits limits) {
   limits_ = std::move(limits);
   emit limitsChanged();
+}
+
+void LogDocument::SetChannels(channels::ChannelSet set, std::string path) {
+  channelValues_.reset();  // it refers to the set it computes
+  channels_ = std::move(set);
+  channelsPath_ = std::move(path);
+  channelValues_ = std::make_unique<channels::ChannelValues>(channels_);
+  ComputeAllChannels();
+  emit channelsChanged();
+}
+
+std::vector<channels::ChannelFault> LogDocument::AddChannel(
+    channels::ChannelDefinition definition) {
+  std::vector<channels::ChannelFault> faults = channels_.Add(std::move(definition));
+  if (!faults.empty()) return faults;
+  const size_t channel = channels_.Size() - 1;
+  channelValues_->Compute(channels::StoreInputs(*store_), channel, 1,
+                          store_->StoredCount(channels_.Channels()[channel].log));
+  emit channelsChanged();
+  return faults;
+}
+
+void LogDocument::ComputeAllChannels() {
+  const channels::StoreInputs inputs(*store_);
+  for (const LogType& type : LogTypes()) {
+    channelValues_->Update(inputs, type.kind, 1, store_->StoredCount(type.kind));
+  }
+}
+
+void LogDocument::Tell(const DocumentChange& change) {
+  if (!change.reading && channels_.Size() > 0) {
+    UpdateChannelValues(*channelValues_, channels::StoreInputs(*store_), *store_, change);
+  }
+  emit changed(change);
 }
 
 DocumentChange LogDocument::Unchanged() const {
@@ -202,7 +240,7 @@ void LogDocument::Received(const std::shared_ptr<ReadPiece>& piece) {
   DocumentChange change = Unchanged();
   change.reading = true;
   Apply(piece, change);
-  emit changed(change);
+  Tell(change);
 }
 
 void LogDocument::Finished(const std::shared_ptr<ReadPiece>& piece, const ReadOutcome& outcome) {
@@ -220,7 +258,7 @@ void LogDocument::Finished(const std::shared_ptr<ReadPiece>& piece, const ReadOu
       watch_->Watch(outcome.followedPaths);
       // Bytes without a record still change the read's report (a line without telemetry).
       if (update.Changed() || update.bytesRead > 0 || !change.countLines.empty()) {
-        emit changed(change);
+        Tell(change);
       }
     }
   } else {
@@ -240,7 +278,7 @@ void LogDocument::Finished(const std::shared_ptr<ReadPiece>& piece, const ReadOu
     }
     NoteFilled(*store_, change);
     emit readingChanged(false, keepPlace_);
-    emit changed(change);
+    Tell(change);
     if (following_ && outcome.outcome == telemetry::LoadOutcome::Completed) {
       watch_->Watch(outcome.followedPaths);
       watch_->Start();

@@ -14,6 +14,7 @@ OutOfLimitRecords::OutOfLimitRecords(const LogDocument& document, BottomRow& bot
   connect(&document, &LogDocument::changed, this,
           [this](const DocumentChange& change) { Apply(change); });
   connect(&document, &LogDocument::limitsChanged, this, [this] { flags_.reset(); });
+  connect(&document, &LogDocument::channelsChanged, this, [this] { flags_.reset(); });
   connect(&document, &LogDocument::readingChanged, this, [this](bool reading, bool) {
     if (reading) flags_.reset();
   });
@@ -22,8 +23,21 @@ OutOfLimitRecords::OutOfLimitRecords(const LogDocument& document, BottomRow& bot
 void OutOfLimitRecords::Apply(const DocumentChange& change) {
   const int first = change.FirstChangedSlot(telemetry::LogKind::Realtime);
   if (flags_ && first != 0 && !change.reading) {
-    AppendOutOfLimitFlags(document_.Store(), document_.Limits(), first, *flags_);
+    AppendOutOfLimitFlags(document_.Store(), document_.Limits(), first, *flags_, LimitedChannels());
   }
+}
+
+std::vector<LimitedChannel> OutOfLimitRecords::LimitedChannels() const {
+  std::vector<LimitedChannel> limited;
+  const channels::ChannelSet& set = document_.Channels();
+  for (size_t k = 0; k < set.Size(); ++k) {
+    const channels::Channel& channel = set.Channels()[k];
+    const config::FieldLimits* limits = document_.Limits().OfChannel(channel.definition.name);
+    if (limits != nullptr && channel.log == telemetry::LogKind::Realtime) {
+      limited.push_back({channel.definition.name, limits, document_.ChannelValuesOf(k)});
+    }
+  }
+  return limited;
 }
 
 void OutOfLimitRecords::Move(int step) {
@@ -35,16 +49,16 @@ void OutOfLimitRecords::Move(int step) {
 
 std::optional<int> OutOfLimitRecords::Step(int from, int step, QString& status) {
   const config::Limits& limits = document_.Limits();
-  if (limits.fields.empty()) {
+  if (limits.Empty()) {
     status = "No limits are set: limits.ini beside the program, or --limits FILE";
     return std::nullopt;
   }
   if (!flags_) {
     flags_.emplace();
-    AppendOutOfLimitFlags(document_.Store(), limits, 1, *flags_);
+    AppendOutOfLimitFlags(document_.Store(), limits, 1, *flags_, LimitedChannels());
   }
   const std::optional<OutOfLimitRecord> found =
-      FindOutOfLimitRecord(document_.Store(), limits, *flags_, from, step);
+      FindOutOfLimitRecord(document_.Store(), limits, *flags_, from, step, LimitedChannels());
   if (!found) {
     status = QString("No record %1 record %2 has a field outside its limits")
                  .arg(step > 0 ? "after" : "before")

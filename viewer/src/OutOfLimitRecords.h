@@ -5,15 +5,17 @@
 #include <optional>
 #include <vector>
 
+#include "viewer/LimitChecks.h"
+
 namespace viewer {
 
 class BottomRow;
 class LogDocument;
 struct DocumentChange;
 
-// Next and Previous Out-of-Limit Record: which real-time records have a field outside its
-// limits, found once and kept up to date with the document (new records add their flags; new
-// limits or a new read start over).
+// Next and Previous Out-of-Limit Record: which real-time records have a field or a computed
+// channel outside its limits, found once and kept up to date with the document (new records add
+// their flags; new limits, new channels or a new read start over).
 class OutOfLimitRecords : public QObject {
  public:
   OutOfLimitRecords(const LogDocument& document, BottomRow& bottom, QObject* parent);
@@ -26,6 +28,8 @@ class OutOfLimitRecords : public QObject {
 
  private:
   void Apply(const DocumentChange& change);
+  // The document's real-time channels that have limits.
+  std::vector<LimitedChannel> LimitedChannels() const;
 
   const LogDocument& document_;
   BottomRow& bottom_;

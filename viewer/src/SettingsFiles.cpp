@@ -1,7 +1,9 @@
 #include "viewer/SettingsFiles.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
+#include "channels/ChannelsFile.h"
 #include "config/Configuration.h"
 #include "config/Limits.h"
 #include "viewer/InstalledPaths.h"
@@ -29,7 +31,11 @@ QString ReadConfiguration(MainWindow& window, const QString& programFolder) {
 }
 
 void ReadLimits(MainWindow& window, const QString& path, bool required) {
-  config::LimitsResult result = config::ReadLimitsFile(path.toStdString());
+  std::vector<std::string> channelNames;
+  for (const channels::Channel& channel : window.Document().Channels().Channels()) {
+    channelNames.push_back(channel.definition.name);
+  }
+  config::LimitsResult result = config::ReadLimitsFile(path.toStdString(), channelNames);
   QString report;
   if (!result.error.empty()) {
     if (!required) return;  // limits are optional beside the program
@@ -39,6 +45,25 @@ void ReadLimits(MainWindow& window, const QString& path, bool required) {
              FromUtf8(config::DescribeFaults(path.toStdString(), result.faults));
   }
   window.Document().SetLimits(std::move(result.limits));
+  if (!report.isEmpty()) {
+    window.Dialogs().ShowMessage(nullptr, report, QApplication::applicationName(),
+                                 MessageIcon::None);
+  }
+}
+
+void ReadChannels(MainWindow& window, const QString& path, bool required) {
+  channels::ChannelsLoad load;
+  QString report;
+  if (QFileInfo::exists(path) || required) {
+    load = channels::ReadChannelsFile(path.toStdString());
+    if (!load.error.empty()) {
+      report = FromUtf8(load.error);
+    } else if (!load.faults.empty()) {
+      report = "These channels of " + path + " were left out:\n" +
+               FromUtf8(channels::DescribeFaults(path.toStdString(), load.faults));
+    }
+  }
+  window.Document().SetChannels(std::move(load.set), path.toStdString());
   if (!report.isEmpty()) {
     window.Dialogs().ShowMessage(nullptr, report, QApplication::applicationName(),
                                  MessageIcon::None);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "channels/ChannelSet.h"
+#include "channels/ChannelValues.h"
 #include "config/Limits.h"
 #include "telemetry/LineReader.h"
 #include "telemetry/RecordBatch.h"
@@ -26,9 +28,9 @@ struct ReadPiece;
 enum class MessageRoute { Box, StatusLine };
 
 // The open log set: its store, its files, the reading of them and the options that belong to
-// the data (limits). It is the store's only writer. Reads run on a worker thread; what they
-// bring is applied here, on the window's thread, and every change is told to the views with its
-// content (changed), so that each updates only what changed.
+// the data (limits, computed channels and their values). It is the store's only writer. Reads run
+// on a worker thread; what they bring is applied here, on the window's thread, and every change is
+// told to the views with its content (changed), so that each updates only what changed.
 class LogDocument : public QObject {
   Q_OBJECT
 
@@ -70,12 +72,27 @@ class LogDocument : public QObject {
   const config::Limits& Limits() const { return limits_; }
   void SetLimits(config::Limits limits);
 
+  // The computed channels and the file they were read from (empty: none). Their values are
+  // current for the stored slots whenever a change is told: all of them after a read of the
+  // set, those from the first changed slot after an update.
+  const channels::ChannelSet& Channels() const { return channels_; }
+  const std::string& ChannelsPath() const { return channelsPath_; }
+  // Slot s of the channel at [s - 1]; NaN where the record gives no value.
+  std::span<const double> ChannelValuesOf(size_t channel) const {
+    return channelValues_->Of(channel);
+  }
+  void SetChannels(channels::ChannelSet set, std::string path);
+  // Adds a channel after the others and computes its values; the faults when it is not sound.
+  std::vector<channels::ChannelFault> AddChannel(channels::ChannelDefinition definition);
+
  signals:
   void changed(const viewer::DocumentChange& change);
   // A read of the whole set starts (keepPlace: Reload, Follow Logs) or ends.
   void readingChanged(bool reading, bool keepPlace);
   void followingChanged(bool following);
   void limitsChanged();
+  // The set of channels was replaced or grew; their values are computed.
+  void channelsChanged();
   void capacityChanged();
   // A read found no telemetry in a log: it goes on once the handlers have returned (a message
   // box has been closed).
@@ -92,11 +109,17 @@ class LogDocument : public QObject {
   void Finished(const std::shared_ptr<ReadPiece>& piece, const ReadOutcome& outcome);
   void Missing(telemetry::LogKind log, const std::string& message);
   void Post(std::function<void()> call);
+  // Brings the channels' values up to date with the change, then tells it.
+  void Tell(const DocumentChange& change);
+  void ComputeAllChannels();
   bool Busy() const { return reading_ || looking_; }
 
   std::unique_ptr<telemetry::TelemetryStore> store_;
   std::vector<std::string> fileList_;
   config::Limits limits_;
+  channels::ChannelSet channels_;
+  std::string channelsPath_;
+  std::unique_ptr<channels::ChannelValues> channelValues_;  // over channels_
   std::atomic<bool> stop_{false};
   QThread thread_;
   ReadWorker* worker_ = nullptr;  // lives on thread_

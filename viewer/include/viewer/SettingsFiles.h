@@ -12,9 +12,15 @@ class MainWindow;
 // Returns the conf.ini looked for (limits.ini is read beside it).
 QString ReadConfiguration(MainWindow& window, const QString& programFolder);
 
-// Limits from a file (limits.ini beside conf.ini, or --limits FILE) for the window's log set.
+// Limits from a file (limits.ini beside conf.ini, or --limits FILE) for the window's log set; its
+// sections may name the document's computed channels, read before.
 // Faulty lines are reported with their numbers and left out; a missing file is reported only
 // when required.
 void ReadLimits(MainWindow& window, const QString& path, bool required);
+
+// Computed channels from a file (channels.ini beside conf.ini, or --channels FILE) for the
+// window's log set; new channels are saved to the same file. Faulty definitions are reported
+// with their line and column and left out; a missing file is reported only when required.
+void ReadChannels(MainWindow& window, const QString& path, bool required);
 
 }  // namespace viewer

@@ -76,6 +76,25 @@ std::optional<ChartLayout::Plot> PlotFromJson(const QJsonValue& value, QString& 
   return plot;
 }
 
+QJsonObject ChannelToJson(const channels::ChannelDefinition& channel) {
+  return {{"name", QString::fromStdString(channel.name)},
+          {"unit", QString::fromStdString(channel.unit)},
+          {"expr", QString::fromStdString(channel.expression)}};
+}
+
+// A definition is checked where it is used; here it only has to be texts.
+std::optional<channels::ChannelDefinition> ChannelFromJson(const QJsonValue& value,
+                                                           QString& error) {
+  if (!value["name"].isString() || !value["expr"].isString() ||
+      !(value["unit"].isString() || value["unit"].isUndefined())) {
+    error = "a channel that is not a name, a unit and an expression";
+    return std::nullopt;
+  }
+  return channels::ChannelDefinition{value["name"].toString().toStdString(),
+                                     value["unit"].toString().toStdString(),
+                                     value["expr"].toString().toStdString()};
+}
+
 }  // namespace
 
 QByteArray LayoutToJson(const ChartLayout& layout) {
@@ -97,6 +116,13 @@ QByteArray LayoutToJson(const ChartLayout& layout) {
                               {"timeAxis", layout.timeAxis}}},
   };
   if (layout.keys) root["keys"] = SpanToJson(*layout.keys);
+  if (!layout.channels.empty()) {
+    QJsonArray definitions;
+    for (const channels::ChannelDefinition& channel : layout.channels) {
+      definitions.append(ChannelToJson(channel));
+    }
+    root["channels"] = definitions;
+  }
   QJsonObject cursors;
   if (layout.cursorA) cursors["a"] = *layout.cursorA;
   if (layout.cursorB) cursors["b"] = *layout.cursorB;
@@ -124,6 +150,14 @@ LayoutReading LayoutFromJson(const QByteArray& json) {
     std::optional<ChartLayout::Plot> plot = PlotFromJson(value, error);
     if (!plot) return {std::nullopt, error};
     layout.plots.push_back(*plot);
+  }
+  if (root.contains("channels") && !root["channels"].isArray()) {
+    return {std::nullopt, "\"channels\" is not a list"};
+  }
+  for (const QJsonValue& value : root["channels"].toArray()) {
+    std::optional<channels::ChannelDefinition> channel = ChannelFromJson(value, error);
+    if (!channel) return {std::nullopt, error};
+    layout.channels.push_back(std::move(*channel));
   }
   layout.keys = SpanFromJson(root, "keys", error);
   layout.cursorA = NumberFromJson(root["cursors"].toObject(), "a", error);

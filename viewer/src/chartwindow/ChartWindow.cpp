@@ -16,6 +16,7 @@
 #include "ChartCursors.h"
 #include "FieldList.h"
 #include "NamedAction.h"
+#include "NewChannelDialog.h"
 #include "PlotStack.h"
 #include "StatisticsPanel.h"
 #include "UserSettings.h"
@@ -36,7 +37,7 @@ std::optional<AxisSpan> SpanOf(bool zoomed, const QCPRange& range) {
 
 }  // namespace
 
-ChartWindow::ChartWindow(const LogDocument& document, Prompts& prompts, ChartWindowOptions options,
+ChartWindow::ChartWindow(LogDocument& document, Prompts& prompts, ChartWindowOptions options,
                          QWidget* parent)
     : QMainWindow(parent),
       document_(document),
@@ -65,12 +66,17 @@ ChartWindow::ChartWindow(const LogDocument& document, Prompts& prompts, ChartWin
   connect(cursors_, &ChartCursors::measurementChanged, statistics_, &StatisticsPanel::Update);
   connect(stack_, &PlotStack::samplesExtended, statistics_, &StatisticsPanel::Update);
   connect(fields_, &FieldList::addRequested, this,
-          [this](const telemetry::FieldEntry* field, int plot) { AddField(*field, plot); });
+          [this](const QString& name, int plot) { AddSeries(name, plot); });
   connect(plot_, &QWidget::customContextMenuRequested, this,
           [this](QPoint position) { ShowPlotMenu(position); });
   connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { stack_->ShowAll(); });
   connect(&document, &LogDocument::changed, this,
           [this](const DocumentChange& change) { Apply(change); });
+  connect(&document, &LogDocument::channelsChanged, this, [this] {
+    fields_->SetChannels(document_.Channels());
+    Refresh();  // a channel drawn may have another definition now
+  });
+  fields_->SetChannels(document_.Channels());
 
   resize(ChartLayout{}.window);
   statistics_->Update();
@@ -128,6 +134,9 @@ void ChartWindow::BuildMenus() {
   connect(AddAction(layout, "Save Layout...", "MnuSaveLayout", QKeySequence::Save),
           &QAction::triggered, this, [this] { ChooseLayoutToSave(); });
   layout->addSeparator();
+  connect(AddAction(layout, "New Channel...", "MnuNewChannel"), &QAction::triggered, this,
+          [this] { ShowNewChannelDialog(); });
+  layout->addSeparator();
   connect(AddAction(layout, "Close", "MnuCloseCharts", QKeySequence::Close), &QAction::triggered,
           this, &QWidget::close);
 
@@ -151,14 +160,23 @@ void ChartWindow::BuildMenus() {
 }
 
 void ChartWindow::AddField(const telemetry::FieldEntry& field, int plot) {
-  if (!field.charted) return;
+  if (field.charted) AddSource(SourceOf(field), plot);
+}
+
+bool ChartWindow::AddSeries(const QString& name, int plot) {
+  const std::optional<SeriesSource> source = FindSource(name, document_.Channels());
+  if (source) AddSource(*source, plot);
+  return source.has_value();
+}
+
+void ChartWindow::AddSource(const SeriesSource& source, int plot) {
   if (plot < 0 || plot >= stack_->PlotCount()) plot = stack_->AddPlot();
-  stack_->AddSeries(plot, field, SamplesOf(field));
+  stack_->AddSeries(plot, source, SamplesOf(source));
 }
 
 void ChartWindow::Refresh() {
   times_ = {};
-  stack_->ReplaceSamples([this](const telemetry::FieldEntry& field) { return SamplesOf(field); });
+  stack_->ReplaceSamples([this](const SeriesSource& source) { return SamplesOf(source); });
 }
 
 void ChartWindow::Apply(const DocumentChange& change) {
@@ -174,10 +192,15 @@ void ChartWindow::Apply(const DocumentChange& change) {
       times->Update(store, log, change.FirstChangedSlot(log));
     }
   }
-  stack_->ExtendSamples([&](const telemetry::FieldEntry& field, SeriesSamples& samples) {
-    const int first = change.FirstChangedSlot(field.log);
+  stack_->ExtendSamples([&](const SeriesSource& source, SeriesSamples& samples) {
+    const int first = change.FirstChangedSlot(source.log);
     if (first == 0) return std::optional<size_t>(samples.Size());
-    return viewer::ExtendSamples(samples, store, field, stack_->Scale(), first, TimesOf(field.log));
+    if (source.IsChannel()) {
+      return viewer::ExtendSamples(samples, store, source.log, ChannelValues(source),
+                                   stack_->Scale(), first, TimesOf(source.log));
+    }
+    return viewer::ExtendSamples(samples, store, *source.field, stack_->Scale(), first,
+                                 TimesOf(source.log));
   });
 }
 
@@ -191,8 +214,17 @@ const LogTimes* ChartWindow::TimesOf(telemetry::LogKind log) {
   return &*times;
 }
 
-SeriesSamples ChartWindow::SamplesOf(const telemetry::FieldEntry& field) {
-  return ReadSamples(document_.Store(), field, stack_->Scale(), TimesOf(field.log));
+std::span<const double> ChartWindow::ChannelValues(const SeriesSource& source) const {
+  const std::optional<size_t> channel = document_.Channels().Find(source.name.toStdString());
+  return channel ? document_.ChannelValuesOf(*channel) : std::span<const double>();
+}
+
+SeriesSamples ChartWindow::SamplesOf(const SeriesSource& source) {
+  if (source.IsChannel()) {
+    return ReadSamples(document_.Store(), source.log, ChannelValues(source), stack_->Scale(),
+                       TimesOf(source.log));
+  }
+  return ReadSamples(document_.Store(), *source.field, stack_->Scale(), TimesOf(source.log));
 }
 
 void ChartWindow::SetTimeAxis(bool on) {
@@ -202,25 +234,37 @@ void ChartWindow::SetTimeAxis(bool on) {
 void ChartWindow::ApplyKeyScale(bool onTime) {
   cursors_->Clear();  // their keys mean nothing in the other units
   stack_->SetKeyScale(onTime ? KeyScale::Utc : KeyScale::Records,
-                      [this](const telemetry::FieldEntry& field) { return SamplesOf(field); });
+                      [this](const SeriesSource& source) { return SamplesOf(source); });
+}
+
+void ChartWindow::AddLayoutChannels(const ChartLayout& layout) {
+  // A channel defined here keeps its definition; one defined only in the layout joins the set
+  // for this session (it is not written to the channels file).
+  for (const channels::ChannelDefinition& definition : layout.channels) {
+    if (!document_.Channels().Find(definition.name)) document_.AddChannel(definition);
+  }
 }
 
 void ChartWindow::ApplyLayout(const ChartLayout& layout) {
-  const QStringList unknown = UnknownFields(layout);
+  AddLayoutChannels(layout);
+  QStringList unknown;
   stack_->RemoveAll();
   SetTimeAxis(layout.timeAxis);
   cursors_->Clear();
   for (const ChartLayout::Plot& plot : layout.plots) {
-    QList<std::pair<const telemetry::FieldEntry*, QColor>> known;
+    QList<std::pair<SeriesSource, QColor>> known;
     for (qsizetype i = 0; i < plot.fields.size(); ++i) {
-      if (unknown.contains(plot.fields[i])) continue;
-      known.append({telemetry::FieldCatalogue::FindByName(plot.fields[i].toStdString()),
-                    i < plot.colours.size() ? QColor(plot.colours[i]) : QColor()});
+      const std::optional<SeriesSource> source = FindSource(plot.fields[i], document_.Channels());
+      if (!source) {
+        if (!unknown.contains(plot.fields[i])) unknown << plot.fields[i];
+        continue;
+      }
+      known.append({*source, i < plot.colours.size() ? QColor(plot.colours[i]) : QColor()});
     }
     if (known.isEmpty() && !plot.fields.isEmpty()) continue;  // nothing of it is left
     const int index = stack_->AddPlot();
-    for (const auto& [field, colour] : known) {
-      stack_->AddSeries(index, *field, SamplesOf(*field), colour);
+    for (const auto& [source, colour] : known) {
+      stack_->AddSeries(index, source, SamplesOf(source), colour);
     }
     if (plot.values) stack_->SetValueRange(index, false, {plot.values->lower, plot.values->upper});
     if (plot.values2) {
@@ -241,17 +285,26 @@ void ChartWindow::ApplyLayout(const ChartLayout& layout) {
 
 ChartLayout ChartWindow::CurrentLayout() const {
   ChartLayout layout;
+  const channels::ChannelSet& defined = document_.Channels();
+  size_t channelsUsed = 0;  // the channels up to the last one drawn, which it may use
   for (const PlotStack::Plot& plot : stack_->Plots()) {
     ChartLayout::Plot saved;
     for (const PlotStack::Series& series : plot.series) {
-      saved.fields << QString::fromStdString(
-          telemetry::FieldCatalogue::QualifiedName(*series.field));
+      saved.fields << series.source.name;
       saved.colours << series.graph->pen().color().name();
+      if (series.source.IsChannel()) {
+        if (const auto channel = defined.Find(series.source.name.toStdString())) {
+          channelsUsed = std::max(channelsUsed, *channel + 1);
+        }
+      }
     }
     saved.values = SpanOf(plot.valuesZoomed, plot.rect->axis(QCPAxis::atLeft)->range());
     saved.values2 = SpanOf(plot.values2Zoomed, plot.rect->axis(QCPAxis::atRight)->range());
     layout.plots.push_back(saved);
   }
+  const std::vector<channels::ChannelDefinition> definitions = defined.Definitions();
+  layout.channels.assign(definitions.begin(),
+                         definitions.begin() + static_cast<long>(channelsUsed));
   layout.keys = SpanOf(stack_->KeysZoomed(), stack_->KeyRange());
   layout.cursorA = cursors_->A();
   layout.cursorB = cursors_->B();
@@ -300,6 +353,29 @@ void ChartWindow::ChooseLayoutToSave() {
   if (!path.isEmpty()) SaveLayout(path);
 }
 
+void ChartWindow::ShowNewChannelDialog() {
+  auto* dialog = new NewChannelDialog(document_.Channels(), this);
+  connect(dialog, &QDialog::accepted, this,
+          [this, dialog] { AddNewChannel(dialog->Definition()); });
+  connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+  dialog->open();
+}
+
+bool ChartWindow::AddNewChannel(const channels::ChannelDefinition& definition) {
+  const std::vector<channels::ChannelFault> faults = document_.AddChannel(definition);
+  if (!faults.empty()) {
+    Report("The channel was not added: " + DescribeCheck({faults, {}}, definition));
+    return false;
+  }
+  const QString path = QString::fromStdString(document_.ChannelsPath());
+  if (path.isEmpty()) {
+    Report("No channels file is in use: the channel is kept until the program ends.");
+  } else if (!AppendToChannelsFile(path, definition)) {
+    Report("The channel could not be saved in " + path + "; it is kept until the program ends.");
+  }
+  return true;
+}
+
 void ChartWindow::Report(const QString& text) {
   prompts_.ShowMessage(this, text, QApplication::applicationName(), MessageIcon::Information);
 }
@@ -328,7 +404,7 @@ bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (ChartedFieldOf(drag->mimeData()) == nullptr) return false;
+      if (!FindSource(SeriesNameOf(drag->mimeData()), document_.Channels())) return false;
       drag->acceptProposedAction();
       if (watched == plot_) stack_->HighlightPlot(stack_->PlotAt(drag->position()));
       return true;
@@ -338,10 +414,11 @@ bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      const telemetry::FieldEntry* field = ChartedFieldOf(drop->mimeData());
-      if (field == nullptr) return false;
+      const std::optional<SeriesSource> source =
+          FindSource(SeriesNameOf(drop->mimeData()), document_.Channels());
+      if (!source) return false;
       stack_->HighlightPlot(-1);
-      AddField(*field, watched == plot_ ? stack_->PlotAt(drop->position()) : -1);
+      AddSource(*source, watched == plot_ ? stack_->PlotAt(drop->position()) : -1);
       drop->acceptProposedAction();
       return true;
     }

@@ -14,12 +14,19 @@ constexpr char kIndexProperty[] = "fieldIndex";
 }  // namespace
 
 QMimeData* FieldMimeData(const telemetry::FieldEntry& field) {
+  return SeriesMimeData(QString::fromStdString(telemetry::FieldCatalogue::QualifiedName(field)));
+}
+
+QMimeData* SeriesMimeData(const QString& name) {
   auto* data = new QMimeData;
-  const QByteArray name =
-      QByteArray::fromStdString(telemetry::FieldCatalogue::QualifiedName(field));
-  data->setData(kFieldMimeType, name);
-  data->setText(QString::fromUtf8(name));
+  data->setData(kFieldMimeType, name.toUtf8());
+  data->setText(name);
   return data;
+}
+
+QString SeriesNameOf(const QMimeData* data) {
+  if (data == nullptr || !data->hasFormat(kFieldMimeType)) return {};
+  return QString::fromUtf8(data->data(kFieldMimeType));
 }
 
 const telemetry::FieldEntry* ChartedFieldOf(const QMimeData* data) {

@@ -1,5 +1,6 @@
 #include "FieldList.h"
 
+#include <QFont>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -10,32 +11,46 @@
 #include "telemetry/LogTypes.h"
 #include "viewer/TextConversion.h"
 #include "viewer/chartwindow/FieldDrag.h"
+#include "viewer/chartwindow/SeriesSource.h"
 
 namespace viewer {
 namespace {
 
-constexpr int kIndexRole = Qt::UserRole + 1;
+constexpr int kNameRole = Qt::UserRole + 1;
 
-// Items that drag as the field they name.
+// Items that drag as the field or channel they name.
 class FieldModel : public QStandardItemModel {
  public:
   using QStandardItemModel::QStandardItemModel;
   QStringList mimeTypes() const override { return {kFieldMimeType}; }
   QMimeData* mimeData(const QModelIndexList& indexes) const override {
     if (indexes.isEmpty()) return nullptr;
-    const auto* field = telemetry::FieldCatalogue::Find(indexes.front().data(kIndexRole).toInt());
-    return field ? FieldMimeData(*field) : nullptr;
+    return SeriesMimeData(indexes.front().data(kNameRole).toString());
   }
 };
 
-QStandardItem* FieldItem(const telemetry::FieldEntry& field) {
-  const QString name = FromUtf8(telemetry::FieldCatalogue::QualifiedName(field));
-  const QString unit = FromUtf8(field.unit);
-  auto* item = new QStandardItem(unit.isEmpty() ? name : QString("%1 (%2)").arg(name, unit));
-  item->setData(field.index, kIndexRole);
-  item->setToolTip(
-      QString("%1 log, field %2").arg(FromUtf8(telemetry::LogName(field.log))).arg(field.index));
+QStandardItem* SourceItem(const SeriesSource& source, const QString& toolTip) {
+  auto* item = new QStandardItem(source.Title());
+  item->setData(source.name, kNameRole);
+  item->setToolTip(toolTip);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+  return item;
+}
+
+QStandardItem* FieldItem(const telemetry::FieldEntry& field) {
+  return SourceItem(
+      SourceOf(field),
+      QString("%1 log, field %2").arg(FromUtf8(telemetry::LogName(field.log))).arg(field.index));
+}
+
+QStandardItem* ChannelItem(const channels::Channel& channel) {
+  QStandardItem* item = SourceItem(
+      SourceOf(channel),
+      QString("Computed channel of the %1 log: %2")
+          .arg(FromUtf8(telemetry::LogName(channel.log)), FromUtf8(channel.definition.expression)));
+  QFont font = item->font();
+  font.setItalic(true);
+  item->setFont(font);
   return item;
 }
 
@@ -53,11 +68,11 @@ FieldList::FieldList(std::function<int()> plotCount, QWidget* parent)
   filter_->setClearButtonEnabled(true);
   list_->setObjectName("ChartFields");
 
-  auto* model = new FieldModel(this);
+  model_ = new FieldModel(this);
   for (const telemetry::FieldEntry& field : telemetry::FieldCatalogue::Entries()) {
-    if (field.charted) model->appendRow(FieldItem(field));
+    if (field.charted) model_->appendRow(FieldItem(field));
   }
-  shown_->setSourceModel(model);
+  shown_->setSourceModel(model_);
   shown_->setFilterCaseSensitivity(Qt::CaseInsensitive);
   list_->setModel(shown_);
   list_->setDragEnabled(true);
@@ -68,7 +83,7 @@ FieldList::FieldList(std::function<int()> plotCount, QWidget* parent)
 
   connect(filter_, &QLineEdit::textChanged, shown_, &QSortFilterProxyModel::setFilterFixedString);
   connect(list_, &QListView::activated, this, [this](const QModelIndex& index) {
-    if (const auto* field = FieldAt(index)) emit addRequested(field, -1);
+    if (const QString name = NameAt(index); !name.isEmpty()) emit addRequested(name, -1);
   });
   connect(list_, &QWidget::customContextMenuRequested, this,
           [this](QPoint position) { ShowContextMenu(position); });
@@ -79,19 +94,26 @@ FieldList::FieldList(std::function<int()> plotCount, QWidget* parent)
   layout->addWidget(list_);
 }
 
-const telemetry::FieldEntry* FieldList::FieldAt(const QModelIndex& index) const {
-  return index.isValid() ? telemetry::FieldCatalogue::Find(index.data(kIndexRole).toInt())
-                         : nullptr;
+void FieldList::SetChannels(const channels::ChannelSet& set) {
+  model_->removeRows(0, channelRows_);
+  channelRows_ = static_cast<int>(set.Size());
+  for (int k = 0; k < channelRows_; ++k) {
+    model_->insertRow(k, ChannelItem(set.Channels()[static_cast<size_t>(k)]));
+  }
+}
+
+QString FieldList::NameAt(const QModelIndex& index) const {
+  return index.isValid() ? index.data(kNameRole).toString() : QString();
 }
 
 void FieldList::ShowContextMenu(QPoint position) {
-  const telemetry::FieldEntry* field = FieldAt(list_->indexAt(position));
-  if (field == nullptr) return;
+  const QString name = NameAt(list_->indexAt(position));
+  if (name.isEmpty()) return;
   QMenu menu(this);
-  menu.addAction("Add in a New Plot", this, [this, field] { emit addRequested(field, -1); });
+  menu.addAction("Add in a New Plot", this, [this, name] { emit addRequested(name, -1); });
   for (int plot = 0; plot < plotCount_(); ++plot) {
     menu.addAction(QString("Add to Plot %1").arg(plot + 1), this,
-                   [this, field, plot] { emit addRequested(field, plot); });
+                   [this, name, plot] { emit addRequested(name, plot); });
   }
   menu.exec(list_->viewport()->mapToGlobal(position));
 }

@@ -49,7 +49,7 @@ void ExtendGraphData(QCPGraph* graph, const SeriesSamples& samples, size_t from)
 QString UnitsOf(const std::vector<PlotStack::Series>& series, bool right) {
   QStringList units;
   for (const PlotStack::Series& s : series) {
-    const QString unit = FromUtf8(s.field->unit);
+    const QString& unit = s.source.unit;
     if (s.OnRightAxis() == right && !unit.isEmpty() && !units.contains(unit)) units << unit;
   }
   return units.join(", ");
@@ -69,10 +69,7 @@ bool PlotStack::Series::Covers(double lower, double upper) const {
   return lower <= samples.keys.front() && upper >= samples.keys.back();
 }
 
-QString PlotStack::Series::Name() const {
-  const QString name = FromUtf8(telemetry::FieldCatalogue::QualifiedName(*field));
-  return field->unit.empty() ? name : QString("%1 (%2)").arg(name, FromUtf8(field->unit));
-}
+QString PlotStack::Series::Name() const { return source.Title(); }
 
 bool PlotStack::Series::OnRightAxis() const {
   return graph->valueAxis()->axisType() == QCPAxis::atRight;
@@ -171,12 +168,12 @@ void PlotStack::RemoveAll() {
   keysZoomed_ = false;
 }
 
-QCPAxis* PlotStack::ValueAxisFor(const Plot& plot, const telemetry::FieldEntry& field) const {
+QCPAxis* PlotStack::ValueAxisFor(const Plot& plot, const SeriesSource& source) const {
   // One unit a side: a field joins the side that shows its unit, else the left while it is
   // empty, else the right, whose label then lists every unit it carries.
   QStringList left, right;
-  for (const Series& s : plot.series) (s.OnRightAxis() ? right : left) << FromUtf8(s.field->unit);
-  const QString unit = FromUtf8(field.unit);
+  for (const Series& s : plot.series) (s.OnRightAxis() ? right : left) << s.source.unit;
+  const QString& unit = source.unit;
   const bool onRight = !left.contains(unit) && (right.contains(unit) || !left.isEmpty());
   return plot.rect->axis(onRight ? QCPAxis::atRight : QCPAxis::atLeft);
 }
@@ -189,16 +186,16 @@ QList<QColor> PlotStack::ColoursInUse() const {
   return colours;
 }
 
-void PlotStack::AddSeries(int plot, const telemetry::FieldEntry& field, SeriesSamples samples,
+void PlotStack::AddSeries(int plot, const SeriesSource& source, SeriesSamples samples,
                           QColor colour) {
   if (plot < 0 || plot >= PlotCount()) return;
   emit aboutToChange();
   Plot& p = plots_[plot];
-  QCPGraph* graph = plot_->addGraph(KeyAxis(p), ValueAxisFor(p, field));
+  QCPGraph* graph = plot_->addGraph(KeyAxis(p), ValueAxisFor(p, source));
   graph->setPen(QPen(colour.isValid() ? colour : FreeSeriesColour(ColoursInUse()), 1));
   SetGraphData(graph, samples);
   StatisticsSums all = SumsOf(samples);
-  p.series.push_back({&field, std::move(samples), graph, all});
+  p.series.push_back({source, std::move(samples), graph, all});
   graph->setName(p.series.back().Name());
   graph->addToLegend(p.legend);
   UpdateAxes();
@@ -225,11 +222,10 @@ void PlotStack::RemoveSeries(int plot, int series) {
   emit changed();
 }
 
-void PlotStack::ReplaceSamples(
-    const std::function<SeriesSamples(const telemetry::FieldEntry&)>& read) {
+void PlotStack::ReplaceSamples(const std::function<SeriesSamples(const SeriesSource&)>& read) {
   for (Plot& p : plots_) {
     for (Series& s : p.series) {
-      s.samples = read(*s.field);
+      s.samples = read(s.source);
       s.all = SumsOf(s.samples);
       SetGraphData(s.graph, s.samples);
     }
@@ -244,8 +240,8 @@ void PlotStack::ReplaceSamples(
   emit changed();
 }
 
-void PlotStack::SetKeyScale(
-    KeyScale scale, const std::function<SeriesSamples(const telemetry::FieldEntry&)>& read) {
+void PlotStack::SetKeyScale(KeyScale scale,
+                            const std::function<SeriesSamples(const SeriesSource&)>& read) {
   if (scale == scale_) return;
   scale_ = scale;
   keysZoomed_ = false;
@@ -254,13 +250,12 @@ void PlotStack::SetKeyScale(
 }
 
 void PlotStack::ExtendSamples(
-    const std::function<std::optional<size_t>(const telemetry::FieldEntry&, SeriesSamples&)>&
-        extend) {
+    const std::function<std::optional<size_t>(const SeriesSource&, SeriesSamples&)>& extend) {
   bool drawn = false;
   for (Plot& p : plots_) {
     for (Series& s : p.series) {
       const size_t before = s.samples.Size();
-      const std::optional<size_t> from = extend(*s.field, s.samples);
+      const std::optional<size_t> from = extend(s.source, s.samples);
       if (from && *from == s.samples.Size()) continue;  // nothing of it changed
       ExtendGraphData(s.graph, s.samples, from.value_or(0));
       if (from && *from >= before) {

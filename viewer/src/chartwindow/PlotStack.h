@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "telemetry/FieldCatalogue.h"
 #include "viewer/chartwindow/SeriesSamples.h"
+#include "viewer/chartwindow/SeriesSource.h"
 #include "viewer/chartwindow/SeriesStatistics.h"
 
 namespace viewer {
@@ -21,7 +21,7 @@ class PlotStack : public QObject {
 
  public:
   struct Series {
-    const telemetry::FieldEntry* field;
+    SeriesSource source;
     SeriesSamples samples;
     QCPGraph* graph;
     // The sums of every sample, kept as samples are added: the figures and the value range of a
@@ -53,22 +53,20 @@ class PlotStack : public QObject {
   void RemoveAll();
   // A series in the given colour, or without one in the first colour no series uses; on the
   // right axis when its unit is not the left's.
-  void AddSeries(int plot, const telemetry::FieldEntry& field, SeriesSamples samples,
-                 QColor colour = {});
+  void AddSeries(int plot, const SeriesSource& source, SeriesSamples samples, QColor colour = {});
   void RemoveSeries(int plot, int series);
   // New samples for every series (the log set was read again); zoomed axes keep their ranges.
-  void ReplaceSamples(const std::function<SeriesSamples(const telemetry::FieldEntry&)>& read);
+  void ReplaceSamples(const std::function<SeriesSamples(const SeriesSource&)>& read);
   // Records of the set changed: extend brings each series' samples up to date and says from
   // which sample on they changed (Size() for none, nothing for all); only those points are
   // drawn anew. Zoomed axes keep their ranges, a view of everything grows.
-  void ExtendSamples(const std::function<std::optional<size_t>(const telemetry::FieldEntry&,
-                                                               SeriesSamples&)>& extend);
+  void ExtendSamples(
+      const std::function<std::optional<size_t>(const SeriesSource&, SeriesSamples&)>& extend);
 
   KeyScale Scale() const { return scale_; }
   // Puts the records at their numbers or their times: every series is read again, the key axes
   // show the whole log in the new units.
-  void SetKeyScale(KeyScale scale,
-                   const std::function<SeriesSamples(const telemetry::FieldEntry&)>& read);
+  void SetKeyScale(KeyScale scale, const std::function<SeriesSamples(const SeriesSource&)>& read);
 
   QCPRange KeyRange() const;
   bool KeysZoomed() const { return keysZoomed_; }
@@ -97,7 +95,7 @@ class PlotStack : public QObject {
   void UpdateAxes();
   KeyScale ShownScale() const;  // the scale, or record numbers while there is no sample
   void ShowKeyScale();          // on every key axis, labelled on the bottom one
-  QCPAxis* ValueAxisFor(const Plot& plot, const telemetry::FieldEntry& field) const;
+  QCPAxis* ValueAxisFor(const Plot& plot, const SeriesSource& source) const;
   QList<QColor> ColoursInUse() const;
 
   QCustomPlot* plot_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "telemetry/FieldValues.h"
@@ -16,8 +17,8 @@ void LogTimes::Update(const telemetry::TelemetryStore& store, telemetry::LogKind
 namespace {
 
 // Appends the samples of the records at positions from.. of the order (rows are positions + 1).
-void AppendSamples(SeriesSamples& samples, const telemetry::TelemetryStore& store,
-                   const telemetry::FieldEntry& field, const std::vector<int>& order,
+template <typename ValueAt>
+void AppendSamples(SeriesSamples& samples, const ValueAt& valueAt, const std::vector<int>& order,
                    const std::vector<double>* keys, size_t from) {
   const size_t count = order.size();
   samples.rows.reserve(count);
@@ -27,7 +28,7 @@ void AppendSamples(SeriesSamples& samples, const telemetry::TelemetryStore& stor
     const int row = order[i] + 1;
     samples.rows.push_back(row);
     samples.keys.push_back(keys != nullptr ? (*keys)[static_cast<size_t>(order[i])] : row);
-    samples.values.push_back(telemetry::FieldValue(store, field, row));
+    samples.values.push_back(valueAt(row));
   }
 }
 
@@ -37,33 +38,32 @@ std::vector<int> TableOrder(int rows) {
   return order;
 }
 
-}  // namespace
-
-SeriesSamples ReadSamples(const telemetry::TelemetryStore& store,
-                          const telemetry::FieldEntry& field, KeyScale scale,
-                          const LogTimes* times) {
+template <typename ValueAt>
+SeriesSamples ReadSamplesBy(const telemetry::TelemetryStore& store, telemetry::LogKind log,
+                            int rows, const ValueAt& valueAt, KeyScale scale,
+                            const LogTimes* times) {
   SeriesSamples samples;
-  if (!field.charted || field.element < 0) return samples;
   if (scale == KeyScale::Utc) {
     LogTimes own;
     if (times == nullptr) {
-      own.Update(store, field.log, 1);
+      own.Update(store, log, 1);
       times = &own;
     }
-    AppendSamples(samples, store, field, times->order.order, &times->times, 0);
+    AppendSamples(samples, valueAt, times->order.order, &times->times, 0);
     samples.breaks = times->order.breaks;
     if (times->order.medianStep > 0) samples.step = times->order.medianStep;
   } else {
-    AppendSamples(samples, store, field, TableOrder(store.StoredCount(field.log)), nullptr, 0);
+    AppendSamples(samples, valueAt, TableOrder(rows), nullptr, 0);
   }
   samples.keysAscend = std::is_sorted(samples.keys.begin(), samples.keys.end());
   return samples;
 }
 
-std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::TelemetryStore& store,
-                                    const telemetry::FieldEntry& field, KeyScale scale, int first,
-                                    const LogTimes* times) {
-  if (!field.charted || field.element < 0) return samples.Size();
+template <typename ValueAt>
+std::optional<size_t> ExtendSamplesBy(SeriesSamples& samples,
+                                      const telemetry::TelemetryStore& store,
+                                      telemetry::LogKind log, int rows, const ValueAt& valueAt,
+                                      KeyScale scale, int first, const LogTimes* times) {
   const auto kept = static_cast<size_t>(std::max(0, first - 1));
   if (scale == KeyScale::Records) {
     // Rows stand in table order: those from first on are replaced.
@@ -71,7 +71,7 @@ std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::Tel
     samples.rows.resize(from);
     samples.keys.resize(from);
     samples.values.resize(from);
-    AppendSamples(samples, store, field, TableOrder(store.StoredCount(field.log)), nullptr, from);
+    AppendSamples(samples, valueAt, TableOrder(rows), nullptr, from);
     samples.keysAscend = true;
     return from;
   }
@@ -83,11 +83,11 @@ std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::Tel
   if (old > order.size()) return std::nullopt;
   for (size_t i = 0; i < old; ++i) {
     if (samples.rows[i] > static_cast<int>(kept) || order[i] + 1 != samples.rows[i]) {
-      samples = ReadSamples(store, field, scale, times);
+      samples = ReadSamplesBy(store, log, rows, valueAt, scale, times);
       return std::nullopt;
     }
   }
-  AppendSamples(samples, store, field, order, &times->times, old);
+  AppendSamples(samples, valueAt, order, &times->times, old);
   // A new median step may move the breaks between the old samples too.
   const std::vector<size_t>& breaks = times->order.breaks;
   const auto oldBreaks = std::lower_bound(breaks.begin(), breaks.end(), old);
@@ -98,6 +98,51 @@ std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::Tel
   samples.step = times->order.medianStep > 0 ? times->order.medianStep : 1;
   samples.keysAscend = true;  // in time order
   return sameBreaks ? old : 0;
+}
+
+}  // namespace
+
+SeriesSamples ReadSamples(const telemetry::TelemetryStore& store,
+                          const telemetry::FieldEntry& field, KeyScale scale,
+                          const LogTimes* times) {
+  if (!field.charted || field.element < 0) return {};
+  return ReadSamplesBy(
+      store, field.log, store.StoredCount(field.log),
+      [&](int row) { return telemetry::FieldValue(store, field, row); }, scale, times);
+}
+
+std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::TelemetryStore& store,
+                                    const telemetry::FieldEntry& field, KeyScale scale, int first,
+                                    const LogTimes* times) {
+  if (!field.charted || field.element < 0) return samples.Size();
+  return ExtendSamplesBy(
+      samples, store, field.log, store.StoredCount(field.log),
+      [&](int row) { return telemetry::FieldValue(store, field, row); }, scale, first, times);
+}
+
+namespace {
+
+// A row without a computed value yet reads as none.
+double ValueOfRow(std::span<const double> values, int row) {
+  return static_cast<size_t>(row) <= values.size() ? values[static_cast<size_t>(row) - 1]
+                                                   : std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace
+
+SeriesSamples ReadSamples(const telemetry::TelemetryStore& store, telemetry::LogKind log,
+                          std::span<const double> values, KeyScale scale, const LogTimes* times) {
+  return ReadSamplesBy(
+      store, log, store.StoredCount(log), [values](int row) { return ValueOfRow(values, row); },
+      scale, times);
+}
+
+std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::TelemetryStore& store,
+                                    telemetry::LogKind log, std::span<const double> values,
+                                    KeyScale scale, int first, const LogTimes* times) {
+  return ExtendSamplesBy(
+      samples, store, log, store.StoredCount(log),
+      [values](int row) { return ValueOfRow(values, row); }, scale, first, times);
 }
 
 std::optional<size_t> NearestSample(const SeriesSamples& samples, double key) {
@@ -127,7 +172,8 @@ std::optional<size_t> NearestSample(const SeriesSamples& samples, double key) {
 
 std::optional<size_t> SampleAt(const SeriesSamples& samples, double key) {
   const std::optional<size_t> nearest = NearestSample(samples, key);
-  if (!nearest) return std::nullopt;
+  // A record without a value (a channel's NaN) is a gap in the line: nothing to read there.
+  if (!nearest || std::isnan(samples.values[*nearest])) return std::nullopt;
   if (std::fabs(samples.keys[*nearest] - key) <= samples.step / 2) return nearest;
   if (!samples.keysAscend) return std::nullopt;
   // Farther than half a step from every sample: a value only between two samples that the line
@@ -137,6 +183,7 @@ std::optional<size_t> SampleAt(const SeriesSamples& samples, double key) {
   if (after == keys.begin() || after == keys.end()) return std::nullopt;
   const auto next = static_cast<size_t>(after - keys.begin());
   if (std::binary_search(samples.breaks.begin(), samples.breaks.end(), next)) return std::nullopt;
+  if (std::isnan(samples.values[next]) || std::isnan(samples.values[next - 1])) return std::nullopt;
   return nearest;
 }
 

@@ -227,8 +227,8 @@ void StatisticsPanel::Update() {
       const std::optional<AtCursor> atB = At(series.samples, b);
       std::optional<double> seconds;
       if (atA && atB) {
-        const auto t0 = RecordSeconds(store_, series.field->log, atA->row);
-        const auto t1 = RecordSeconds(store_, series.field->log, atB->row);
+        const auto t0 = RecordSeconds(store_, series.source.log, atA->row);
+        const auto t1 = RecordSeconds(store_, series.source.log, atB->row);
         if (t0 && t1) seconds = *t1 - *t0;
       }
       rows.push_back({{

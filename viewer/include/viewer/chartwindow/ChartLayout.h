@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "channels/ChannelDefinition.h"
+
 namespace viewer {
 
 // A stretch of an axis as a layout keeps it.
@@ -19,7 +21,8 @@ struct AxisSpan {
 // What the chart window shows, without the data: its plots top to bottom with their fields by
 // qualified name and their colours, whether records stand at their times, the axes the user has
 // zoomed (an axis without a span fits its data), the measurement cursors, which panels are shown
-// and the window's size.
+// and the window's size. The computed channels it draws travel with it as definitions, so that
+// a layout opened where they are not defined still draws them.
 struct ChartLayout {
   struct Plot {
     QStringList fields;
@@ -31,6 +34,8 @@ struct ChartLayout {
     bool operator==(const Plot&) const = default;
   };
   std::vector<Plot> plots;
+  // In the order they were defined: those the plots name and those they use.
+  std::vector<channels::ChannelDefinition> channels;
   std::optional<AxisSpan> keys;
   std::optional<double> cursorA;
   std::optional<double> cursorB;

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/LogKind.h"
 #include "viewer/chartwindow/ChartLayout.h"
 #include "viewer/chartwindow/SeriesSamples.h"
+#include "viewer/chartwindow/SeriesSource.h"
 
 class QAction;
 class QCustomPlot;
@@ -38,12 +40,14 @@ class ChartWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  ChartWindow(const LogDocument& document, Prompts& prompts, ChartWindowOptions options = {},
+  // The window adds the channels a layout carries to the document when they are not defined.
+  ChartWindow(LogDocument& document, Prompts& prompts, ChartWindowOptions options = {},
               QWidget* parent = nullptr);
   ~ChartWindow() override;
 
   // Shows a layout: its plots, zoom, cursors, panels and size. Names that are no field the window
-  // can draw are reported and left out; the rest is shown.
+  // can draw nor a channel (of the document, or defined in the layout) are reported and left
+  // out; the rest is shown.
   void ApplyLayout(const ChartLayout& layout);
   ChartLayout CurrentLayout() const;
   // Read or write a layout file; a failure is reported and changes nothing.
@@ -53,6 +57,11 @@ class ChartWindow : public QMainWindow {
 
   // Adds a field to a plot (from 0); -1 or a plot beyond the last adds a new plot below.
   void AddField(const telemetry::FieldEntry& field, int plot);
+  // The same for a field or a computed channel by name; false for any other name.
+  bool AddSeries(const QString& name, int plot);
+  // A new channel: added to the document's channels (the field list shows it) and saved at the
+  // end of the channels file in use; a fault is reported and adds nothing.
+  bool AddNewChannel(const channels::ChannelDefinition& definition);
   // Reads every series again from the tables, after the log set was read; the zoom stays.
   void Refresh();
   // Records at their UTC times (gaps between passes break the lines) or at their numbers.
@@ -67,16 +76,21 @@ class ChartWindow : public QMainWindow {
   void BuildMenus();
   void ShowPlotMenu(QPoint position);
   void ChooseLayoutToOpen();
+  void ShowNewChannelDialog();
   void ChooseLayoutToSave();
   void Report(const QString& text);
-  SeriesSamples SamplesOf(const telemetry::FieldEntry& field);
+  void AddSource(const SeriesSource& source, int plot);
+  void AddLayoutChannels(const ChartLayout& layout);
+  SeriesSamples SamplesOf(const SeriesSource& source);
+  // A channel's values as the document keeps them; none when it is no longer defined.
+  std::span<const double> ChannelValues(const SeriesSource& source) const;
   // The times of a log's records on the UTC axis, read once and kept up to date; nothing on the
   // record axis.
   const LogTimes* TimesOf(telemetry::LogKind log);
   void ApplyKeyScale(bool onTime);
   void Apply(const DocumentChange& change);
 
-  const LogDocument& document_;
+  LogDocument& document_;
   std::array<std::optional<LogTimes>, telemetry::kMaxLogTypes> times_;
   Prompts& prompts_;
   ChartWindowOptions options_;

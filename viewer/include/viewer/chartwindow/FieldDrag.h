@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 
 #include "telemetry/FieldCatalogue.h"
 
@@ -16,6 +17,10 @@ namespace viewer {
 inline constexpr char kFieldMimeType[] = "application/x-quolar-field";
 
 QMimeData* FieldMimeData(const telemetry::FieldEntry& field);
+// A field or a computed channel by name, as the chart window's field list drags it.
+QMimeData* SeriesMimeData(const QString& name);
+// The name a drag carries; empty when it carries none.
+QString SeriesNameOf(const QMimeData* data);
 // The field a drag carries when it is one the chart window can draw; nullptr otherwise.
 const telemetry::FieldEntry* ChartedFieldOf(const QMimeData* data);
 

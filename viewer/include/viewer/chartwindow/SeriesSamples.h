@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "telemetry/FieldCatalogue.h"
@@ -46,12 +47,21 @@ std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::Tel
                                     const telemetry::FieldEntry& field, KeyScale scale, int first,
                                     const LogTimes* times = nullptr);
 
+// The same for values already computed (a channel's: slot s at [s - 1], NaN for none) of the
+// log's records; a record beyond the values has none.
+SeriesSamples ReadSamples(const telemetry::TelemetryStore& store, telemetry::LogKind log,
+                          std::span<const double> values, KeyScale scale,
+                          const LogTimes* times = nullptr);
+std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::TelemetryStore& store,
+                                    telemetry::LogKind log, std::span<const double> values,
+                                    KeyScale scale, int first, const LogTimes* times = nullptr);
+
 // The sample whose key lies nearest to key; none without samples.
 std::optional<size_t> NearestSample(const SeriesSamples& samples, double key);
 
 // The sample a cursor at key reads: the nearest one where the series has a value there, that is
-// within its line or half a step beside a sample; none before its first record, after its last
-// and inside a gap between passes.
+// within its line or half a step beside a sample; none before its first record, after its last,
+// inside a gap between passes and at a record without a value (NaN).
 std::optional<size_t> SampleAt(const SeriesSamples& samples, double key);
 
 }  // namespace viewer
