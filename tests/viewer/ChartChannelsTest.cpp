@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 
 #include "ChartWindowFixture.h"
 #include "viewer/chartwindow/ChartLayout.h"
@@ -160,4 +162,30 @@ TEST_F(ChartChannels, TheNewChannelDialogChecksAsItIsTypedAndSaves) {
   EXPECT_TRUE(prompts.messages.empty());
   ASSERT_TRUE(charts->AddSeries("Ratio", -1));
   EXPECT_NEAR(Figure(0, "Maximum"), 1020.0 / 480, 1e-9);
+}
+
+// Following: new records extend a channel's series, and the delta of the first of them is taken
+// from the last old record.
+TEST_F(ChartChannels, FollowingExtendsAChannelSeriesFromTheLastOldRecord) {
+  ASSERT_TRUE(document->AddChannel({"Step", "mV", "delta(PanelVoltX)"}).empty());
+  Load(100);
+  Open("Gappy;Step");
+  Find<QAction>("MnuFollowLogs")->trigger();
+  document->WaitUntilRead();
+  std::ofstream(log, std::ios::app) << Frames(101, 110);
+  QElapsedTimer waited;
+  waited.start();
+  while (store->Count(telemetry::LogKind::Realtime) < 110 && waited.elapsed() < 5000) {
+    document->LookForAppended();
+    document->WaitUntilRead();
+    QTest::qWait(5);
+  }
+  ASSERT_EQ(store->Count(telemetry::LogKind::Realtime), 110);
+  QApplication::processEvents();
+  EXPECT_EQ(Figure(0, "Count"), 89);
+  EXPECT_EQ(Figure(0, "Maximum"), 1110);
+  EXPECT_EQ(Figure(1, "Count"), 109);  // only the first record has no record before it
+  EXPECT_EQ(Figure(1, "Minimum"), 1);
+  EXPECT_EQ(Figure(1, "Maximum"), 1);
+  EXPECT_GT(Pixels(Grab(), Column(0, PixelOf(0, 105).x()), kFirstColour), 0);
 }
