@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -111,6 +112,11 @@ class DialogUser {
  private:
   void Look() {
     QWidget* modal = QApplication::activeModalWidget();
+    if (++looks_ > kMostLooks && modal != nullptr) {  // fail the test rather than wait forever
+      refusals << "the dialog could not be answered";
+      modal->close();
+      return;
+    }
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       refusals << box->text();
       box->accept();
@@ -131,22 +137,40 @@ class DialogUser {
         if (row.data().toString() == name) rows.push_back(row);
       }
     }
-    if (rows.size() < static_cast<size_t>(answer_.clicked.size())) return;  // still listing
+    if (rows.size() < static_cast<size_t>(answer_.clicked.size())) {
+      // Still listing. Now and then Qt's file model lists a folder as empty and never looks
+      // again; a user would step out of the folder and back in, and so does this.
+      if (looks_ % 50 == 0) {
+        const QString folder = dialog->directory().absolutePath();
+        dialog->setDirectory(QDir::rootPath());
+        dialog->setDirectory(folder);
+      }
+      return;
+    }
     for (const QModelIndex& row : rows) {
       QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                         list->visualRect(row).center());
     }
-    // pasted, not typed: typing opens the completer's list, which would take the click on Open
-    if (!answer_.typed.isEmpty())
-      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(answer_.typed);
+    // Pasted, not typed: typing opens the completer's list, which would take the click on Open.
+    // The name box has the focus, as it has when a user types: without it, the dialog writes the
+    // names of the files it finds listed over the text.
+    if (!answer_.typed.isEmpty()) {
+      auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QApplication::setActiveWindow(dialog);
+      nameBox->setFocus();
+      if (!nameBox->hasFocus()) return;
+      nameBox->setText(answer_.typed);
+    }
     QPushButton* open =
         dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
     // from a slot of its own: a refusal's message box waits there, not in this one
     QTimer::singleShot(0, open, [open] { QTest::mouseClick(open, Qt::LeftButton); });
     opened_ = true;
   }
+  static constexpr int kMostLooks = 1000;  // 20 s
   DialogAnswer answer_;
   bool opened_ = false;
+  int looks_ = 0;
   QTimer timer_;
 };
 
