@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "archive/Connection.h"
+#include "telemetry/LogTypes.h"
 #include "telemetry/UtcTime.h"
 
 namespace app {
@@ -21,11 +22,13 @@ QByteArray Value(const QJsonValue& value) {
 
 QByteArray Text(const std::string& text) { return Value(QString::fromStdString(text)); }
 
-QByteArray Object(std::initializer_list<std::pair<const char*, QByteArray>> members) {
+using Members = std::vector<std::pair<QByteArray, QByteArray>>;
+
+QByteArray Object(const Members& members) {
   QByteArray json = "{";
   for (const auto& [key, value] : members) {
     if (json.size() > 1) json += ", ";
-    json += '"' + QByteArray(key) + "\": " + value;
+    json += '"' + key + "\": " + value;
   }
   return json + "}";
 }
@@ -85,13 +88,18 @@ QByteArray ImportSummaryJson(const archive::ImportSummary& summary) {
     skipped += Object({{"file", Text(file.file)}, {"reason", Text(file.reason)}});
   }
   skipped += "]";
-  return Object({{"files", Number(summary.files)},
-                 {"frames_new", Number(summary.framesNew)},
-                 {"frames_duplicate", Number(summary.framesDuplicate)},
-                 {"wod_new", Number(summary.wodNew)},
-                 {"hrd_new", Number(summary.hrdNew)},
-                 {"skipped", skipped},
-                 {"stations", Texts(summary.stations)}});
+  Members members{{"files", Number(summary.files)},
+                  {"frames_new", Number(summary.framesNew)},
+                  {"frames_duplicate", Number(summary.framesDuplicate)}};
+  for (const telemetry::LogType& type : telemetry::LogTypes()) {
+    if (type.layout != telemetry::RecordLayout::Entry) continue;
+    members.emplace_back(
+        QByteArray(type.key.data(), static_cast<qsizetype>(type.key.size())) + "_new",
+        Number(summary.EntriesNew(type.kind)));
+  }
+  members.emplace_back("skipped", skipped);
+  members.emplace_back("stations", Texts(summary.stations));
+  return Object(members);
 }
 
 QByteArray PassesJson(const std::vector<archive::Pass>& passes) {

@@ -5,13 +5,13 @@
 
 #include "LogFileImport.h"
 #include "archive/Archive.h"
-#include "telemetry/LogSet.h"
+#include "telemetry/LogTypes.h"
 
 namespace archive {
 namespace {
 
 namespace fs = std::filesystem;
-using telemetry::LogKind;
+using telemetry::LogType;
 
 std::string StationOf(const std::string& log, const ImportOptions& options) {
   if (options.station) return *options.station;
@@ -48,25 +48,25 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
   }
   ImportSummary summary;
   std::set<std::string> stations;
-  const size_t total = realtimeLogs.size() * 3;
+  const std::span<const LogType> types = telemetry::LogTypes();
+  const size_t total = realtimeLogs.size() * types.size();
   size_t index = 0;
   for (const std::string& log : realtimeLogs) {
     const std::string station = StationOf(log, options);
     stations.insert(station);
-    const std::pair<std::string, LogKind> files[] = {{log, LogKind::Realtime},
-                                                     {telemetry::WodPathFor(log), LogKind::Wod},
-                                                     {telemetry::HrdPathFor(log), LogKind::Hrd}};
-    for (const auto& [path, kind] : files) {
+    for (const LogType& type : types) {
+      const std::string path = telemetry::PathInSet(type, log);
+      const bool sibling = type.layout == telemetry::RecordLayout::Entry;
       ++index;
       if (listener.StopRequested()) break;
-      if (kind != LogKind::Realtime) {
+      if (sibling) {
         if (const auto problem = SiblingProblem(path)) {
           summary.skipped.push_back({path, *problem});
           continue;
         }
       }
       listener.FileStarted(path, index, total);
-      const FileImportResult result = ImportLogFile(*database_, path, kind, station, listener);
+      const FileImportResult result = ImportLogFile(*database_, path, type.kind, station, listener);
       if (!result.opened) {
         summary.skipped.push_back({path, "cannot be read"});
         continue;
@@ -74,8 +74,7 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
       ++summary.files;
       summary.framesNew += result.counts.framesNew;
       summary.framesDuplicate += result.counts.framesDuplicate;
-      (kind == LogKind::Wod ? summary.wodNew : summary.hrdNew) +=
-          kind == LogKind::Realtime ? 0 : result.counts.entriesNew;
+      if (sibling) summary.entriesNew[telemetry::IndexOf(type.kind)] += result.counts.entriesNew;
       listener.FileFinished(path, result.counts);
     }
   }

@@ -278,7 +278,7 @@ FileImportResult ImportLogFile(Database& database, const std::string& path, LogK
   FileImportResult result{true, {}};
   ReducedDataChanges reduced;
   std::vector<double> touched;
-  if (log == LogKind::Realtime) {
+  if (telemetry::TypeOf(log).layout == telemetry::RecordLayout::Frame) {
     const std::unordered_set<uint64_t> held =
         cutShorter ? LinesHeld(database, fileId) : std::unordered_set<uint64_t>();
     TakeRealtimeLines(database, *reader, fileId, stationId, held, listener, reduced, touched,

@@ -5,6 +5,7 @@
 
 #include "EntryValues.h"
 #include "SeriesLayout.h"
+#include "telemetry/LogTypes.h"
 
 namespace archive {
 namespace {
@@ -29,7 +30,7 @@ constexpr std::string_view kUpsertRow =
 template <typename Visit>
 void ForEachRecord(Database& database, LogKind log, double from, double to, Visit visit) {
   std::vector<double> values;
-  if (log == LogKind::Realtime) {
+  if (telemetry::TypeOf(log).layout == telemetry::RecordLayout::Frame) {
     auto frames = database.Prepare(
         "SELECT time, line FROM frames WHERE time >= ? AND time < ? ORDER BY time");
     frames->Bind(1, from);
@@ -71,7 +72,7 @@ int64_t BucketStart(double time, size_t level) {
 }
 
 ReducedDataChanges::Change& ReducedDataChanges::ChangeAt(const Key& key, size_t seriesCount) {
-  auto& [start, cached] = last_[static_cast<size_t>(key.log)][static_cast<size_t>(key.level)];
+  auto& [start, cached] = last_[telemetry::IndexOf(key.log)][static_cast<size_t>(key.level)];
   if (cached != nullptr && start == key.start) return *cached;
   Change& change = changes_[key];
   if (change.added.empty()) change.added.resize(seriesCount);
@@ -82,15 +83,15 @@ ReducedDataChanges::Change& ReducedDataChanges::ChangeAt(const Key& key, size_t 
 
 void ReducedDataChanges::Add(LogKind log, double time, std::span<const double> values) {
   for (size_t level = 0; level < kBucketSeconds.size(); ++level) {
-    Change& change = ChangeAt({LogNumber(log), static_cast<int>(level), BucketStart(time, level)},
-                              values.size());
+    Change& change =
+        ChangeAt({log, static_cast<int>(level), BucketStart(time, level)}, values.size());
     for (size_t i = 0; i < values.size(); ++i) change.added[i].Add(values[i]);
   }
 }
 
 void ReducedDataChanges::Remove(LogKind log, double time, std::span<const double> values) {
   for (size_t level = 0; level < kBucketSeconds.size(); ++level) {
-    ChangeAt({LogNumber(log), static_cast<int>(level), BucketStart(time, level)}, values.size())
+    ChangeAt({log, static_cast<int>(level), BucketStart(time, level)}, values.size())
         .removed.emplace_back(values.begin(), values.end());
   }
 }
@@ -134,7 +135,7 @@ void ReducedDataChanges::Apply(Database& database) {
 void ReducedDataChanges::ApplyTo(Database& database, const Key& key, const Change& change,
                                  const std::map<int64_t, std::string>& stored, Statement& upsert,
                                  Statement& drop) {
-  const LogKind log = LogOfNumber(key.log);
+  const LogKind log = key.log;
   const size_t seriesCount = SeriesOf(log).size();
   const auto row = stored.find(key.start);
   std::vector<SeriesStats> stats = row != stored.end() ? DecodeAllStats(row->second, seriesCount)
@@ -151,20 +152,20 @@ void ReducedDataChanges::ApplyTo(Database& database, const Key& key, const Chang
   }
   if (stats.empty() || stats.front().count <= 0) {
     drop.Reset();
-    drop.Bind(1, static_cast<int64_t>(key.log));
+    drop.Bind(1, static_cast<int64_t>(LogNumber(key.log)));
     drop.Bind(2, static_cast<int64_t>(key.level));
     drop.Bind(3, key.start);
     drop.Step();
     return;
   }
-  WriteRow(upsert, key.log, key.level, key.start, stats);
+  WriteRow(upsert, LogNumber(key.log), key.level, key.start, stats);
 }
 
 void RebuildReducedData(Database& database) {
   database.Execute("DELETE FROM buckets");
   auto upsert = database.Prepare(kUpsertRow);
-  for (int log = 0; log < kLogCount; ++log) {
-    const LogKind kind = LogOfNumber(log);
+  for (const telemetry::LogType& type : telemetry::LogTypes()) {
+    const LogKind kind = type.kind;
     const size_t seriesCount = SeriesOf(kind).size();
     // Records come in time order, so each level has one open bucket at a time. The rows are
     // written once the records are read: a server streams the records meanwhile.
@@ -190,7 +191,7 @@ void RebuildReducedData(Database& database) {
             }
           }
         });
-    for (const Row& row : rows) WriteRow(*upsert, log, row.level, row.start, row.stats);
+    for (const Row& row : rows) WriteRow(*upsert, LogNumber(kind), row.level, row.start, row.stats);
   }
 }
 
@@ -198,7 +199,8 @@ namespace {
 
 std::string SeriesLayout() {
   std::string layout;
-  for (int log = 0; log < kLogCount; ++log) layout += SeriesLayoutText(LogOfNumber(log)) + "\n";
+  for (const telemetry::LogType& type : telemetry::LogTypes())
+    layout += SeriesLayoutText(type.kind) + "\n";
   return layout;
 }
 

@@ -33,7 +33,7 @@ class ReducedDataChanges {
 
  private:
   struct Key {
-    int log;
+    telemetry::LogKind log;
     int level;
     int64_t start;
     auto operator<=>(const Key&) const = default;
@@ -49,7 +49,9 @@ class ReducedDataChanges {
 
   std::map<Key, Change> changes_;
   // The bucket each log and level took last: records come in time order, so mostly the same.
-  std::array<std::array<std::pair<int64_t, Change*>, kBucketSeconds.size()>, 3> last_{};
+  std::array<std::array<std::pair<int64_t, Change*>, kBucketSeconds.size()>,
+             telemetry::kMaxLogTypes>
+      last_{};
 };
 
 // Counts every bucket again from the frames and entries: after an upgrade, or when the series

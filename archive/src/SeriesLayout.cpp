@@ -3,6 +3,7 @@
 #include <array>
 
 #include "RealtimeColumns.h"
+#include "telemetry/LogTypes.h"
 #include "telemetry/NumericValue.h"
 
 namespace archive {
@@ -12,11 +13,9 @@ using telemetry::FieldCatalogue;
 using telemetry::FieldEntry;
 using telemetry::LogKind;
 
-constexpr std::array kLogs{LogKind::Realtime, LogKind::Wod, LogKind::Hrd};
-
-const std::array<std::vector<const FieldEntry*>, kLogCount>& AllSeries() {
+const std::array<std::vector<const FieldEntry*>, telemetry::kMaxLogTypes>& AllSeries() {
   static const auto series = [] {
-    std::array<std::vector<const FieldEntry*>, kLogCount> lists;
+    std::array<std::vector<const FieldEntry*>, telemetry::kMaxLogTypes> lists;
     for (const FieldEntry& entry : FieldCatalogue::Entries()) {
       if (entry.charted && entry.element >= 0) lists[LogNumber(entry.log)].push_back(&entry);
     }
@@ -27,9 +26,7 @@ const std::array<std::vector<const FieldEntry*>, kLogCount>& AllSeries() {
 
 }  // namespace
 
-int LogNumber(LogKind log) { return log == LogKind::Realtime ? 0 : log == LogKind::Wod ? 1 : 2; }
-
-LogKind LogOfNumber(int number) { return kLogs[static_cast<size_t>(number)]; }
+int LogNumber(LogKind log) { return static_cast<int>(telemetry::IndexOf(log)); }
 
 std::span<const FieldEntry* const> SeriesOf(LogKind log) { return AllSeries()[LogNumber(log)]; }
 

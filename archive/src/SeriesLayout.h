@@ -11,9 +11,9 @@
 
 namespace archive {
 
-inline constexpr int kLogCount = 3;
-int LogNumber(telemetry::LogKind log);  // 0 real-time, 1 WOD, 2 HRD: the number kept in the archive
-telemetry::LogKind LogOfNumber(int number);
+// The number the archive keeps for a log: its index in the log type table (0 real-time, 1 WOD,
+// 2 HRD).
+int LogNumber(telemetry::LogKind log);
 
 // The series the reduced data keeps for one log: every charted field of the catalogue, in its
 // order. A computed channel joins as one more series of its log; when the list changes, the

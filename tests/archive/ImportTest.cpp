@@ -13,6 +13,7 @@
 namespace {
 
 using archive::ImportSummary;
+using telemetry::LogKind;
 
 std::vector<std::string> WriteTwoStations(const TempFolder& folder, int sets, long lines) {
   samplegen::StationSetsOptions options;
@@ -38,7 +39,8 @@ TEST_P(ArchiveTest, ImportingTheSameFilesAgainAddsNothing) {
   // A fifth of the frames heard twice: a sixth of the lines are duplicates.
   EXPECT_NEAR(static_cast<double>(first.framesDuplicate) / static_cast<double>(markerLines),
               1.0 / 6, 0.01);
-  EXPECT_EQ(first.wodNew, 2 * 144);  // both stations wrote the same entries of a day
+  EXPECT_EQ(first.EntriesNew(LogKind::Wod),
+            2 * 144);  // both stations wrote the same entries of a day
   EXPECT_EQ(first.stations, (std::vector<std::string>{"east", "west"}));
   EXPECT_TRUE(first.skipped.empty());
   const std::vector<std::string> before = ArchiveContents(*archive);
@@ -47,7 +49,7 @@ TEST_P(ArchiveTest, ImportingTheSameFilesAgainAddsNothing) {
   EXPECT_EQ(again.files, 12);
   EXPECT_EQ(again.framesNew, 0);
   EXPECT_EQ(again.framesDuplicate, 0);
-  EXPECT_EQ(again.wodNew + again.hrdNew, 0);
+  EXPECT_EQ(again.EntriesNew(LogKind::Wod) + again.EntriesNew(LogKind::Hrd), 0);
   EXPECT_EQ(ArchiveContents(*archive), before);
 
   // Under another station name nothing is read again either: the files are known.
@@ -76,7 +78,7 @@ TEST_P(ArchiveTest, AGrownLogIsReadFromWhereItsLastImportStopped) {
       << TimeAt(60) << ",3,4\r\n";
   const ImportSummary second = Import(*grown, {folder.Path()});
   EXPECT_EQ(second.framesNew, 2);
-  EXPECT_EQ(second.wodNew, 1);
+  EXPECT_EQ(second.EntriesNew(LogKind::Wod), 1);
 
   auto clean = Open("clean.sqlite");
   Import(*clean, {folder.Path()});
@@ -260,7 +262,7 @@ TEST_P(ArchiveTest, HostileFilesAreListedOrReadAsFarAsTheyGo) {
   EXPECT_EQ(skipped, expected);
   EXPECT_EQ(summary.files, 3);
   EXPECT_EQ(summary.framesNew, markers + 1);  // the two huge frames 5 s apart are one
-  EXPECT_EQ(summary.wodNew, 2);
+  EXPECT_EQ(summary.EntriesNew(LogKind::Wod), 2);
   const std::vector<std::string> lines = archive->FrameLines(kNoon - 1, kNoon + 10);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], MarkerLine({{0, "0"}, {2, TimeAt(0)}, {68, huge}}));

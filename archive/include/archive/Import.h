@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "telemetry/LogKind.h"
 
 namespace archive {
 
@@ -29,8 +32,9 @@ struct ImportSummary {
   int64_t files = 0;  // log files read: real-time logs and the siblings found beside them
   int64_t framesNew = 0;
   int64_t framesDuplicate = 0;  // marker lines of frames the archive had already
-  int64_t wodNew = 0;
-  int64_t hrdNew = 0;
+  // Entries new to the archive, by the sibling's IndexOf(kind); the real-time log's stays 0.
+  std::array<int64_t, telemetry::kMaxLogTypes> entriesNew{};
+  int64_t EntriesNew(telemetry::LogKind log) const { return entriesNew[telemetry::IndexOf(log)]; }
   std::vector<SkippedFile> skipped;
   std::vector<std::string> stations;  // of the logs found, sorted
 };
