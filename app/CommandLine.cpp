@@ -25,7 +25,7 @@ std::optional<Options> ParseArchiveMode(const QCommandLineParser& parser, Option
   }
   for (const char* other :
        {"dump-json", "follow", "screenshot", "tab", "field", "about", "time-axis", "eclipse",
-        "limits", "chart-window", "layout", "save-layout", "channels"}) {
+        "limits", "chart-window", "layout", "save-layout", "channels", "passes-window"}) {
     if (parser.isSet(other)) {
       error = QStringLiteral("--%1 cannot be combined with --import or --passes").arg(other);
       return std::nullopt;
@@ -118,11 +118,14 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       "archive",
       "The archive: a SQLite file (default: archive.sqlite in $XDG_DATA_HOME/quolar-viewer/) or a "
       "PostgreSQL connection (postgresql://HOST/DB, service=NAME); its password belongs in "
-      "~/.pgpass or the service file, never here.",
+      "~/.pgpass or the service file, never here. With --chart-window or --layout the charts "
+      "draw the archive instead of logs.",
       "PATH|CONNECTION");
-  parser.addOptions({dumpJson, screenshot, tab,         field,  about,      follow, timeAxis,
-                     eclipse,  limits,     chartWindow, layout, saveLayout, csv,    fields,
-                     channels, import,     station,     passes, passGap,    archive});
+  const QCommandLineOption passesWindow(
+      "passes-window", "Open the archive's Passes window (with --screenshot: take its picture).");
+  parser.addOptions({dumpJson, screenshot, tab,         field,  about,      follow,  timeAxis,
+                     eclipse,  limits,     chartWindow, layout, saveLayout, csv,     fields,
+                     channels, import,     station,     passes, passGap,    archive, passesWindow});
   parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -142,15 +145,15 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   }
   options.logs = parser.positionalArguments();
   if (parser.isSet(import) || parser.isSet(passes)) return ParseArchiveMode(parser, options, error);
-  for (const QCommandLineOption* archiveOption : {&station, &passGap, &archive}) {
+  for (const QCommandLineOption* archiveOption : {&station, &passGap}) {
     if (parser.isSet(*archiveOption)) {
       error = "--" + archiveOption->names().front() + " goes with --import or --passes";
       return std::nullopt;
     }
   }
   if (parser.isSet(follow) || parser.isSet(dumpJson) || parser.isSet(csv)) {
-    for (const QCommandLineOption* windowOption :
-         {&timeAxis, &eclipse, &limits, &chartWindow, &layout, &saveLayout}) {
+    for (const QCommandLineOption* windowOption : {&timeAxis, &eclipse, &limits, &chartWindow,
+                                                   &layout, &saveLayout, &archive, &passesWindow}) {
       if (parser.isSet(*windowOption)) {
         error = "--" + windowOption->names().front() + " is for the window and --screenshot";
         return std::nullopt;
@@ -199,6 +202,8 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   if (parser.isSet(chartWindow)) options.chartFields = parser.value(chartWindow);
   options.layoutPath = parser.value(layout);
   options.saveLayoutPath = parser.value(saveLayout);
+  options.archivePath = parser.value(archive);
+  options.passesWindow = parser.isSet(passesWindow);
   if (!options.saveLayoutPath.isEmpty() && !options.ChartWindowWanted()) {
     error = "--save-layout needs --chart-window or --layout";
     return std::nullopt;
@@ -208,6 +213,10 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
     options.screenshotPath = parser.value(screenshot);
   }
   options.about = parser.isSet(about);
+  if (options.about && options.passesWindow) {
+    error = "--about and --passes-window cannot be combined";
+    return std::nullopt;
+  }
   if (options.about && options.mode != Options::Mode::Screenshot) {
     error = "--about goes with --screenshot";
     return std::nullopt;

@@ -28,7 +28,8 @@ struct Options {
   // The archive: --import DIR... [--station NAME], --passes [--pass-gap S], --archive PATH.
   QStringList importFolders;
   QString station;
-  QString archivePath;  // empty: the default archive in the user's data folder
+  QString archivePath;        // empty: the default archive in the user's data folder
+  bool passesWindow = false;  // --passes-window: the archive's Passes window
   double passGap = 600;
   bool ChartWindowWanted() const { return chartFields || !layoutPath.isEmpty(); }
 };

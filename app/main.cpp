@@ -14,8 +14,10 @@
 #include "HeadlessConfiguration.h"
 #include "JsonDump.h"
 #include "viewer/AboutWindow.h"
+#include "viewer/ArchiveActions.h"
 #include "viewer/LogDocument.h"
 #include "viewer/MainWindow.h"
+#include "viewer/PassesWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/SettingsFiles.h"
 #include "viewer/Startup.h"
@@ -71,10 +73,15 @@ std::optional<channels::ChannelSet> HeadlessChannels(const app::Options& options
 }
 
 // The chart window of --chart-window or --layout, saved with --save-layout; nullptr when neither
-// is asked for or a layout file fails (reported).
+// is asked for, or a layout file or the archive fails (reported).
 viewer::ChartWindow* OpenChartWindow(viewer::MainWindow& window, const app::Options& options) {
   if (!options.ChartWindowWanted()) return nullptr;
   viewer::ChartWindow& charts = window.ShowChartWindow();
+  if (!options.archivePath.isEmpty()) {
+    std::shared_ptr<archive::Archive> archive = window.Archive().Connection();
+    if (!archive) return nullptr;
+    charts.ShowArchive(std::move(archive));
+  }
   std::optional<viewer::ChartLayout> layout =
       options.chartFields ? viewer::LayoutFromFieldList(*options.chartFields)
                           : charts.ReadLayout(options.layoutPath);
@@ -88,7 +95,19 @@ viewer::ChartWindow* OpenChartWindow(viewer::MainWindow& window, const app::Opti
   return &charts;
 }
 
+// --archive names the window's archive for this run; false when it cannot be used (reported).
+bool UseArchiveOfCommandLine(viewer::MainWindow& window, const app::Options& options) {
+  return options.archivePath.isEmpty() || window.Archive().UseArchive(options.archivePath, false);
+}
+
 int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
+  if (!UseArchiveOfCommandLine(window, options)) return 1;
+  if (options.passesWindow) {
+    viewer::PassesWindow* passes = window.Archive().ShowPasses();
+    if (passes == nullptr) return 1;
+    QApplication::processEvents();
+    return SavePicture(passes->grab(), options.screenshotPath) ? 0 : 1;
+  }
   if (options.about) {
     viewer::AboutWindow about;
     about.show();
@@ -176,16 +195,19 @@ int main(int argc, char* argv[]) {
   }
 
   viewer::DialogPrompts prompts;
-  viewer::MainWindow window(document, prompts,
-                            {.rememberChartOptions = true, .rememberChartLayout = true});
+  viewer::MainWindow window(
+      document, prompts,
+      {.rememberChartOptions = true, .rememberChartLayout = true, .rememberArchive = true});
   ReadSettingsFiles(window, *options);
+  UseArchiveOfCommandLine(window, *options);
   if (options->timeAxis) window.SetTimeAxis(true);
   if (options->eclipseShading) window.SetEclipseShading(true);
   window.show();
-  if (!options->logs.isEmpty() || options->ChartWindowWanted()) {
+  if (!options->logs.isEmpty() || options->ChartWindowWanted() || options->passesWindow) {
     QTimer::singleShot(0, &window, [&window, &options] {
       if (!options->logs.isEmpty()) window.OpenChosenFiles(ToPaths(options->logs));
       OpenChartWindow(window, *options);
+      if (options->passesWindow) window.Archive().ShowPasses();
     });
   }
   return QApplication::exec();

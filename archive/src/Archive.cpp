@@ -10,6 +10,7 @@
 #include "ReducedData.h"
 #include "Schema.h"
 #include "SeriesLayout.h"
+#include "telemetry/LogTypes.h"
 
 namespace archive {
 
@@ -43,6 +44,23 @@ bool Archive::MayImport() {
 }
 
 std::vector<Pass> Archive::Passes(double passGap) { return ListPasses(*database_, passGap); }
+
+std::optional<std::pair<double, double>> Archive::Span(LogKind log) {
+  // One aggregate a query: each is then one step along the time index, not a scan.
+  std::unique_ptr<Statement> span;
+  if (telemetry::TypeOf(log).layout == telemetry::RecordLayout::Frame) {
+    span =
+        database_->Prepare("SELECT (SELECT MIN(time) FROM frames), (SELECT MAX(time) FROM frames)");
+  } else {
+    span = database_->Prepare(
+        "SELECT (SELECT MIN(time) FROM entries WHERE kind = ?), "
+        "(SELECT MAX(time) FROM entries WHERE kind = ?)");
+    span->Bind(1, static_cast<int64_t>(LogNumber(log)));
+    span->Bind(2, static_cast<int64_t>(LogNumber(log)));
+  }
+  if (!span->Step() || span->IsNull(0)) return std::nullopt;
+  return std::pair(span->Real(0), span->Real(1));
+}
 
 std::vector<Bucket> Archive::Buckets(std::string_view series, double from, double to,
                                      int maxBuckets) {
@@ -82,7 +100,7 @@ std::vector<Sample> Archive::Records(std::string_view series, double from, doubl
   std::vector<Sample> samples;
   std::vector<double> values;
   const auto position = static_cast<size_t>(place->position);
-  if (place->log == LogKind::Realtime) {
+  if (telemetry::TypeOf(place->log).layout == telemetry::RecordLayout::Frame) {
     auto frames = database_->Prepare(
         "SELECT time, line FROM frames WHERE time >= ? AND time <= ? ORDER BY time");
     frames->Bind(1, from);

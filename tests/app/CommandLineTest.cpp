@@ -96,6 +96,14 @@ TEST(CommandLine, ArchiveModes) {
   EXPECT_EQ(passes->passGap, 90.5);
   EXPECT_TRUE(passes->archivePath.isEmpty());
   EXPECT_EQ(ParseCommandLine({"quolar-viewer", "--passes"}, error)->passGap, 600);
+
+  auto whole = ParseCommandLine({"quolar-viewer", "--archive", "x.sqlite", "--chart-window",
+                                 "BattVolt0", "--time-axis", "--screenshot", "w.png"},
+                                error);
+  ASSERT_TRUE(whole) << error.toStdString();
+  EXPECT_EQ(whole->mode, Options::Mode::Screenshot);
+  EXPECT_EQ(whole->archivePath, "x.sqlite");
+  EXPECT_TRUE(whole->ChartWindowWanted());
 }
 
 TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
@@ -130,7 +138,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {"quolar-viewer", "--passes", "--station", "A"},
       {"quolar-viewer", "--passes", "--pass-gap", "-1"},
       {"quolar-viewer", "--passes", "--pass-gap", "soon"},
-      {"quolar-viewer", "--archive", "a.sqlite", "a_rt.log"},
+      {"quolar-viewer", "--dump-json", "--archive", "a.sqlite", "a_rt.log"},
       {"quolar-viewer", "--station", "A"},
   };
   for (const QStringList& arguments : bad) {

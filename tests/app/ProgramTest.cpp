@@ -522,6 +522,37 @@ TEST(Program, ImportsTheSampleSetOnceAndListsItsPass) {
   EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(split)).array().size(), 300);
 }
 
+TEST(Program, ScreenshotsOfTheArchiveReadNoLog) {
+  const TempFolder folder;
+  const std::string archive = folder.PathOf("a.sqlite");
+  int status = -1;
+  Output(std::string(QUOLAR_VIEWER) + " --import '" + QUOLAR_SAMPLES + "' --archive '" + archive +
+             "' 2>/dev/null",
+         status);
+  ASSERT_EQ(status, 0);
+  const std::string viewer = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" + folder.Path() + "' " +
+                             std::string(QUOLAR_VIEWER) + " --archive '" + archive + "' ";
+  const std::string chart = folder.PathOf("chart.png");
+  Output(viewer + "--chart-window BattVolt0 --time-axis --screenshot '" + chart + "' 2>&1", status);
+  ASSERT_EQ(status, 0);
+  const QImage picture(QString::fromStdString(chart));
+  ASSERT_EQ(picture.size(), QSize(1200, 800));
+  EXPECT_GT(PixelsOf(picture, 0x0072B2, 40, 520), 500);  // the pass's records, as a line
+  const std::string passes = folder.PathOf("passes.png");
+  Output(viewer + "--passes-window --screenshot '" + passes + "' 2>&1", status);
+  ASSERT_EQ(status, 0);
+  EXPECT_FALSE(QImage(QString::fromStdString(passes)).isNull());
+  // An archive that cannot be opened fails the picture.
+  folder.Write("text.sqlite", "not a database\n");
+  const std::string refused =
+      Output("QT_QPA_PLATFORM=offscreen " + std::string(QUOLAR_VIEWER) + " --archive '" +
+                 folder.PathOf("text.sqlite") + "' --passes-window --screenshot '" +
+                 folder.PathOf("none.png") + "' 2>&1",
+             status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(refused.find("cannot be opened"), std::string::npos) << refused;
+}
+
 TEST(Program, AnArchiveThatCannotBeOpenedIsReported) {
   const TempFolder folder;
   folder.Write("text.sqlite", "not a database, only text\n");

@@ -41,6 +41,15 @@ class ScriptedPrompts : public viewer::Prompts {
                          const QStringList& /*filters*/) override {
     return openPath;
   }
+  QStringList folders;  // the answer to every folder dialog; empty cancels
+  QStringList ChooseFolders(QWidget* /*parent*/, const QString& /*title*/) override {
+    return folders;
+  }
+  std::optional<QString> text;  // the answer to every question for a text; nothing cancels
+  std::optional<QString> AskText(QWidget* /*parent*/, const QString& /*title*/,
+                                 const QString& /*label*/, const QString& /*text*/) override {
+    return text;
+  }
   QStringList Texts() const {
     QStringList texts;
     for (const Message& m : messages) texts << m.text;

@@ -31,6 +31,7 @@
 #include "WindowLayout.h"
 #include "WindowUpdates.h"
 #include "viewer/AboutWindow.h"
+#include "viewer/ArchiveActions.h"
 #include "viewer/ChartInteraction.h"
 #include "viewer/LogDocument.h"
 #include "viewer/Prompts.h"
@@ -45,7 +46,8 @@ MainWindow::MainWindow(LogDocument& document, Prompts& prompts, WindowOptions op
     : QMainWindow(parent),
       document_(document),
       prompts_(prompts),
-      rememberChartLayout_(options.rememberChartLayout) {
+      rememberChartLayout_(options.rememberChartLayout),
+      rememberArchive_(options.rememberArchive) {
   setObjectName("Form1");
   setWindowTitle("Quolar-1 Telemetry Parser (QX0QX)");
   setWindowIcon(ProgramIcon());
@@ -102,6 +104,17 @@ void MainWindow::BuildMenus() {
   stopAction_->setEnabled(false);
   connect(stopAction_, &QAction::triggered, this, [this] { document_.Stop(); });
   file->addSeparator();
+  auto* archive = new QMenu("Archive", this);  // in the menu bar after TLM File
+  archive_ = new ArchiveActions(
+      {this, document_, prompts_, [this](const QString& text) { bottom_->ShowStatus(text); },
+       [this] {
+         // As a read of a new set ends: field 5 charted, the first record shown.
+         selection_->SelectFieldAsUser(5);
+         selection_->HScroll1_Change();
+       },
+       [this]() -> ChartWindow& { return ShowChartWindow(); }},
+      file, archive, rememberArchive_, this);
+  file->addSeparator();
   QAction* exit = AddAction(file, "Exit", "MenuFileExit", Qt::CTRL | Qt::Key_Q);
   connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
   // One read at a time: Open waits for the running one, which Esc ends.
@@ -121,6 +134,7 @@ void MainWindow::BuildMenus() {
   tlm->setEnabled(false);
   tlm->menuAction()->setEnabled(false);
 
+  menuBar()->addMenu(archive);
   QAction* info = menuBar()->addAction("Info");
   info->setObjectName("MnuInfo");
   connect(info, &QAction::triggered, this, [this] { ShowAbout(); });

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <cstdio>
@@ -90,6 +91,35 @@ QString DialogPrompts::ChooseSaveFile(QWidget* parent, const QString& title,
 QString DialogPrompts::ChooseOpenFile(QWidget* parent, const QString& title,
                                       const QStringList& filters) {
   return QFileDialog::getOpenFileName(parent, title, QString(), filters.join(";;"));
+}
+
+QStringList DialogPrompts::ChooseFolders(QWidget* parent, const QString& title) {
+  // Several folders at once: the non-native dialog lets its list select more than one.
+  QFileDialog dialog(parent, title);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  }
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
+}
+
+std::optional<QString> DialogPrompts::AskText(QWidget* parent, const QString& title,
+                                              const QString& label, const QString& text) {
+  bool ok = false;
+  const QString answer = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+  return ok ? std::optional(answer) : std::nullopt;
+}
+
+QStringList ConsolePrompts::ChooseFolders(QWidget* /*parent*/, const QString& /*title*/) {
+  return {};
+}
+
+std::optional<QString> ConsolePrompts::AskText(QWidget* /*parent*/, const QString& /*title*/,
+                                               const QString& /*label*/, const QString& /*text*/) {
+  return std::nullopt;
 }
 
 QString ConsolePrompts::ChooseOpenFile(QWidget* /*parent*/, const QString& /*title*/,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "archive/Database.h"
@@ -74,6 +76,9 @@ class Archive {
                            const ImportOptions& options, ImportListener& listener);
 
   std::vector<Pass> Passes(double passGap = kDefaultPassGap);
+
+  // The earliest and latest time of a log's records; nothing while it has none.
+  std::optional<std::pair<double, double>> Span(telemetry::LogKind log);
 
   // A series over [from, to) at the finest bucket size that gives at most maxBuckets buckets
   // (the coarsest when none does). Buckets without records are absent. Empty for an unknown

@@ -15,6 +15,7 @@ class QTabWidget;
 namespace viewer {
 
 class AboutWindow;
+class ArchiveActions;
 class BottomRow;
 class ChartAdditions;
 class ChartFrame;
@@ -33,6 +34,7 @@ class RealtimePage;
 struct WindowOptions {
   bool rememberChartOptions = false;  // chart options kept with QSettings (not in headless runs)
   bool rememberChartLayout = false;   // the chart window starts from its last layout and keeps it
+  bool rememberArchive = false;       // the archive in use kept with QSettings
 };
 
 // The viewer's one working window: four tab pages, the chart frame, the bottom row and the
@@ -58,6 +60,8 @@ class MainWindow : public QMainWindow {
   QPixmap GrabClientArea() const;
   // The chart window beside this one, made on first use, shown and raised.
   ChartWindow& ShowChartWindow();
+  // The archive's menu entries: the archive in use, its passes, imports into it.
+  ArchiveActions& Archive() { return *archive_; }
   // The configuration may hide the snapshot button.
   void SetSnapshotButtonShown(bool shown);
   void SetTimeAxis(bool on);
@@ -97,6 +101,8 @@ class MainWindow : public QMainWindow {
   QPointer<AboutWindow> about_;
   QPointer<ChartWindow> chartWindow_;
   bool rememberChartLayout_;
+  bool rememberArchive_;
+  ArchiveActions* archive_ = nullptr;
 };
 
 }  // namespace viewer

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ class Prompts {
   // One existing file to read; empty when cancelled.
   virtual QString ChooseOpenFile(QWidget* parent, const QString& title,
                                  const QStringList& filters) = 0;
+  // Folders to read; empty when cancelled.
+  virtual QStringList ChooseFolders(QWidget* parent, const QString& title) = 0;
+  // A line of text, starting from text; nothing when cancelled.
+  virtual std::optional<QString> AskText(QWidget* parent, const QString& title,
+                                         const QString& label, const QString& text) = 0;
 };
 
 // Real modal message boxes and the open-file dialog with its two filters.
@@ -44,6 +50,9 @@ class DialogPrompts : public Prompts {
                          int* chosenFilter) override;
   QString ChooseOpenFile(QWidget* parent, const QString& title,
                          const QStringList& filters) override;
+  QStringList ChooseFolders(QWidget* parent, const QString& title) override;
+  std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text) override;
 };
 
 // For unattended runs: messages go to standard error as if OK were clicked; no file is chosen.
@@ -56,6 +65,9 @@ class ConsolePrompts : public Prompts {
                          int* chosenFilter) override;
   QString ChooseOpenFile(QWidget* parent, const QString& title,
                          const QStringList& filters) override;
+  QStringList ChooseFolders(QWidget* parent, const QString& title) override;
+  std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text) override;
 };
 
 // Whether the chosen files fit the dialog's 2048-character result: the folder and the names,

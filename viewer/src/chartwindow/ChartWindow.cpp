@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "ArchiveSeries.h"
 #include "ChartCursors.h"
 #include "FieldList.h"
 #include "NamedAction.h"
@@ -180,7 +181,7 @@ void ChartWindow::Refresh() {
 }
 
 void ChartWindow::Apply(const DocumentChange& change) {
-  if (change.reading) return;  // read whole at its end
+  if (change.reading || archive_) return;  // read whole at its end; the archive is not the set
   if (change.end) {
     Refresh();
     return;
@@ -220,6 +221,7 @@ std::span<const double> ChartWindow::ChannelValues(const SeriesSource& source) c
 }
 
 SeriesSamples ChartWindow::SamplesOf(const SeriesSource& source) {
+  if (archive_) return ArchiveSamplesOf(source);
   if (source.IsChannel()) {
     return ReadSamples(document_.Store(), source.log, ChannelValues(source), stack_->Scale(),
                        TimesOf(source.log));
@@ -249,7 +251,7 @@ void ChartWindow::ApplyLayout(const ChartLayout& layout) {
   AddLayoutChannels(layout);
   QStringList unknown;
   stack_->RemoveAll();
-  SetTimeAxis(layout.timeAxis);
+  SetTimeAxis(layout.timeAxis || archive_);  // the archive's records have only their times
   cursors_->Clear();
   for (const ChartLayout::Plot& plot : layout.plots) {
     QList<std::pair<SeriesSource, QColor>> known;

@@ -372,9 +372,15 @@ void PlotStack::FitValues() {
       for (const Series& s : p.series) {
         // A view of every sample takes the range kept with the series' sums.
         bool has = s.all.count > 0;
-        const QCPRange range = s.Covers(inView.lower, inView.upper)
-                                   ? QCPRange(s.all.minimum, s.all.maximum)
-                                   : s.graph->getValueRange(has, QCP::sdBoth, inView);
+        QCPRange range = s.Covers(inView.lower, inView.upper)
+                             ? QCPRange(s.all.minimum, s.all.maximum)
+                             : s.graph->getValueRange(has, QCP::sdBoth, inView);
+        if (const auto extent = valueExtent_ ? valueExtent_(s.source, inView) : std::nullopt) {
+          range = has ? QCPRange(std::min(range.lower, extent->lower),
+                                 std::max(range.upper, extent->upper))
+                      : *extent;
+          has = true;
+        }
         if (!has || s.OnRightAxis() != right) continue;
         values = found ? QCPRange(std::min(values.lower, range.lower),
                                   std::max(values.upper, range.upper))

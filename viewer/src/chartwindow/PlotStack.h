@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <QObject>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -77,6 +78,11 @@ class PlotStack : public QObject {
   void ShowAll();
   // Marks the plot as the target of a drag over it (-1: none).
   void HighlightPlot(int plot);
+  // What a series covers beyond its samples' values over a key range (a band drawn with it),
+  // which value axes that fit their data take in too.
+  using ValueExtent =
+      std::function<std::optional<QCPRange>(const SeriesSource&, const QCPRange& keys)>;
+  void SetValueExtent(ValueExtent extent) { valueExtent_ = std::move(extent); }
 
  signals:
   void keyRangeChanged();
@@ -106,6 +112,7 @@ class PlotStack : public QObject {
   int fitting_ = 0;       // > 0 while the stack itself moves axes
   bool syncing_ = false;  // while one key axis carries the others along
   int highlighted_ = -1;  // the plot a drag is over
+  ValueExtent valueExtent_;
 };
 
 }  // namespace viewer

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -16,9 +17,16 @@ class QAction;
 class QCustomPlot;
 class QDockWidget;
 class QLabel;
+class QTimer;
+
+namespace archive {
+class Archive;
+}
 
 namespace viewer {
 
+class ArchiveSeries;
+class BucketBands;
 class ChartCursors;
 class FieldList;
 class LogDocument;
@@ -26,6 +34,7 @@ class PlotStack;
 class Prompts;
 class StatisticsPanel;
 struct DocumentChange;
+struct KeySpan;
 
 struct ChartWindowOptions {
   // Start from the layout the window had when it was last closed, and keep it when it closes.
@@ -67,6 +76,12 @@ class ChartWindow : public QMainWindow {
   // Records at their UTC times (gaps between passes break the lines) or at their numbers.
   void SetTimeAxis(bool on);
 
+  // Draws every field from the archive instead of the log set, on the UTC axis: the whole
+  // archive from its reduced data, finer buckets and then the records themselves as the view
+  // narrows. nullptr goes back to the log set.
+  void ShowArchive(std::shared_ptr<archive::Archive> archive);
+  bool ShowsArchive() const { return archive_ != nullptr; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +104,9 @@ class ChartWindow : public QMainWindow {
   const LogTimes* TimesOf(telemetry::LogKind log);
   void ApplyKeyScale(bool onTime);
   void Apply(const DocumentChange& change);
+  SeriesSamples ArchiveSamplesOf(const SeriesSource& source);
+  // After the view moved: reads the archive again where the view needs other buckets.
+  void FollowArchiveView();
 
   LogDocument& document_;
   std::array<std::optional<LogTimes>, telemetry::kMaxLogTypes> times_;
@@ -105,6 +123,10 @@ class ChartWindow : public QMainWindow {
   QAction* fieldListAction_ = nullptr;
   QAction* statisticsAction_ = nullptr;
   QAction* timeAxisAction_ = nullptr;
+  std::unique_ptr<ArchiveSeries> archive_;
+  BucketBands* bands_ = nullptr;
+  QTimer* archiveView_ = nullptr;
+  std::optional<std::pair<double, double>> archiveRead_;  // the span read; nothing: the whole
 };
 
 }  // namespace viewer

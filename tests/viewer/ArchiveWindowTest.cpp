@@ -1,0 +1,174 @@
+// The archive in the main window: its Passes window, opening a pass as the set.
+#include <unistd.h>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+#include <filesystem>
+
+#include "LogLines.h"
+#include "TempFolder.h"
+#include "WindowFixture.h"
+#include "archive/Archive.h"
+#include "telemetry/UtcTime.h"
+#include "viewer/ArchiveActions.h"
+#include "viewer/ImportDialog.h"
+#include "viewer/PassesWindow.h"
+
+namespace {
+
+constexpr double kNoon = 1488456000;  // 2017-03-02 12:00:00 UTC
+constexpr double kDay = 86400;
+
+// A pass of `frames` frames 10 s apart from the start; BattVolt0 runs first, first + 1, ...
+std::string PassLines(double start, int frames, int first, const std::string& tag) {
+  std::string text;
+  for (int i = 0; i < frames; ++i) {
+    char payload[16];
+    std::snprintf(payload, sizeof payload, "%08X", first + i);
+    text += MarkerLine({{0, tag},
+                        {2, telemetry::PlainUtcTime(start + 10 * i)},
+                        {8, std::to_string(first + i)},
+                        {68, payload}}) +
+            "\r\n";
+  }
+  return text;
+}
+
+class ArchiveWindow : public WindowFixture {
+ protected:
+  TempFolder folder;
+
+  // Hill hears passes on days 0, 1 and 3; vale hears day 1's pass too (the same frames) and
+  // one of its own on day 2.
+  void SetUp() override {
+    for (const char* station : {"hill", "vale"}) {
+      std::filesystem::create_directories(folder.PathOf(station));
+    }
+    folder.Write("hill/n_rt.log", std::string(kHeaderLine) + "\r\n" +
+                                      PassLines(kNoon, 30, 7000, "n") +
+                                      PassLines(kNoon + kDay, 40, 7100, "n") +
+                                      PassLines(kNoon + 3 * kDay, 20, 7300, "n"));
+    folder.Write("hill/n_wo.log", telemetry::PlainUtcTime(kNoon + 60) + ",5,6\r\n" +
+                                      telemetry::PlainUtcTime(kNoon + kDay) + ",7,8\r\n");
+    folder.Write("vale/s_rt.log", std::string(kHeaderLine) + "\r\n" +
+                                      PassLines(kNoon + kDay, 40, 7100, "s") +
+                                      PassLines(kNoon + 2 * kDay, 25, 7200, "s"));
+    {
+      auto archive = archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"));
+      archive::ImportListener quiet;
+      archive->Import({folder.Path()}, {}, quiet);
+    }
+    ASSERT_TRUE(window->Archive().UseArchive(
+        QString::fromStdString(folder.PathOf("archive.sqlite")), false));
+    passes = window->Archive().ShowPasses();
+    ASSERT_NE(passes, nullptr);
+  }
+
+  QTableView* Table() const { return passes->findChild<QTableView*>("PassesTable"); }
+  QStringList Column(int column) const {
+    QStringList texts;
+    for (int row = 0; row < Table()->model()->rowCount(); ++row) {
+      texts << Table()->model()->index(row, column).data().toString();
+    }
+    return texts;
+  }
+
+  viewer::PassesWindow* passes = nullptr;
+};
+
+TEST_F(ArchiveWindow, ThePassesListShowsEachPassOnceWithItsFiguresAndFilters) {
+  EXPECT_EQ(Column(0), (QStringList{"2017-03-02T12:00:00Z", "2017-03-03T12:00:00Z",
+                                    "2017-03-04T12:00:00Z", "2017-03-05T12:00:00Z"}));
+  EXPECT_EQ(Column(1), (QStringList{"0:04:50", "0:06:30", "0:04:00", "0:03:10"}));
+  EXPECT_EQ(Column(2), (QStringList{"30", "40", "25", "20"}));  // day 1's frames once
+  EXPECT_EQ(Column(3), (QStringList{"hill", "hill, vale", "vale", "hill"}));
+  // BattVolt0's least and greatest value over each pass.
+  EXPECT_EQ(Column(4), (QStringList{"7000", "7100", "7200", "7300"}));
+  EXPECT_EQ(Column(5), (QStringList{"7029", "7139", "7224", "7319"}));
+
+  passes->SetFilter(std::nullopt, std::nullopt, "vale");
+  EXPECT_EQ(Column(0), (QStringList{"2017-03-03T12:00:00Z", "2017-03-04T12:00:00Z"}));
+  passes->SetFilter(QDate(2017, 3, 3), QDate(2017, 3, 4), "");
+  EXPECT_EQ(Column(2), (QStringList{"40", "25"}));
+  passes->SetFilter(QDate(2017, 3, 4), std::nullopt, "hill");
+  EXPECT_EQ(Column(0), QStringList{"2017-03-05T12:00:00Z"});
+  EXPECT_EQ(passes->findChild<QLabel*>("PassesCount")->text(), "1 of 4 passes");
+
+  passes->SetFilter(std::nullopt, std::nullopt, "");
+  passes->SetField("PanelVoltX");  // column 5: "c5" everywhere, read as 0
+  EXPECT_EQ(Column(4), (QStringList{"0", "0", "0", "0"}));
+}
+
+TEST_F(ArchiveWindow, ADoubleClickOpensThePassAsTheSetAndTheStatusLineNamesIt) {
+  const QRect second = Table()->visualRect(Table()->model()->index(1, 0));
+  // A double-click is a press, a release, then the double-click on the same row.
+  QTest::mouseClick(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+  QTest::mouseDClick(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+  // Day 1's pass: its 40 frames once, in time order, and the WOD entry of its time.
+  ASSERT_EQ(store->StoredCount(telemetry::LogKind::Realtime), 40);
+  EXPECT_EQ(store->Realtime(1).Field(8), "7100");
+  EXPECT_EQ(store->Realtime(40).Field(8), "7139");
+  ASSERT_EQ(store->StoredCount(telemetry::LogKind::Wod), 1);
+  EXPECT_EQ(store->TimeLabel(telemetry::LogKind::Wod, 1), telemetry::PlainUtcTime(kNoon + kDay));
+  EXPECT_EQ(store->StoredCount(telemetry::LogKind::Hrd), 0);
+  EXPECT_TRUE(StatusLine().contains("2017-03-03T12:00:00Z")) << StatusLine().toStdString();
+  // The main window works on it as on a read set: the navigator goes over its 40 frames, the
+  // value boxes show the first.
+  EXPECT_EQ(NavigatorText(), "#1 / 40");
+  EXPECT_EQ(ValueBox(8)->text(), "7100");
+}
+
+TEST_F(ArchiveWindow, AnImportRunsBesideTheWindowAndEndsWithItsSummary) {
+  std::filesystem::create_directories(folder.PathOf("new/deep"));
+  folder.Write("new/deep/e_rt.log",
+               std::string(kHeaderLine) + "\r\n" + PassLines(kNoon + 4 * kDay, 12, 7400, "e") +
+                   PassLines(kNoon + kDay, 3, 7100, "e"));  // three frames heard before
+  folder.Write("new/deep/e_hr.log", telemetry::PlainUtcTime(kNoon + 4 * kDay) + ",1\r\n");
+  prompts.folders = {QString::fromStdString(folder.PathOf("new"))};
+  prompts.text = " east ";
+  window->findChild<QAction*>("MnuImportLogs")->trigger();
+  auto* dialog = window->findChild<viewer::ImportDialog*>("ImportDialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->Finished(); }, 20000));
+  // Files done of files found: the real-time log and its two siblings.
+  auto* progress = dialog->findChild<QProgressBar*>("ImportProgress");
+  EXPECT_EQ(progress->maximum(), 3);
+  EXPECT_EQ(progress->value(), 3);
+  EXPECT_EQ(dialog->Summary(),
+            "2 files read: 12 frames new, 3 already in the archive.\n"
+            "WOD records: 0 new, HRD records: 1 new.\n"
+            "Stations: east.\n"
+            "1 file skipped:\n  " +
+                QString::fromStdString(folder.PathOf("new/deep/e_wo.log")) + ": missing");
+  // The Passes window shows the new pass.
+  EXPECT_EQ(Column(0).size(), 5);
+  EXPECT_EQ(Column(3).last(), "east");
+}
+
+TEST_F(ArchiveWindow, AConnectionThatMayOnlyReadOffersNoImportAndSaysWhy) {
+  const char* server = std::getenv("QUOLAR_TEST_POSTGRES");
+  if (server != nullptr && std::string(server) == "off") GTEST_SKIP() << "PostgreSQL is off";
+  ASSERT_NE(server, nullptr) << "run the tests through scripts/with-postgres.sh";
+  const std::string schema = "w" + std::to_string(getpid());
+  const auto admin = archive::OpenDatabase(server);
+  admin->Execute("CREATE SCHEMA " + schema);
+  const std::string target = std::string(server) + " options='-csearch_path=" + schema;
+  archive::Archive::Open(target + "'");  // the owner makes the tables
+  EXPECT_TRUE(window->Archive().UseArchive(
+      QString::fromStdString(target + " -cdefault_transaction_read_only=on'"), false));
+  QAction* import = window->findChild<QAction*>("MnuImportLogs");
+  EXPECT_FALSE(import->isEnabled());
+  EXPECT_TRUE(import->toolTip().contains("may only read")) << import->toolTip().toStdString();
+  // Its passes are still listed.
+  ASSERT_NE(window->Archive().ShowPasses(), nullptr);
+  window->Archive().UseArchive(QString::fromStdString(folder.PathOf("archive.sqlite")), false);
+  admin->Execute("DROP SCHEMA " + schema + " CASCADE");
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "viewer/ImportDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "archive/Archive.h"
+#include "telemetry/LogTypes.h"
+#include "viewer/TextConversion.h"
+
+namespace viewer {
+namespace {
+
+// Tells the dialog, on its own thread, which file the import reads, and asks it whether to stop.
+class DialogListener : public archive::ImportListener {
+ public:
+  DialogListener(ImportDialog* dialog, std::atomic<bool>& stop,
+                 std::function<void(QString, int, int)> started)
+      : dialog_(dialog), stop_(stop), started_(std::move(started)) {}
+  void FileStarted(const std::string& path, size_t index, size_t total) override {
+    QMetaObject::invokeMethod(
+        dialog_,
+        [started = started_, path = QString::fromStdString(path), index, total] {
+          started(path, static_cast<int>(index), static_cast<int>(total));
+        },
+        Qt::QueuedConnection);
+  }
+  bool StopRequested() override { return stop_; }
+
+ private:
+  ImportDialog* dialog_;
+  std::atomic<bool>& stop_;
+  std::function<void(QString, int, int)> started_;
+};
+
+QString Count(int64_t n, const char* one, const char* many) {
+  return QString("%1 %2").arg(n).arg(n == 1 ? one : many);
+}
+
+}  // namespace
+
+QString ImportSummaryText(const archive::ImportSummary& summary, bool stopped) {
+  QStringList lines;
+  lines << QString("%1%2 read: %3 new, %4 already in the archive.")
+               .arg(stopped ? "Stopped. " : "")
+               .arg(Count(summary.files, "file", "files"))
+               .arg(Count(summary.framesNew, "frame", "frames"))
+               .arg(summary.framesDuplicate);
+  QStringList entries;
+  for (const telemetry::LogType& type : telemetry::LogTypes()) {
+    if (type.layout != telemetry::RecordLayout::Entry) continue;
+    entries
+        << QString("%1: %2 new").arg(FromUtf8(type.recordsWord)).arg(summary.EntriesNew(type.kind));
+  }
+  if (!entries.isEmpty()) lines << entries.join(", ") + ".";
+  if (!summary.stations.empty()) {
+    QStringList stations;
+    for (const std::string& s : summary.stations) stations << FromUtf8(s);
+    lines << "Stations: " + stations.join(", ") + ".";
+  }
+  if (summary.skipped.empty()) {
+    lines << "No file was skipped.";
+  } else {
+    lines << Count(static_cast<int64_t>(summary.skipped.size()), "file skipped:", "files skipped:");
+    for (const archive::SkippedFile& file : summary.skipped) {
+      lines << QString("  %1: %2").arg(FromUtf8(file.file), FromUtf8(file.reason));
+    }
+  }
+  return lines.join('\n');
+}
+
+ImportDialog::ImportDialog(QString target, QStringList folders, archive::ImportOptions options,
+                           QWidget* parent)
+    : QDialog(parent),
+      target_(std::move(target)),
+      folders_(std::move(folders)),
+      options_(std::move(options)),
+      progress_(new QProgressBar),
+      file_(new QLabel("Looking for logs...")),
+      summary_(new QLabel),
+      stopButton_(new QPushButton("Stop")),
+      closeButton_(new QPushButton("Close")) {
+  setObjectName("ImportDialog");
+  setWindowTitle("Import Logs into Archive");
+  progress_->setObjectName("ImportProgress");
+  file_->setObjectName("ImportFile");
+  summary_->setObjectName("ImportSummary");
+  stopButton_->setObjectName("ImportStop");
+  closeButton_->setObjectName("ImportClose");
+  progress_->setRange(0, 0);  // until the logs are found
+  progress_->setFormat("%v of %m files");
+  file_->setTextFormat(Qt::PlainText);
+  file_->setMinimumWidth(480);
+  summary_->setTextFormat(Qt::PlainText);
+  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  summary_->setVisible(false);
+  closeButton_->setEnabled(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(stopButton_);
+  buttons->addWidget(closeButton_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(progress_);
+  layout->addWidget(file_);
+  layout->addWidget(summary_, 1);
+  layout->addLayout(buttons);
+  connect(stopButton_, &QPushButton::clicked, this, &ImportDialog::Stop);
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+ImportDialog::~ImportDialog() {
+  if (worker_ != nullptr) {
+    stop_ = true;
+    worker_->wait();
+  }
+}
+
+void ImportDialog::Start() {
+  if (worker_ != nullptr) return;
+  worker_ = QThread::create([this] {
+    std::optional<archive::ImportSummary> summary;
+    QString fault;
+    try {
+      // A connection of the worker's own: one Archive is used from one thread.
+      const std::unique_ptr<archive::Archive> archive =
+          archive::Archive::Open(target_.toStdString());
+      std::vector<std::string> folders;
+      for (const QString& folder : folders_) folders.push_back(folder.toStdString());
+      DialogListener listener(this, stop_, [this](const QString& path, int index, int total) {
+        FileStarted(path, index, total);
+      });
+      summary = archive->Import(folders, options_, listener);
+    } catch (const std::exception& error) {
+      fault = QString::fromStdString(error.what());
+    }
+    QMetaObject::invokeMethod(
+        this, [this, summary, fault] { End(summary, fault); }, Qt::QueuedConnection);
+  });
+  worker_->start();
+}
+
+void ImportDialog::Stop() {
+  stop_ = true;
+  stopButton_->setEnabled(false);
+  if (!finished_) file_->setText("Stopping after the file being read...");
+}
+
+void ImportDialog::FileStarted(const QString& path, int index, int total) {
+  if (finished_) return;
+  progress_->setRange(0, total);
+  progress_->setValue(index - 1);  // files done
+  file_->setText("Reading " + path);
+}
+
+void ImportDialog::End(const std::optional<archive::ImportSummary>& summary, const QString& fault) {
+  worker_->wait();
+  delete worker_;
+  worker_ = nullptr;
+  finished_ = true;
+  stopButton_->setEnabled(false);
+  closeButton_->setEnabled(true);
+  if (summary) {
+    const bool stopped = stop_;
+    if (progress_->maximum() == 0) progress_->setRange(0, 1);  // no log was found
+    if (!stopped) progress_->setValue(progress_->maximum());
+    file_->setText(stopped ? "The import stopped; every file it finished is in the archive."
+                           : "The import is done.");
+    summary_->setText(ImportSummaryText(*summary, stopped));
+  } else {
+    file_->setText("The import failed; every file it finished is in the archive.");
+    summary_->setText(fault);
+  }
+  summary_->setVisible(true);
+  emit ended();
+}
+
+QString ImportDialog::Summary() const { return summary_->text(); }
+
+}  // namespace viewer
