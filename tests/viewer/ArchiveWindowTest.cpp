@@ -151,6 +151,17 @@ TEST_F(ArchiveWindow, AnImportRunsBesideTheWindowAndEndsWithItsSummary) {
   EXPECT_EQ(Column(3).last(), "east");
 }
 
+TEST_F(ArchiveWindow, AServerConnectionWithAPasswordIsRefusedAndTheArchiveStays) {
+  const QString before = window->Archive().Target();
+  prompts.text = "postgresql://station:secret@db.example.org/quolar";
+  window->findChild<QAction*>("MnuArchiveServer")->trigger();
+  EXPECT_EQ(window->Archive().Target(), before);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.contains("password"))
+      << prompts.messages[0].text.toStdString();
+  EXPECT_FALSE(prompts.messages[0].text.contains("secret"));
+}
+
 TEST_F(ArchiveWindow, AConnectionThatMayOnlyReadOffersNoImportAndSaysWhy) {
   const char* server = std::getenv("QUOLAR_TEST_POSTGRES");
   if (server != nullptr && std::string(server) == "off") GTEST_SKIP() << "PostgreSQL is off";

@@ -47,6 +47,8 @@ ArchiveActions::ArchiveActions(Parts parts, QMenu* file, QMenu* menu, bool remem
   menu->addSeparator();
   connect(AddAction(menu, "Choose Archive File...", "MnuChooseArchive"), &QAction::triggered, this,
           [this] { ChooseArchiveFile(); });
+  connect(AddAction(menu, "Connect to Archive Server...", "MnuArchiveServer"), &QAction::triggered,
+          this, [this] { AskForServer(); });
   shown_ = menu->addAction(QString());
   shown_->setObjectName("MnuArchiveShown");
   shown_->setEnabled(false);
@@ -124,6 +126,23 @@ void ArchiveActions::ChooseArchiveFile() {
   const QString path = parts_.prompts.ChooseSaveFile(parts_.window, "Choose Archive File",
                                                      {kArchiveFilter}, nullptr);
   if (!path.isEmpty()) UseArchive(path);
+}
+
+void ArchiveActions::AskForServer() {
+  const bool onServer =
+      archive::KindOf(target_.toStdString()) == archive::ArchiveKind::PostgresServer;
+  const std::optional<QString> answer = parts_.prompts.AskText(
+      parts_.window, "Connect to Archive Server",
+      "PostgreSQL connection (postgresql://HOST/DB or service=NAME); its password belongs in "
+      "~/.pgpass or the service file",
+      onServer ? target_ : QString());
+  if (!answer || answer->trimmed().isEmpty()) return;
+  const QString connection = answer->trimmed();
+  if (archive::KindOf(connection.toStdString()) != archive::ArchiveKind::PostgresServer) {
+    Report("That is no PostgreSQL connection: write postgresql://HOST/DB or service=NAME");
+    return;
+  }
+  UseArchive(connection);
 }
 
 PassesWindow* ArchiveActions::ShowPasses() {

@@ -63,6 +63,7 @@ class ArchiveActions : public QObject {
 
  private:
   void ChooseArchiveFile();
+  void AskForServer();
   void Report(const QString& text);
   void UpdateImport();
 
