@@ -16,7 +16,7 @@ class ChartWindowTest : public ChartWindowFixture {};
 TEST_F(ChartWindowTest, TheViewMenuOpensOneResizableWindowBesideTheMainWindow) {
   QStringList menus;
   for (QAction* menu : window->menuBar()->actions()) menus << menu->text();
-  EXPECT_EQ(menus, (QStringList{"File", "TLM File", "Archive", "Info", "View"}));
+  EXPECT_EQ(menus, (QStringList{"File", "TLM File", "Info", "View", "Archive"}));
   QAction* entry = Find<QAction>("MnuChartWindow");
   EXPECT_EQ(entry->text(), "Chart Window");
   EXPECT_FALSE(entry->shortcut().isEmpty());

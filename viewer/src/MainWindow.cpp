@@ -28,6 +28,7 @@
 #include "ReadReports.h"
 #include "RealtimePage.h"
 #include "TabPages.h"
+#include "TlmMenu.h"
 #include "WindowLayout.h"
 #include "WindowUpdates.h"
 #include "viewer/AboutWindow.h"
@@ -104,7 +105,7 @@ void MainWindow::BuildMenus() {
   stopAction_->setEnabled(false);
   connect(stopAction_, &QAction::triggered, this, [this] { document_.Stop(); });
   file->addSeparator();
-  auto* archive = new QMenu("Archive", this);  // in the menu bar after TLM File
+  archiveMenu_ = new QMenu("Archive", this);  // in the menu bar after View
   archive_ = new ArchiveActions(
       {this, document_, prompts_, [this](const QString& text) { bottom_->ShowStatus(text); },
        [this] {
@@ -113,7 +114,7 @@ void MainWindow::BuildMenus() {
          selection_->HScroll1_Change();
        },
        [this]() -> ChartWindow& { return ShowChartWindow(); }},
-      file, archive, rememberArchive_, this);
+      file, archiveMenu_, rememberArchive_, this);
   file->addSeparator();
   QAction* exit = AddAction(file, "Exit", "MenuFileExit", Qt::CTRL | Qt::Key_Q);
   connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
@@ -123,18 +124,7 @@ void MainWindow::BuildMenus() {
     stopAction_->setEnabled(reading);
   });
 
-  QMenu* tlm = menuBar()->addMenu("TLM File");
-  tlm->setObjectName("MnuSettings");
-  for (const auto& [text, name] :
-       {std::pair{"Write CSV File", "WriteCSVFile"}, std::pair{"Write TLM File", "WriteTLMFile"},
-        std::pair{"Write WOD CSV File", "MnuWriteWODCSV"},
-        std::pair{"Write HRD CSV File", "MnuWriteHRDCSVFile"}}) {
-    AddAction(tlm, text, name)->setEnabled(false);
-  }
-  tlm->setEnabled(false);
-  tlm->menuAction()->setEnabled(false);
-
-  menuBar()->addMenu(archive);
+  AddTlmMenu(menuBar());
   QAction* info = menuBar()->addAction("Info");
   info->setObjectName("MnuInfo");
   connect(info, &QAction::triggered, this, [this] { ShowAbout(); });
@@ -163,11 +153,11 @@ void MainWindow::BuildViews() {
 
 void MainWindow::BuildChartAdditions(bool rememberOptions) {
   chartOptions_ = new ChartOptions(rememberOptions, this);
-  // Beyond the three menus of BuildMenus, which keep their entries.
   QMenu* view = chartOptions_->AddMenu(menuBar());
   view->addSeparator();
   QAction* charts = AddAction(view, "Chart Window", "MnuChartWindow", Qt::CTRL | Qt::Key_G);
   connect(charts, &QAction::triggered, this, [this] { ShowChartWindow(); });
+  menuBar()->addMenu(archiveMenu_);
   additions_ = new ChartAdditions(document_, *selection_, *chartOptions_, this);
   for (ChartPanels::Panel& panel : panels_->All()) {
     additions_->Add(*panel.surface, panel.log, *panel.interaction);

@@ -10,6 +10,7 @@
 #include "viewer/ViewerState.h"
 
 class QAction;
+class QMenu;
 class QTabWidget;
 
 namespace viewer {
@@ -103,6 +104,7 @@ class MainWindow : public QMainWindow {
   bool rememberChartLayout_;
   bool rememberArchive_;
   ArchiveActions* archive_ = nullptr;
+  QMenu* archiveMenu_ = nullptr;
 };
 
 }  // namespace viewer
