@@ -166,6 +166,7 @@ TEST_F(LoadInWindow, ExitDuringALoadStopsItAndEndsTheEventLoopCleanly) {
 TEST_F(LoadInWindow, StopReadingLeavesTheRecordsReadSoFar) {
   const std::string log = folder.Write("stop_rt.log", ManyMarkerLines(400000));
   window->show();
+  // The stop may come before or after the table is full: the stop is said first either way.
   QTimer::singleShot(5, window.get(), [&] { Find<QAction>("MnuStopReading")->trigger(); });
   OpenLogs({log});
   const int count = store->Count(telemetry::LogKind::Realtime);

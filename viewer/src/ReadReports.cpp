@@ -45,12 +45,13 @@ void ReadReports::Apply(const DocumentChange& change) {
   const telemetry::TelemetryStore& store = document_.Store();
   QStringList said;
   for (const std::string& message : change.messages) said << FromUtf8(message);
-  if (change.end && change.end->outcome == telemetry::LoadOutcome::Stopped) {
-    said << StoppedText(store);
-  }
-  if (!said.isEmpty()) bottom_.ShowStatus(said.join("; "));
+  const bool stopped = change.end && change.end->outcome == telemetry::LoadOutcome::Stopped;
+  if (stopped) said << StoppedText(store);
   const std::string notice = telemetry::CapacityNotice(store);
-  if (!notice.empty()) bottom_.ShowStatus(FromUtf8(notice));
+  // A stopped read says so first, whatever else it has to say.
+  if (stopped && !notice.empty()) said << FromUtf8(notice);
+  if (!said.isEmpty()) bottom_.ShowStatus(said.join("; "));
+  if (!stopped && !notice.empty()) bottom_.ShowStatus(FromUtf8(notice));
   bottom_.ShowStatusDetails(FromUtf8(telemetry::SummariseLoadReport(store)));
 }
 
