@@ -17,6 +17,7 @@
 #include "viewer/PassesWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/TextConversion.h"
+#include "viewer/chartwindow/ChartWindow.h"
 
 namespace viewer {
 namespace {
@@ -154,6 +155,10 @@ PassesWindow* ArchiveActions::ShowPasses() {
     connect(passes_, &PassesWindow::openRequested, this,
             [this](const archive::Pass& pass) { OpenPass(pass); });
     connect(passes_, &PassesWindow::failed, this, &ArchiveActions::Report);
+    connect(passes_, &PassesWindow::compareRequested, this,
+            [this, archive](const std::vector<archive::Pass>& passes, const QString& field) {
+              parts_.showCharts().ComparePasses(archive, passes, field);
+            });
   }
   passes_->show();
   passes_->raise();

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,7 +53,8 @@ PassesWindow::PassesWindow(std::shared_ptr<archive::Archive> archive, QWidget* p
       field_(new QComboBox),
       model_(new QStandardItemModel(this)),
       table_(new QTableView),
-      count_(new QLabel) {
+      count_(new QLabel),
+      compare_(new QPushButton("Compare in Chart Window")) {
   setObjectName("PassesWindow");
   setWindowTitle("Quolar-1 Archive Passes");
   for (QDateEdit* date : {from_, to_}) {
@@ -69,6 +71,8 @@ PassesWindow::PassesWindow(std::shared_ptr<archive::Archive> archive, QWidget* p
   field_->setObjectName("PassesField");
   table_->setObjectName("PassesTable");
   count_->setObjectName("PassesCount");
+  compare_->setObjectName("PassesCompare");
+  compare_->setToolTip("Lay the selected passes over one another on the seconds since each began");
   for (const telemetry::FieldEntry& entry : telemetry::FieldCatalogue::Entries()) {
     if (entry.charted && entry.element >= 0) {
       field_->addItem(FromUtf8(telemetry::FieldCatalogue::QualifiedName(entry)));
@@ -90,7 +94,10 @@ PassesWindow::PassesWindow(std::shared_ptr<archive::Archive> archive, QWidget* p
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(filter);
   layout->addWidget(table_, 1);
-  layout->addWidget(count_);
+  auto* footer = new QHBoxLayout;
+  footer->addWidget(count_, 1);
+  footer->addWidget(compare_);
+  layout->addLayout(footer);
 
   table_->setModel(model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -114,6 +121,12 @@ PassesWindow::PassesWindow(std::shared_ptr<archive::Archive> archive, QWidget* p
     if (index.row() >= 0 && index.row() < static_cast<int>(shown_.size())) {
       emit openRequested(shown_[static_cast<size_t>(index.row())]);
     }
+  });
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { UpdateCompare(); });
+  connect(compare_, &QPushButton::clicked, this, [this] {
+    const std::vector<archive::Pass> passes = Selected();
+    if (passes.size() >= 2) emit compareRequested(passes, field_->currentText());
   });
   resize(860, 480);
   Reload();
@@ -171,6 +184,8 @@ std::vector<archive::Pass> PassesWindow::Selected() const {
   return passes;
 }
 
+void PassesWindow::UpdateCompare() { compare_->setEnabled(Selected().size() >= 2); }
+
 void PassesWindow::Fill() {
   const std::optional<QDate> from =
       fromOn_->isChecked() ? std::optional(from_->date()) : std::nullopt;
@@ -219,6 +234,7 @@ void PassesWindow::Fill() {
   table_->resizeColumnsToContents();
   table_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);  // the stations
   count_->setText(QString("%1 of %2 passes").arg(shown_.size()).arg(all_.size()));
+  UpdateCompare();
   if (!fault.isEmpty()) emit failed(fault);
 }
 

@@ -12,6 +12,7 @@ class QComboBox;
 class QDateEdit;
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
@@ -23,7 +24,7 @@ namespace viewer {
 
 // The archive's passes in a table: start, duration, frames, stations and the minimum and maximum
 // of a chosen field over each pass, filtered by a range of dates and a station. A double-click
-// asks to open a pass as the current set.
+// asks to open a pass as the current set; two or more selected passes may be compared.
 class PassesWindow : public QWidget {
   Q_OBJECT
 
@@ -45,11 +46,15 @@ class PassesWindow : public QWidget {
 
  signals:
   void openRequested(const archive::Pass& pass);
+  // The selected passes, to be laid over one another in the chart window; field is the one the
+  // table shows.
+  void compareRequested(const std::vector<archive::Pass>& passes, const QString& field);
   // The archive could not be read: what the user is told.
   void failed(const QString& message);
 
  private:
   void Fill();
+  void UpdateCompare();
 
   std::shared_ptr<archive::Archive> archive_;
   std::vector<archive::Pass> all_;
@@ -63,6 +68,7 @@ class PassesWindow : public QWidget {
   QStandardItemModel* model_;
   QTableView* table_;
   QLabel* count_;
+  QPushButton* compare_;
 };
 
 }  // namespace viewer

@@ -33,11 +33,12 @@ std::optional<double> RecordSeconds(const telemetry::TelemetryStore& store, tele
 
 QString KeyText(double key, KeyScale scale) {
   if (scale == KeyScale::Utc) return QString::fromStdString(telemetry::IsoUtcTime(std::round(key)));
+  if (scale == KeyScale::PassSeconds) return QString("%1 s").arg(std::llround(key));
   return QString("record %1").arg(std::llround(key));
 }
 
 QString KeyRangeText(double lower, double upper, KeyScale scale) {
-  if (scale == KeyScale::Utc) {
+  if (scale != KeyScale::Records) {
     return QString("%1 to %2")
         .arg(KeyText(std::ceil(lower), scale), KeyText(std::floor(upper), scale));
   }
@@ -47,19 +48,22 @@ QString KeyRangeText(double lower, double upper, KeyScale scale) {
 }
 
 QString KeySpanText(double span, KeyScale scale) {
-  if (scale == KeyScale::Utc) return DurationText(span);
+  if (scale != KeyScale::Records) return DurationText(span);
   const long long records = std::llround(span);
   return QString("%1 record%2").arg(records).arg(std::llabs(records) == 1 ? "" : "s");
 }
 
 QString SlopeUnitText(KeyScale scale) {
-  return scale == KeyScale::Utc ? "per second" : "per record";
+  return scale == KeyScale::Records ? "per record" : "per second";
 }
 
 void ShowKeyScaleOn(QCPAxis* axis, KeyScale scale, bool labelled) {
   if (scale == KeyScale::Records) {
     axis->setTicker(QSharedPointer<QCPAxisTicker>(new RecordTicker));
     axis->setLabel(labelled ? "Record" : QString());
+  } else if (scale == KeyScale::PassSeconds) {
+    axis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+    axis->setLabel(labelled ? "Seconds since the pass began" : QString());
   } else if (labelled) {
     ShowUtcTimeOn(axis);  // its ticker writes the label as the view changes
   } else {

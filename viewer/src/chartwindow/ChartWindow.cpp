@@ -18,6 +18,7 @@
 #include "FieldList.h"
 #include "NamedAction.h"
 #include "NewChannelDialog.h"
+#include "PassOverlay.h"
 #include "PlotStack.h"
 #include "StatisticsPanel.h"
 #include "UserSettings.h"
@@ -172,6 +173,10 @@ bool ChartWindow::AddSeries(const QString& name, int plot) {
 
 void ChartWindow::AddSource(const SeriesSource& source, int plot) {
   if (plot < 0 || plot >= stack_->PlotCount()) plot = stack_->AddPlot();
+  if (overlay_) {
+    AddPassSeries(source, plot);
+    return;
+  }
   stack_->AddSeries(plot, source, SamplesOf(source));
 }
 
@@ -181,7 +186,8 @@ void ChartWindow::Refresh() {
 }
 
 void ChartWindow::Apply(const DocumentChange& change) {
-  if (change.reading || archive_) return;  // read whole at its end; the archive is not the set
+  // Read whole at its end; the archive is not the set.
+  if (change.reading || archive_ || overlay_) return;
   if (change.end) {
     Refresh();
     return;
@@ -221,6 +227,7 @@ std::span<const double> ChartWindow::ChannelValues(const SeriesSource& source) c
 }
 
 SeriesSamples ChartWindow::SamplesOf(const SeriesSource& source) {
+  if (overlay_) return PassSamplesOf(source);
   if (archive_) return ArchiveSamplesOf(source);
   if (source.IsChannel()) {
     return ReadSamples(document_.Store(), source.log, ChannelValues(source), stack_->Scale(),
@@ -250,6 +257,7 @@ void ChartWindow::AddLayoutChannels(const ChartLayout& layout) {
 void ChartWindow::ApplyLayout(const ChartLayout& layout) {
   AddLayoutChannels(layout);
   QStringList unknown;
+  if (overlay_) EndPassOverlay();
   stack_->RemoveAll();
   SetTimeAxis(layout.timeAxis || archive_);  // the archive's records have only their times
   cursors_->Clear();
@@ -292,7 +300,10 @@ ChartLayout ChartWindow::CurrentLayout() const {
   for (const PlotStack::Plot& plot : stack_->Plots()) {
     ChartLayout::Plot saved;
     for (const PlotStack::Series& series : plot.series) {
-      saved.fields << series.source.name;
+      // Compared passes keep their fields: a pass's series means nothing in another set.
+      const QString name = overlay_ ? overlay_->FieldOf(series.source).name : series.source.name;
+      if (saved.fields.contains(name)) continue;
+      saved.fields << name;
       saved.colours << series.graph->pen().color().name();
       if (series.source.IsChannel()) {
         if (const auto channel = defined.Find(series.source.name.toStdString())) {
@@ -307,9 +318,11 @@ ChartLayout ChartWindow::CurrentLayout() const {
   const std::vector<channels::ChannelDefinition> definitions = defined.Definitions();
   layout.channels.assign(definitions.begin(),
                          definitions.begin() + static_cast<long>(channelsUsed));
-  layout.keys = SpanOf(stack_->KeysZoomed(), stack_->KeyRange());
-  layout.cursorA = cursors_->A();
-  layout.cursorB = cursors_->B();
+  if (!overlay_) {  // seconds since a pass began are no keys of the set
+    layout.keys = SpanOf(stack_->KeysZoomed(), stack_->KeyRange());
+    layout.cursorA = cursors_->A();
+    layout.cursorB = cursors_->B();
+  }
   layout.timeAxis = timeAxisAction_->isChecked();
   layout.fieldList = fieldListAction_->isChecked();
   layout.statistics = statisticsAction_->isChecked();

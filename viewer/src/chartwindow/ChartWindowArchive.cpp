@@ -15,6 +15,7 @@ constexpr int kViewSettles = 150;  // ms after the last zoom or drag step before
 }  // namespace
 
 void ChartWindow::ShowArchive(std::shared_ptr<archive::Archive> archive) {
+  if (overlay_) ApplyLayout(CurrentLayout());  // the compared passes' fields, over the archive
   archiveRead_.reset();
   if (!archive) {
     archive_.reset();
@@ -55,7 +56,7 @@ SeriesSamples ChartWindow::ArchiveSamplesOf(const SeriesSource& source) {
 }
 
 void ChartWindow::FollowArchiveView() {
-  if (!archive_) return;
+  if (!archive_ || overlay_) return;  // compared passes are read whole
   if (!stack_->KeysZoomed()) {
     if (!archiveRead_) return;  // the whole archive is what is drawn
     archiveRead_.reset();

@@ -13,8 +13,9 @@ namespace viewer {
 // Where a record stands on the chart window's shared horizontal axis and what a distance along
 // it means. Every key the window draws, measures or saves comes from here.
 
-// The records at their numbers, or at their UTC times in seconds since 1970.
-enum class KeyScale { Records, Utc };
+// The records at their numbers, at their UTC times in seconds since 1970, or at the seconds
+// since their pass began (passes laid over one another).
+enum class KeyScale { Records, Utc, PassSeconds };
 
 // Where a cursor placed at key settles: on a record number, or on a whole second.
 double SnapKey(double key);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "archive/Passes.h"
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/LogKind.h"
 #include "viewer/chartwindow/ChartLayout.h"
@@ -30,6 +31,7 @@ class BucketBands;
 class ChartCursors;
 class FieldList;
 class LogDocument;
+class PassOverlay;
 class PlotStack;
 class Prompts;
 class StatisticsPanel;
@@ -82,6 +84,14 @@ class ChartWindow : public QMainWindow {
   void ShowArchive(std::shared_ptr<archive::Archive> archive);
   bool ShowsArchive() const { return archive_ != nullptr; }
 
+  // Lays the passes over one another on the seconds since each began: every field the window
+  // shows (the given one when it shows none) gets a series per pass, read from the archive, and
+  // a field added later does too. Opening a layout or the archive ends the comparison, keeping
+  // the fields.
+  void ComparePasses(std::shared_ptr<archive::Archive> archive, std::vector<archive::Pass> passes,
+                     const QString& field);
+  bool ComparesPasses() const { return overlay_ != nullptr; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,6 +117,10 @@ class ChartWindow : public QMainWindow {
   SeriesSamples ArchiveSamplesOf(const SeriesSource& source);
   // After the view moved: reads the archive again where the view needs other buckets.
   void FollowArchiveView();
+  void AddPassSeries(const SeriesSource& field, int plot);  // one for each compared pass
+  SeriesSamples PassSamplesOf(const SeriesSource& source);
+  // Back from compared passes to the window's own key scale, with no plot.
+  void EndPassOverlay();
 
   LogDocument& document_;
   std::array<std::optional<LogTimes>, telemetry::kMaxLogTypes> times_;
@@ -127,6 +141,7 @@ class ChartWindow : public QMainWindow {
   BucketBands* bands_ = nullptr;
   QTimer* archiveView_ = nullptr;
   std::optional<std::pair<double, double>> archiveRead_;  // the span read; nothing: the whole
+  std::unique_ptr<PassOverlay> overlay_;
 };
 
 }  // namespace viewer
