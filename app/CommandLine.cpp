@@ -123,9 +123,16 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       "PATH|CONNECTION");
   const QCommandLineOption passesWindow(
       "passes-window", "Open the archive's Passes window (with --screenshot: take its picture).");
-  parser.addOptions({dumpJson, screenshot, tab,         field,  about,      follow,  timeAxis,
-                     eclipse,  limits,     chartWindow, layout, saveLayout, csv,     fields,
-                     channels, import,     station,     passes, passGap,    archive, passesWindow});
+  const QCommandLineOption comparePasses(
+      "compare-passes",
+      "Lay the archive's passes with these numbers (1 the oldest, as --passes lists them) over "
+      "one another in the chart window, on the seconds since each began: the fields of "
+      "--chart-window, or BattVolt0.",
+      "N,M,...");
+  parser.addOptions({dumpJson, screenshot, tab,          field,        about,   follow,
+                     timeAxis, eclipse,    limits,       chartWindow,  layout,  saveLayout,
+                     csv,      fields,     channels,     import,       station, passes,
+                     passGap,  archive,    passesWindow, comparePasses});
   parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -152,8 +159,9 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
     }
   }
   if (parser.isSet(follow) || parser.isSet(dumpJson) || parser.isSet(csv)) {
-    for (const QCommandLineOption* windowOption : {&timeAxis, &eclipse, &limits, &chartWindow,
-                                                   &layout, &saveLayout, &archive, &passesWindow}) {
+    for (const QCommandLineOption* windowOption :
+         {&timeAxis, &eclipse, &limits, &chartWindow, &layout, &saveLayout, &archive, &passesWindow,
+          &comparePasses}) {
       if (parser.isSet(*windowOption)) {
         error = "--" + windowOption->names().front() + " is for the window and --screenshot";
         return std::nullopt;
@@ -204,6 +212,19 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   options.saveLayoutPath = parser.value(saveLayout);
   options.archivePath = parser.value(archive);
   options.passesWindow = parser.isSet(passesWindow);
+  for (const QString& number : parser.value(comparePasses).split(',', Qt::SkipEmptyParts)) {
+    bool isNumber = false;
+    const int pass = number.trimmed().toInt(&isNumber);
+    if (!isNumber || pass < 1) {
+      error = "--compare-passes takes pass numbers from 1, separated by commas";
+      return std::nullopt;
+    }
+    options.comparePasses.push_back(pass);
+  }
+  if (parser.isSet(comparePasses) && options.comparePasses.size() < 2) {
+    error = "--compare-passes takes two passes or more";
+    return std::nullopt;
+  }
   if (!options.saveLayoutPath.isEmpty() && !options.ChartWindowWanted()) {
     error = "--save-layout needs --chart-window or --layout";
     return std::nullopt;

@@ -13,6 +13,7 @@
 #include "FollowMode.h"
 #include "HeadlessConfiguration.h"
 #include "JsonDump.h"
+#include "archive/Archive.h"
 #include "viewer/AboutWindow.h"
 #include "viewer/ArchiveActions.h"
 #include "viewer/LogDocument.h"
@@ -100,6 +101,27 @@ bool UseArchiveOfCommandLine(viewer::MainWindow& window, const app::Options& opt
   return options.archivePath.isEmpty() || window.Archive().UseArchive(options.archivePath, false);
 }
 
+// --compare-passes: the chosen passes of the archive over one another in the chart window;
+// nullptr when that cannot be (reported).
+viewer::ChartWindow* CompareChosenPasses(viewer::MainWindow& window, const app::Options& options) {
+  const std::shared_ptr<archive::Archive> archive = window.Archive().Connection();
+  if (!archive) return nullptr;
+  const std::vector<archive::Pass> passes = archive->Passes();
+  std::vector<archive::Pass> chosen;
+  for (const int number : options.comparePasses) {
+    if (number > static_cast<int>(passes.size())) {
+      std::fprintf(stderr, "quolar-viewer: the archive has %zu passes, not %d\n", passes.size(),
+                   number);
+      return nullptr;
+    }
+    chosen.push_back(passes[static_cast<size_t>(number - 1)]);
+  }
+  viewer::ChartWindow& charts = window.ShowChartWindow();
+  if (options.ChartWindowWanted() && OpenChartWindow(window, options) == nullptr) return nullptr;
+  charts.ComparePasses(archive, std::move(chosen), "BattVolt0");
+  return &charts;
+}
+
 int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
   if (!UseArchiveOfCommandLine(window, options)) return 1;
   if (options.passesWindow) {
@@ -113,6 +135,12 @@ int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
     about.show();
     QApplication::processEvents();
     return SavePicture(about.grab(), options.screenshotPath) ? 0 : 1;
+  }
+  if (!options.comparePasses.empty()) {
+    viewer::ChartWindow* charts = CompareChosenPasses(window, options);
+    if (charts == nullptr) return 1;
+    QApplication::processEvents();
+    return SavePicture(charts->grab(), options.screenshotPath) ? 0 : 1;
   }
   // Only the command line counts here, never an option remembered from the window.
   window.SetTimeAxis(options.timeAxis);
@@ -203,10 +231,15 @@ int main(int argc, char* argv[]) {
   if (options->timeAxis) window.SetTimeAxis(true);
   if (options->eclipseShading) window.SetEclipseShading(true);
   window.show();
-  if (!options->logs.isEmpty() || options->ChartWindowWanted() || options->passesWindow) {
+  if (!options->logs.isEmpty() || options->ChartWindowWanted() || options->passesWindow ||
+      !options->comparePasses.empty()) {
     QTimer::singleShot(0, &window, [&window, &options] {
       if (!options->logs.isEmpty()) window.OpenChosenFiles(ToPaths(options->logs));
-      OpenChartWindow(window, *options);
+      if (!options->comparePasses.empty()) {
+        CompareChosenPasses(window, *options);
+      } else {
+        OpenChartWindow(window, *options);
+      }
       if (options->passesWindow) window.Archive().ShowPasses();
     });
   }

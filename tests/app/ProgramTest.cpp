@@ -542,6 +542,15 @@ TEST(Program, ScreenshotsOfTheArchiveReadNoLog) {
   Output(viewer + "--passes-window --screenshot '" + passes + "' 2>&1", status);
   ASSERT_EQ(status, 0);
   EXPECT_FALSE(QImage(QString::fromStdString(passes)).isNull());
+  // Passes laid over one another: the one pass twice, the second drawn over the first.
+  const std::string compared = folder.PathOf("compared.png");
+  Output(viewer + "--compare-passes 1,1 --screenshot '" + compared + "' 2>&1", status);
+  ASSERT_EQ(status, 0);
+  EXPECT_GT(PixelsOf(QImage(QString::fromStdString(compared)), 0xD55E00, 40, 520), 500);
+  const std::string beyond =
+      Output(viewer + "--compare-passes 1,2 --screenshot '" + compared + "' 2>&1", status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(beyond.find("the archive has 1 passes, not 2"), std::string::npos) << beyond;
   // An archive that cannot be opened fails the picture.
   folder.Write("text.sqlite", "not a database\n");
   const std::string refused =
