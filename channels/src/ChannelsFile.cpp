@@ -1,23 +1,10 @@
 #include "channels/ChannelsFile.h"
 
 #include "ExpressionText.h"
+#include "telemetry/TextTrim.h"
 
 namespace channels {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -44,7 +31,7 @@ void ChannelsParser::FinishSection() {
 
 void ChannelsParser::Line(std::string_view raw) {
   ++number_;
-  const std::string_view line = Trim(raw);
+  const std::string_view line = telemetry::TrimBlanksAndTabs(raw);
   if (line.empty() || line.front() == '#' || line.front() == ';') return;
 
   if (line.front() == '[') {
@@ -54,7 +41,7 @@ void ChannelsParser::Line(std::string_view raw) {
       return Fault("a section name needs a closing \"]\"");
     }
     inSection_ = true;
-    current_.name = std::string(Trim(line.substr(1, line.size() - 2)));
+    current_.name = std::string(telemetry::TrimBlanksAndTabs(line.substr(1, line.size() - 2)));
     place_.sectionLine = number_;
     return;
   }
@@ -63,8 +50,9 @@ void ChannelsParser::Line(std::string_view raw) {
   if (equals == std::string_view::npos) return Fault("expected key = value or [channel]");
   if (inBadSection_) return;
   if (!inSection_) return Fault("a key before the first [channel] section");
-  const std::string key = Lower(Trim(line.substr(0, equals)));
-  const std::string_view value = Trim(line.substr(equals + 1));
+  const std::string key =
+      telemetry::AsciiLower(telemetry::TrimBlanksAndTabs(line.substr(0, equals)));
+  const std::string_view value = telemetry::TrimBlanksAndTabs(line.substr(equals + 1));
   bool* given = key == "expr" ? &hasExpression_ : key == "unit" ? &hasUnit_ : nullptr;
   if (given == nullptr) return Fault("unknown key " + Quoted(key) + " (unit or expr)");
   if (*given) return Fault(key + " is given twice in [" + current_.name + "]");

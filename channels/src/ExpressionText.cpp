@@ -1,4 +1,5 @@
 #include "ExpressionText.h"
+#include "telemetry/TextTrim.h"
 
 #include <algorithm>
 
@@ -8,12 +9,6 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsWordCharacter(char c) { return IsLetter(c) || IsDigit(c); }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 // Where a number that starts at begin ends: digits with at most one ".", then an exponent
 // only when digits follow it (so "2e" stays a number and a name).
@@ -97,7 +92,8 @@ class Substitution {
       Fault(open, std::string("the name after ") + in_[open] + " has no closing " + close);
       return in_.size();
     }
-    const std::string_view name = Trim(in_.substr(open + 1, end - open - 1));
+    const std::string_view name =
+        telemetry::TrimBlanksAndTabs(in_.substr(open + 1, end - open - 1));
     if (name.empty()) {
       Fault(open, "an empty name");
       return in_.size();

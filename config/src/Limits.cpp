@@ -6,23 +6,10 @@
 
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/LineReader.h"
+#include "telemetry/TextTrim.h"
 
 namespace config {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // A whole text as a finite number in the C locale's form ("-12.5", "+3", "1e3").
 std::optional<double> Number(std::string_view text) {
@@ -112,14 +99,14 @@ void LimitsParser::Fault(std::string what) { result_.faults.push_back({number_, 
 
 void LimitsParser::Line(std::string_view line) {
   ++number_;
-  line = Trim(line);
+  line = telemetry::TrimBlanksAndTabs(line);
   if (line.empty() || line.front() == '#' || line.front() == ';') return;
 
   if (line.front() == '[') {
     section_ = nullptr;
     inBadSection_ = true;  // until the name proves good; its keys are then passed over quietly
     if (line.back() != ']') return Fault("a section name needs a closing \"]\"");
-    const std::string_view name = Trim(line.substr(1, line.size() - 2));
+    const std::string_view name = telemetry::TrimBlanksAndTabs(line.substr(1, line.size() - 2));
     const telemetry::FieldEntry* entry = telemetry::FieldCatalogue::FindByName(name);
     if (entry == nullptr &&
         std::find(channelNames_.begin(), channelNames_.end(), name) != channelNames_.end()) {
@@ -142,12 +129,13 @@ void LimitsParser::Line(std::string_view line) {
   if (equals == std::string_view::npos) return Fault("expected key = value or [field]");
   if (inBadSection_) return;
   if (section_ == nullptr) return Fault("a limit before the first [field] section");
-  const std::string key = Lower(Trim(line.substr(0, equals)));
+  const std::string key =
+      telemetry::AsciiLower(telemetry::TrimBlanksAndTabs(line.substr(0, equals)));
   const LimitMember member = KeyMember(key);
   if (member == nullptr) {
     return Fault("unknown key " + Quoted(key) + " (warn_low, warn_high, alarm_low or alarm_high)");
   }
-  const std::string_view text = Trim(line.substr(equals + 1));
+  const std::string_view text = telemetry::TrimBlanksAndTabs(line.substr(equals + 1));
   const std::optional<double> value = Number(text);
   if (!value) return Fault(Quoted(text) + " is not a number");
   FieldLimits& limits = *section_;
