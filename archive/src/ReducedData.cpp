@@ -82,10 +82,20 @@ ReducedDataChanges::Change& ReducedDataChanges::ChangeAt(const Key& key, size_t 
 }
 
 void ReducedDataChanges::Add(LogKind log, double time, std::span<const double> values) {
-  for (size_t level = 0; level < kBucketSeconds.size(); ++level) {
-    Change& change =
-        ChangeAt({log, static_cast<int>(level), BucketStart(time, level)}, values.size());
-    for (size_t i = 0; i < values.size(); ++i) change.added[i].Add(values[i]);
+  // The coarser levels take the finest buckets' sums when the changes are applied.
+  Change& change = ChangeAt({log, 0, BucketStart(time, 0)}, values.size());
+  for (size_t i = 0; i < values.size(); ++i) change.added[i].Add(values[i]);
+}
+
+void ReducedDataChanges::AddToCoarserLevels() {
+  for (auto& [key, change] : changes_) {
+    if (key.level != 0) continue;
+    for (size_t level = 1; level < kBucketSeconds.size(); ++level) {
+      const auto start = static_cast<double>(key.start);
+      Change& coarser = ChangeAt({key.log, static_cast<int>(level), BucketStart(start, level)},
+                                 change.added.size());
+      for (size_t i = 0; i < change.added.size(); ++i) coarser.added[i].Merge(change.added[i]);
+    }
   }
 }
 
@@ -97,6 +107,7 @@ void ReducedDataChanges::Remove(LogKind log, double time, std::span<const double
 }
 
 void ReducedDataChanges::Apply(Database& database) {
+  AddToCoarserLevels();
   // The rows of each log and level are read in one look over the span the file touched.
   auto read = database.Prepare(
       "SELECT start_time, stats FROM buckets WHERE log = ? AND level = ? AND start_time >= ? AND "

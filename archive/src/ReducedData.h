@@ -43,6 +43,7 @@ class ReducedDataChanges {
     std::vector<std::vector<double>> removed;
   };
   Change& ChangeAt(const Key& key, size_t seriesCount);
+  void AddToCoarserLevels();
   static void ApplyTo(Database& database, const Key& key, const Change& change,
                       const std::map<int64_t, std::string>& stored, Statement& upsert,
                       Statement& drop);
