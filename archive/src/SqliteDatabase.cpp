@@ -4,17 +4,56 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "archive/Database.h"
 
 namespace archive {
 namespace {
 
+// Prepared statements that no one uses, by their SQL: each file an import takes prepares the same
+// statements again, and parsing an INSERT of 64 rows costs more than running it.
+class IdleStatements {
+ public:
+  IdleStatements() = default;
+  ~IdleStatements() { Clear(); }
+  IdleStatements(const IdleStatements&) = delete;
+  IdleStatements& operator=(const IdleStatements&) = delete;
+
+  sqlite3_stmt* Take(const std::string& sql) {
+    const auto found = idle_.find(sql);
+    if (found == idle_.end()) return nullptr;
+    sqlite3_stmt* statement = found->second;
+    idle_.erase(found);
+    return statement;
+  }
+  // Keeps a statement as a new one would be: reset and without bound values.
+  void Give(sqlite3_stmt* statement) {
+    if (statement == nullptr) return;  // SQL of no statement
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (idle_.size() >= kMostKept) {
+      sqlite3_finalize(statement);
+      return;
+    }
+    idle_.emplace(sqlite3_sql(statement), statement);
+  }
+  void Clear() {
+    for (const auto& [sql, statement] : idle_) sqlite3_finalize(statement);
+    idle_.clear();
+  }
+
+ private:
+  // Enough for an import's statements, including the INSERTs of every shorter batch.
+  static constexpr size_t kMostKept = 512;
+  std::unordered_multimap<std::string, sqlite3_stmt*> idle_;
+};
+
 class SqliteStatement : public Statement {
  public:
-  SqliteStatement(sqlite3* connection, sqlite3_stmt* statement)
-      : connection_(connection), statement_(statement) {}
-  ~SqliteStatement() override { sqlite3_finalize(statement_); }
+  SqliteStatement(sqlite3* connection, sqlite3_stmt* statement, IdleStatements& idle)
+      : connection_(connection), statement_(statement), idle_(idle) {}
+  ~SqliteStatement() override { idle_.Give(statement_); }
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
 
@@ -70,6 +109,7 @@ class SqliteStatement : public Statement {
 
   sqlite3* connection_;
   sqlite3_stmt* statement_;
+  IdleStatements& idle_;
   int64_t changes_ = 0;
 };
 
@@ -87,17 +127,23 @@ class SqliteDatabase : public Database {
     // Another process importing holds the write lock for one file at a time: wait for it.
     sqlite3_busy_timeout(connection_, 60000);
     try {
-      // NORMAL: a crash or a kill never corrupts a WAL archive, and commits need no fsync. A
-      // larger WAL between checkpoints copies each page written by an import fewer times.
+      // NORMAL: a crash or a kill never corrupts a WAL archive, and commits need no fsync. Pages
+      // of 16 KiB (a new archive's: an old one keeps its size) take an import's rows in a
+      // quarter of the WAL's writes and reads that pages of 4 KiB need. A WAL of up to 256 MiB
+      // between checkpoints copies each page an import writes fewer times.
       Execute(
-          "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-          "PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=16384; PRAGMA mmap_size=268435456");
+          "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+          "PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=16384; "
+          "PRAGMA mmap_size=268435456");
     } catch (const DatabaseError& error) {
       sqlite3_close(connection_);
       throw DatabaseError("cannot open " + path + ": " + error.what());
     }
   }
-  ~SqliteDatabase() override { sqlite3_close(connection_); }
+  ~SqliteDatabase() override {
+    idle_.Clear();
+    sqlite3_close(connection_);
+  }
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
@@ -115,12 +161,14 @@ class SqliteDatabase : public Database {
 
   std::unique_ptr<Statement> Prepare(std::string_view sql) override {
     const std::string translated = SqliteDialect().Translate(sql);
-    sqlite3_stmt* statement = nullptr;
+    sqlite3_stmt* statement = idle_.Take(translated);
+    if (statement != nullptr)
+      return std::make_unique<SqliteStatement>(connection_, statement, idle_);
     if (sqlite3_prepare_v3(connection_, translated.c_str(), static_cast<int>(translated.size()),
                            SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
       throw DatabaseError(std::string(sqlite3_errmsg(connection_)) + " in: " + translated);
     }
-    return std::make_unique<SqliteStatement>(connection_, statement);
+    return std::make_unique<SqliteStatement>(connection_, statement, idle_);
   }
 
   void BeginWrite() override { Execute("BEGIN IMMEDIATE"); }
@@ -130,6 +178,7 @@ class SqliteDatabase : public Database {
 
  private:
   sqlite3* connection_ = nullptr;
+  IdleStatements idle_;
 };
 
 }  // namespace
