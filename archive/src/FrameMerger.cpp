@@ -206,10 +206,14 @@ std::vector<FrameMerger::Frame*> FrameMerger::FramesWithin(const Sighting& sight
 
 void FrameMerger::Reduce(bool add, double time, std::string_view line) {
   RealtimeSeriesValues(line, values_);
+  Reduce(add, time, values_);
+}
+
+void FrameMerger::Reduce(bool add, double time, std::span<const double> values) {
   if (add) {
-    reduced_.Add(telemetry::LogKind::Realtime, time, values_);
+    reduced_.Add(telemetry::LogKind::Realtime, time, values);
   } else {
-    reduced_.Remove(telemetry::LogKind::Realtime, time, values_);
+    reduced_.Remove(telemetry::LogKind::Realtime, time, values);
   }
 }
 
@@ -225,7 +229,7 @@ int64_t FrameMerger::InsertFrame(const Sighting& sighting) {
   ++framesNew_;
   if (sighting.time) {
     touched_.push_back(*sighting.time);
-    Reduce(true, *sighting.time, sighting.line);
+    Reduce(true, *sighting.time, sighting.values);
     if (sighting.hasPayload) {
       Frame& frame = frames_.emplace_back();
       frame.id = id;
@@ -249,7 +253,7 @@ void FrameMerger::Join(Frame& frame, const Sighting& sighting) {
   if (earlier) {
     // The frame now keeps this sighting's time and line: its old record leaves the reduced data.
     Reduce(false, frame.time, LineOf(frame));
-    Reduce(true, time, sighting.line);
+    Reduce(true, time, sighting.values);
     touched_.push_back(frame.time);
     touched_.push_back(time);
     frame.time = time;

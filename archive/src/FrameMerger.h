@@ -31,7 +31,8 @@ struct Sighting {
   size_t payloadAt = 0;  // column 68 within the line
   size_t payloadSize = 0;
   uint64_t payloadHash = 0;
-  bool hasPayload = false;  // column 68 not empty
+  bool hasPayload = false;     // column 68 not empty
+  std::vector<double> values;  // of the series the reduced data keeps
 
   std::string_view Payload() const { return std::string_view(line).substr(payloadAt, payloadSize); }
 };
@@ -86,6 +87,7 @@ class FrameMerger {
   void Join(Frame& frame, const Sighting& sighting);
   void Absorb(Frame& into, Frame& other);
   void Reduce(bool add, double time, std::string_view line);
+  void Reduce(bool add, double time, std::span<const double> values);
   void WriteChanged();
 
   Database& database_;

@@ -51,7 +51,9 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
   const std::span<const LogType> types = telemetry::LogTypes();
   const size_t total = realtimeLogs.size() * types.size();
   size_t index = 0;
-  for (const std::string& log : realtimeLogs) {
+  LogPrefetch prefetch;
+  if (!realtimeLogs.empty()) prefetch.Start(realtimeLogs.front());
+  for (size_t next = 1; const std::string& log : realtimeLogs) {
     const std::string station = StationOf(log, options);
     stations.insert(station);
     for (const LogType& type : types) {
@@ -66,7 +68,13 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
         }
       }
       listener.FileStarted(path, index, total);
-      const FileImportResult result = ImportLogFile(*database_, path, type.kind, station, listener);
+      std::optional<PrefetchedLines> readAhead;
+      if (path == log) {
+        readAhead = prefetch.Take(path);
+        if (next < realtimeLogs.size()) prefetch.Start(realtimeLogs[next++]);
+      }
+      const FileImportResult result =
+          ImportLogFile(*database_, path, type.kind, station, listener, readAhead);
       if (!result.opened) {
         summary.skipped.push_back({path, "cannot be read"});
         continue;

@@ -11,6 +11,7 @@
 #include "RealtimeColumns.h"
 #include "ReducedData.h"
 #include "SeriesLayout.h"
+#include "SightingBatch.h"
 #include "telemetry/LineReader.h"
 #include "telemetry/LogTypes.h"
 #include "telemetry/NumericValue.h"
@@ -23,9 +24,6 @@ using telemetry::FileCursor;
 using telemetry::FileIdentity;
 using telemetry::LineReader;
 using telemetry::LogKind;
-
-constexpr std::string_view kMarker = "QUOLAR-1";
-constexpr size_t kBatchLines = 4096;
 
 struct FileRow {
   int64_t id = 0;
@@ -99,40 +97,26 @@ std::unordered_set<uint64_t> LinesHeld(Database& database, int64_t fileId) {
 }
 
 void TakeRealtimeLines(Database& database, LineReader& reader, int64_t fileId, int64_t stationId,
-                       const std::unordered_set<uint64_t>& held, ImportListener& listener,
-                       ReducedDataChanges& reduced, std::vector<double>& touched,
-                       FileCounts& counts) {
+                       const std::unordered_set<uint64_t>& held, const SightingBatch* prefetched,
+                       ImportListener& listener, ReducedDataChanges& reduced,
+                       std::vector<double>& touched, FileCounts& counts) {
   FrameMerger merger(database, fileId, stationId, reduced, touched);
-  // The batch's sightings are used again and again, so their lines keep their storage.
-  std::vector<Sighting> batch(kBatchLines);
-  size_t taken = 0;
-  std::string_view line;
-  while (reader.Next(line)) {
-    const uint64_t number = reader.LineNumber();
-    listener.LineRead(number);
-    // Line 1 is the header, whatever it holds.
-    if (number == 1 || line.find(kMarker) == std::string_view::npos || held.contains(number)) {
-      continue;
-    }
-    Sighting& sighting = batch[taken++];
-    sighting.lineNumber = number;
-    sighting.line.assign(line);
-    sighting.time.reset();
-    sighting.hasPayload = false;
-    ForEachRealtimeColumn(sighting.line, [&sighting](int c, std::string_view text) {
-      if (c == 2) sighting.time = telemetry::ParseUtcTime(text);
-      if (c != telemetry::kPayloadField || text.empty()) return;
-      sighting.hasPayload = true;
-      sighting.payloadAt = static_cast<size_t>(text.data() - sighting.line.data());
-      sighting.payloadSize = text.size();
-      sighting.payloadHash = PayloadHash(text);
-    });
-    if (taken == kBatchLines) {
-      merger.Take(batch);
-      taken = 0;
-    }
+  uint64_t told = 0;
+  const auto tell = [&](uint64_t upTo) {
+    while (told < upTo) listener.LineRead(++told);
+  };
+  if (prefetched != nullptr) {  // read from the file's start, before the reader's place
+    tell(reader.LineNumber());
+    if (prefetched->count > 0) merger.Take(prefetched->Taken());
   }
-  if (taken > 0) merger.Take(std::span(batch).first(taken));
+  told = reader.LineNumber();
+  SightingBatch batch;
+  bool more = true;
+  while (more) {
+    more = FillSightings(reader, held, batch);
+    tell(reader.LineNumber());
+    if (batch.count > 0) merger.Take(batch.Taken());
+  }
   counts.framesNew = merger.FramesNew();
   counts.framesDuplicate = merger.FramesDuplicate();
 }
@@ -249,16 +233,21 @@ void TakeOrbitLines(Database& database, LineReader& reader, LogKind log, ImportL
 }  // namespace
 
 FileImportResult ImportLogFile(Database& database, const std::string& path, LogKind log,
-                               const std::string& station, ImportListener& listener) {
+                               const std::string& station, ImportListener& listener,
+                               const std::optional<PrefetchedLines>& prefetched) {
   WriteTransaction transaction(database);
   if (!database.SqlDialect().writerTurn.empty()) database.Execute(database.SqlDialect().writerTurn);
 
   std::optional<FileRow> row = FindFile(database, path, std::nullopt);
-  FileCursor cursor = row ? row->cursor : FileCursor{};
+  // What was read ahead serves a file the archive does not know yet.
+  const SightingBatch* ahead = !row && prefetched ? prefetched->batch : nullptr;
+  FileCursor cursor = row ? row->cursor : ahead ? prefetched->cursor : FileCursor{};
   std::optional<LineReader> reader;
   reader.emplace(path, cursor, telemetry::UnfinishedLine::HoldBack);
   if (!reader->IsOpen()) return {};
   bool cutShorter = false;
+  // Replaced since it was read ahead: the reader reads the new file from its start.
+  if (reader->Restarted()) ahead = nullptr;
   if (reader->Restarted()) {
     // Another file at the path (replaced), or the same one cut shorter and written again.
     cutShorter = row && row->cursor.identity == cursor.identity;
@@ -281,7 +270,7 @@ FileImportResult ImportLogFile(Database& database, const std::string& path, LogK
   if (telemetry::TypeOf(log).layout == telemetry::RecordLayout::Frame) {
     const std::unordered_set<uint64_t> held =
         cutShorter ? LinesHeld(database, fileId) : std::unordered_set<uint64_t>();
-    TakeRealtimeLines(database, *reader, fileId, stationId, held, listener, reduced, touched,
+    TakeRealtimeLines(database, *reader, fileId, stationId, held, ahead, listener, reduced, touched,
                       result.counts);
   } else {
     TakeOrbitLines(database, *reader, log, listener, reduced, result.counts);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "LogPrefetch.h"
 #include "archive/Database.h"
 #include "archive/Import.h"
 #include "telemetry/LogKind.h"
@@ -15,7 +16,9 @@ struct FileImportResult {
 
 // Imports what a log holds beyond where its last import stopped, in one transaction with the
 // place where this reading stopped: a line still being written waits for its ending.
+// A real-time log's lines read ahead from its start are used when the archive does not know it.
 FileImportResult ImportLogFile(Database& database, const std::string& path, telemetry::LogKind log,
-                               const std::string& station, ImportListener& listener);
+                               const std::string& station, ImportListener& listener,
+                               const std::optional<PrefetchedLines>& prefetched = std::nullopt);
 
 }  // namespace archive

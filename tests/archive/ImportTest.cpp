@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "ArchiveFixture.h"
@@ -96,6 +97,60 @@ TEST_P(ArchiveTest, AReplacedLogIsReadAgainAndItsFramesKeptOnce) {
   EXPECT_EQ(again.framesNew, 1);
   EXPECT_EQ(again.framesDuplicate, 1);
   EXPECT_EQ(archive->Totals().frames, 2);
+}
+
+// Changes a log once the import has finished the log before it: by then the import has read
+// the first lines of this one ahead.
+class ChangeAfter : public archive::ImportListener {
+ public:
+  ChangeAfter(std::string finished, std::function<void()> change)
+      : finished_(std::move(finished)), change_(std::move(change)) {}
+  void FileFinished(const std::string& path, const archive::FileCounts&) override {
+    if (path == finished_) change_();
+  }
+
+ private:
+  std::string finished_;
+  std::function<void()> change_;
+};
+
+TEST_P(ArchiveTest, ALogChangedAfterItWasReadAheadIsTakenAsItIsAtItsTurn) {
+  const std::string whole = RealtimeLog({{0, "B1"}, {10, "B2"}, {20, "B3"}});
+  const std::string cut = whole.substr(0, RealtimeLog({{0, "B1"}}).size() + 30);  // mid-line
+  // The log before it long enough that its import outlasts reading the changed log ahead.
+  std::vector<TestFrame> before;
+  for (int i = 0; i < 3000; ++i) before.push_back({i - 4000.0, "A" + std::to_string(i)});
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& log)> change;
+    int64_t frames;
+  };
+  const Case cases[] = {
+      {"grown",
+       [&](const std::string& log) {
+         std::ofstream(log, std::ios::binary | std::ios::app) << whole.substr(cut.size());
+       },
+       3003},
+      {"replaced",
+       [&](const std::string& log) {
+         const std::string written =
+             WriteIn(folder, "replaced", "new.tmp", RealtimeLog({{0, "B1"}, {30, "B9"}}));
+         std::filesystem::rename(written, log);
+       },
+       3002},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = WriteIn(folder, c.name, "a_rt.log", RealtimeLog(before));
+    const std::string second = WriteIn(folder, c.name, "b_rt.log", cut);
+    auto changed = Open(std::string(c.name) + ".sqlite");
+    ChangeAfter listener(first, [&] { c.change(second); });
+    changed->Import({folder.PathOf(c.name)}, {}, listener);
+    auto clean = Open(std::string(c.name) + "-clean.sqlite");
+    Import(*clean, {folder.PathOf(c.name)});
+    EXPECT_EQ(ArchiveContents(*changed), ArchiveContents(*clean));
+    EXPECT_EQ(changed->Totals().frames, c.frames);
+  }
 }
 
 // Kills its own process in the middle of a chosen file's transaction.

@@ -1,0 +1,43 @@
+#include "LogPrefetch.h"
+
+#include <utility>
+
+namespace archive {
+
+LogPrefetch::~LogPrefetch() { Wait(); }
+
+void LogPrefetch::Wait() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void LogPrefetch::Start(const std::string& path) {
+  Wait();
+  path_ = path;
+  filling_ = 1 - filling_;
+  opened_ = false;
+  cursor_ = {};
+  fault_ = nullptr;
+  thread_ = std::thread(&LogPrefetch::Read, this);
+}
+
+void LogPrefetch::Read() {
+  try {
+    // Destroyed before the thread ends, so that the cursor is complete.
+    telemetry::LineReader reader(path_, cursor_, telemetry::UnfinishedLine::HoldBack);
+    if (!reader.IsOpen()) return;
+    FillSightings(reader, {}, batches_[filling_]);
+    opened_ = true;
+  } catch (...) {
+    fault_ = std::current_exception();
+  }
+}
+
+std::optional<PrefetchedLines> LogPrefetch::Take(const std::string& path) {
+  Wait();
+  if (fault_ != nullptr) std::rethrow_exception(std::exchange(fault_, nullptr));
+  if (path != path_ || !opened_) return std::nullopt;
+  path_.clear();  // taken once
+  return PrefetchedLines{&batches_[filling_], cursor_};
+}
+
+}  // namespace archive
