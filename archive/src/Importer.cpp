@@ -51,9 +51,20 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
   const std::span<const LogType> types = telemetry::LogTypes();
   const size_t total = realtimeLogs.size() * types.size();
   size_t index = 0;
+  // Only a log the archive does not know is read ahead: a known one is read from where its last
+  // import stopped, mostly its end.
   LogPrefetch prefetch;
-  if (!realtimeLogs.empty()) prefetch.Start(realtimeLogs.front());
-  for (size_t next = 1; const std::string& log : realtimeLogs) {
+  size_t next = 0;
+  const auto readAheadNext = [&] {
+    for (; next < realtimeLogs.size(); ++next) {
+      if (!IsKnownFile(*database_, realtimeLogs[next])) {
+        prefetch.Start(realtimeLogs[next++]);
+        return;
+      }
+    }
+  };
+  readAheadNext();
+  for (const std::string& log : realtimeLogs) {
     const std::string station = StationOf(log, options);
     stations.insert(station);
     for (const LogType& type : types) {
@@ -71,7 +82,7 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
       std::optional<PrefetchedLines> readAhead;
       if (path == log) {
         readAhead = prefetch.Take(path);
-        if (next < realtimeLogs.size()) prefetch.Start(realtimeLogs[next++]);
+        readAheadNext();
       }
       const FileImportResult result =
           ImportLogFile(*database_, path, type.kind, station, listener, readAhead);

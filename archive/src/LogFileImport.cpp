@@ -232,6 +232,12 @@ void TakeOrbitLines(Database& database, LineReader& reader, LogKind log, ImportL
 
 }  // namespace
 
+bool IsKnownFile(Database& database, const std::string& path) {
+  auto find = database.Prepare("SELECT 1 FROM files WHERE path = ? LIMIT 1");
+  find->Bind(1, std::string_view(path));
+  return find->Step();
+}
+
 FileImportResult ImportLogFile(Database& database, const std::string& path, LogKind log,
                                const std::string& station, ImportListener& listener,
                                const std::optional<PrefetchedLines>& prefetched) {

@@ -16,6 +16,9 @@ struct FileImportResult {
 
 // Imports what a log holds beyond where its last import stopped, in one transaction with the
 // place where this reading stopped: a line still being written waits for its ending.
+// Whether an import took the file at path before.
+bool IsKnownFile(Database& database, const std::string& path);
+
 // A real-time log's lines read ahead from its start are used when the archive does not know it.
 FileImportResult ImportLogFile(Database& database, const std::string& path, telemetry::LogKind log,
                                const std::string& station, ImportListener& listener,
