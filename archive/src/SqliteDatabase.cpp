@@ -116,8 +116,10 @@ class SqliteStatement : public Statement {
 class SqliteDatabase : public Database {
  public:
   explicit SqliteDatabase(const std::string& path) {
-    const int result = sqlite3_open_v2(path.c_str(), &connection_,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // No lock around each call: a connection is used from one thread at a time.
+    const int result =
+        sqlite3_open_v2(path.c_str(), &connection_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result != SQLITE_OK) {
       const std::string message =
           connection_ ? sqlite3_errmsg(connection_) : sqlite3_errstr(result);
