@@ -47,6 +47,12 @@ bool SavePicture(const QPixmap& picture, const QString& path) {
   return false;
 }
 
+// The picture of a window once its pending events are handled, as the exit code.
+int SaveWindowPicture(QWidget& window, const QString& path) {
+  QApplication::processEvents();
+  return SavePicture(window.grab(), path) ? 0 : 1;
+}
+
 // conf.ini, then the channels and the limits (which may name channels): those named on the
 // command line, or channels.ini and limits.ini beside the conf.ini in use when there are.
 void ReadSettingsFiles(viewer::MainWindow& window, const app::Options& options) {
@@ -127,20 +133,17 @@ int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
   if (options.passesWindow) {
     viewer::PassesWindow* passes = window.Archive().ShowPasses();
     if (passes == nullptr) return 1;
-    QApplication::processEvents();
-    return SavePicture(passes->grab(), options.screenshotPath) ? 0 : 1;
+    return SaveWindowPicture(*passes, options.screenshotPath);
   }
   if (options.about) {
     viewer::AboutWindow about;
     about.show();
-    QApplication::processEvents();
-    return SavePicture(about.grab(), options.screenshotPath) ? 0 : 1;
+    return SaveWindowPicture(about, options.screenshotPath);
   }
   if (!options.comparePasses.empty()) {
     viewer::ChartWindow* charts = CompareChosenPasses(window, options);
     if (charts == nullptr) return 1;
-    QApplication::processEvents();
-    return SavePicture(charts->grab(), options.screenshotPath) ? 0 : 1;
+    return SaveWindowPicture(*charts, options.screenshotPath);
   }
   // Only the command line counts here, never an option remembered from the window.
   window.SetTimeAxis(options.timeAxis);
@@ -153,8 +156,7 @@ int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
   if (options.ChartWindowWanted()) {
     viewer::ChartWindow* charts = OpenChartWindow(window, options);
     if (charts == nullptr) return 1;
-    QApplication::processEvents();
-    return SavePicture(charts->grab(), options.screenshotPath) ? 0 : 1;
+    return SaveWindowPicture(*charts, options.screenshotPath);
   }
   QApplication::processEvents();
   return SavePicture(window.GrabClientArea(), options.screenshotPath) ? 0 : 1;

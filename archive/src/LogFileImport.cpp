@@ -8,7 +8,6 @@
 #include "EntryValues.h"
 #include "FrameMerger.h"
 #include "PassSegments.h"
-#include "RealtimeColumns.h"
 #include "ReducedData.h"
 #include "SeriesLayout.h"
 #include "SightingBatch.h"
@@ -101,15 +100,15 @@ void TakeRealtimeLines(Database& database, LineReader& reader, int64_t fileId, i
                        ImportListener& listener, ReducedDataChanges& reduced,
                        std::vector<double>& touched, FileCounts& counts) {
   FrameMerger merger(database, fileId, stationId, reduced, touched);
-  uint64_t told = 0;
+  // Lines read ahead were read from the file's start, up to the reader's place.
+  uint64_t told = prefetched != nullptr ? 0 : reader.LineNumber();
   const auto tell = [&](uint64_t upTo) {
     while (told < upTo) listener.LineRead(++told);
   };
-  if (prefetched != nullptr) {  // read from the file's start, before the reader's place
+  if (prefetched != nullptr) {
     tell(reader.LineNumber());
     if (prefetched->count > 0) merger.Take(prefetched->Taken());
   }
-  told = reader.LineNumber();
   SightingBatch batch;
   bool more = true;
   while (more) {
@@ -252,9 +251,8 @@ FileImportResult ImportLogFile(Database& database, const std::string& path, LogK
   reader.emplace(path, cursor, telemetry::UnfinishedLine::HoldBack);
   if (!reader->IsOpen()) return {};
   bool cutShorter = false;
-  // Replaced since it was read ahead: the reader reads the new file from its start.
-  if (reader->Restarted()) ahead = nullptr;
   if (reader->Restarted()) {
+    ahead = nullptr;  // replaced since it was read ahead: the new file is read from its start
     // Another file at the path (replaced), or the same one cut shorter and written again.
     cutShorter = row && row->cursor.identity == cursor.identity;
     if (!cutShorter) {

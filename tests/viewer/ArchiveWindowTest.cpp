@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "LogLines.h"
+#include "PassLines.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
 #include "archive/Archive.h"
@@ -24,21 +25,6 @@ namespace {
 constexpr double kNoon = 1488456000;  // 2017-03-02 12:00:00 UTC
 constexpr double kDay = 86400;
 
-// A pass of `frames` frames 10 s apart from the start; BattVolt0 runs first, first + 1, ...
-std::string PassLines(double start, int frames, int first, const std::string& tag) {
-  std::string text;
-  for (int i = 0; i < frames; ++i) {
-    char payload[16];
-    std::snprintf(payload, sizeof payload, "%08X", first + i);
-    text += MarkerLine({{0, tag},
-                        {2, telemetry::PlainUtcTime(start + 10 * i)},
-                        {8, std::to_string(first + i)},
-                        {68, payload}}) +
-            "\r\n";
-  }
-  return text;
-}
-
 class ArchiveWindow : public WindowFixture {
  protected:
   TempFolder folder;
@@ -50,14 +36,14 @@ class ArchiveWindow : public WindowFixture {
       std::filesystem::create_directories(folder.PathOf(station));
     }
     folder.Write("hill/n_rt.log", std::string(kHeaderLine) + "\r\n" +
-                                      PassLines(kNoon, 30, 7000, "n") +
-                                      PassLines(kNoon + kDay, 40, 7100, "n") +
-                                      PassLines(kNoon + 3 * kDay, 20, 7300, "n"));
+                                      PassLines(kNoon, 30, 10, 7000, "n") +
+                                      PassLines(kNoon + kDay, 40, 10, 7100, "n") +
+                                      PassLines(kNoon + 3 * kDay, 20, 10, 7300, "n"));
     folder.Write("hill/n_wo.log", telemetry::PlainUtcTime(kNoon + 60) + ",5,6\r\n" +
                                       telemetry::PlainUtcTime(kNoon + kDay) + ",7,8\r\n");
     folder.Write("vale/s_rt.log", std::string(kHeaderLine) + "\r\n" +
-                                      PassLines(kNoon + kDay, 40, 7100, "s") +
-                                      PassLines(kNoon + 2 * kDay, 25, 7200, "s"));
+                                      PassLines(kNoon + kDay, 40, 10, 7100, "s") +
+                                      PassLines(kNoon + 2 * kDay, 25, 10, 7200, "s"));
     {
       auto archive = archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"));
       archive::ImportListener quiet;
@@ -126,8 +112,8 @@ TEST_F(ArchiveWindow, ADoubleClickOpensThePassAsTheSetAndTheStatusLineNamesIt) {
 TEST_F(ArchiveWindow, AnImportRunsBesideTheWindowAndEndsWithItsSummary) {
   std::filesystem::create_directories(folder.PathOf("new/deep"));
   folder.Write("new/deep/e_rt.log",
-               std::string(kHeaderLine) + "\r\n" + PassLines(kNoon + 4 * kDay, 12, 7400, "e") +
-                   PassLines(kNoon + kDay, 3, 7100, "e"));  // three frames heard before
+               std::string(kHeaderLine) + "\r\n" + PassLines(kNoon + 4 * kDay, 12, 10, 7400, "e") +
+                   PassLines(kNoon + kDay, 3, 10, 7100, "e"));  // three frames heard before
   folder.Write("new/deep/e_hr.log", telemetry::PlainUtcTime(kNoon + 4 * kDay) + ",1\r\n");
   prompts.folders = {QString::fromStdString(folder.PathOf("new"))};
   prompts.text = " east ";

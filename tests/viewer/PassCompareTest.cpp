@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ChartWindowFixture.h"
+#include "PassLines.h"
 #include "archive/Archive.h"
 #include "telemetry/UtcTime.h"
 #include "viewer/ArchiveActions.h"
@@ -15,20 +16,6 @@ namespace {
 
 constexpr double kNoon = 1488456000;  // 2017-03-02 12:00:00 UTC
 constexpr double kDay = 86400;
-
-// A pass of `frames` frames `step` seconds apart; BattVolt0 runs first, first + 1, ...
-std::string PassLines(double start, int frames, int step, int first) {
-  std::string text;
-  for (int i = 0; i < frames; ++i) {
-    char payload[16];
-    std::snprintf(payload, sizeof payload, "%08X", first + i);
-    text += MarkerLine({{2, telemetry::PlainUtcTime(start + step * i)},
-                        {8, std::to_string(first + i)},
-                        {68, payload}}) +
-            "\r\n";
-  }
-  return text;
-}
 
 class PassCompare : public ChartWindowFixture {
  protected:
