@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "archive/Connection.h"
+#include "document/ArchiveTarget.h"
 #include "telemetry/LogTypes.h"
 #include "telemetry/UtcTime.h"
 
@@ -77,8 +78,7 @@ void Print(const QByteArray& json) {
 
 QString ArchiveTarget(const Options& options) {
   if (!options.archivePath.isEmpty()) return options.archivePath;
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-         "/quolar-viewer/archive.sqlite";
+  return document::DefaultArchiveTarget();
 }
 
 QByteArray ImportSummaryJson(const archive::ImportSummary& summary) {

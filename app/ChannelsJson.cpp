@@ -50,7 +50,7 @@ QJsonArray ChannelSummaries(const channels::ChannelSet& set, const ChannelValues
 }
 
 QJsonArray ChannelUpdates(const channels::ChannelSet& set, const ChannelValuesOf& valuesOf,
-                          const viewer::DocumentChange& change) {
+                          const document::DocumentChange& change) {
   QJsonArray updates;
   for (size_t k = 0; k < set.Size(); ++k) {
     const channels::Channel& channel = set.Channels()[k];

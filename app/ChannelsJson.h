@@ -7,7 +7,7 @@
 #include <span>
 
 #include "channels/ChannelSet.h"
-#include "viewer/DocumentChange.h"
+#include "document/DocumentChange.h"
 
 namespace app {
 
@@ -22,7 +22,7 @@ QJsonArray ChannelSummaries(const channels::ChannelSet& set, const ChannelValues
 // The values of the records a change brought, one object a channel of a changed log: its name,
 // the first slot and the values from it to the last stored one (null where there is none).
 QJsonArray ChannelUpdates(const channels::ChannelSet& set, const ChannelValuesOf& valuesOf,
-                          const viewer::DocumentChange& change);
+                          const document::DocumentChange& change);
 
 // Channel definitions for the modes without a window (path empty: none); faulty definitions are
 // told on standard error and left out. Nothing when the file cannot be read at all.

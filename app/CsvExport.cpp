@@ -12,11 +12,11 @@
 #include "JsonDump.h"
 #include "channels/ChannelValues.h"
 #include "channels/StoreInputs.h"
+#include "document/CsvText.h"
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/LogSet.h"
 #include "telemetry/LogTypes.h"
 #include "telemetry/TextOrder.h"
-#include "viewer/ChartReadout.h"
 
 namespace app {
 namespace {
@@ -111,16 +111,16 @@ bool WriteCsv(const QString& path, const std::vector<Column>& columns,
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QStringList header{"slot", "time"};
-  for (const Column& column : columns) header << viewer::CsvField(column.header);
+  for (const Column& column : columns) header << document::CsvField(column.header);
   QByteArray text = header.join(',').toUtf8() + "\r\n";
   const LogKind log = columns.front().log;
   for (int slot = 1; slot <= records; ++slot) {
-    QString row =
-        QString::number(slot) + ',' + viewer::CsvField(viewer::RecordTimeLabel(store, log, slot));
+    QString row = QString::number(slot) + ',' +
+                  document::CsvField(document::RecordTimeLabel(store, log, slot));
     for (const std::vector<double>& column : values) {
       const double value = column[static_cast<size_t>(slot - 1)];
       row += ',';
-      if (!std::isnan(value)) row += viewer::ValueText(value);
+      if (!std::isnan(value)) row += document::ValueText(value);
     }
     text += row.toUtf8() + "\r\n";
     if (text.size() > (1 << 20)) {

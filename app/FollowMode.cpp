@@ -16,9 +16,9 @@
 
 #include "ChannelsJson.h"
 #include "JsonDump.h"
+#include "document/LogDocument.h"
 #include "telemetry/LogTypes.h"
 #include "telemetry/TextOrder.h"
-#include "viewer/LogDocument.h"
 
 namespace app {
 namespace {
@@ -46,14 +46,15 @@ QJsonArray Strings(const std::vector<std::string>& texts) {
   return array;
 }
 
-ChannelValuesOf ValuesIn(const viewer::LogDocument& document) {
+ChannelValuesOf ValuesIn(const document::LogDocument& document) {
   return [&document](size_t channel) { return document.ChannelValuesOf(channel); };
 }
 
 // What an update changed: the new or rewritten real-time records, the slots of the other logs
 // that took other values, the channels' values of those records, the message slots written and
 // what the user should know.
-QJsonObject UpdateJson(const viewer::LogDocument& document, const viewer::DocumentChange& change) {
+QJsonObject UpdateJson(const document::LogDocument& document,
+                       const document::DocumentChange& change) {
   const TelemetryStore& store = document.Store();
   QJsonObject line = Counts(store, "update");
   QJsonArray records;
@@ -94,17 +95,17 @@ class FollowSession : public QObject {
                 channels::ChannelSet channelSet) {
     document_.SetCapacity(capacity);
     document_.SetChannels(std::move(channelSet), {});
-    connect(&document_, &viewer::LogDocument::telemetryMissing, this,
+    connect(&document_, &document::LogDocument::telemetryMissing, this,
             [this](LogKind, const QString& message) { messages_.append(message); });
-    connect(&document_, &viewer::LogDocument::changed, this,
-            [this](const viewer::DocumentChange& change) { Print(change); });
+    connect(&document_, &document::LogDocument::changed, this,
+            [this](const document::DocumentChange& change) { Print(change); });
     SortAsFileList(realtimeLogs);
     document_.SetFollowing(true);
-    document_.Open(std::move(realtimeLogs), viewer::MessageRoute::StatusLine);
+    document_.Open(std::move(realtimeLogs), document::MessageRoute::StatusLine);
   }
 
  private:
-  void Print(const viewer::DocumentChange& change) {
+  void Print(const document::DocumentChange& change) {
     if (change.reading) return;
     if (!change.end) {
       // Bytes that held no record (a line without telemetry, an unfinished line) make no line.
@@ -148,7 +149,7 @@ class FollowSession : public QObject {
     QCoreApplication::exit(written ? 0 : 1);
   }
 
-  viewer::LogDocument document_;
+  document::LogDocument document_;
   QJsonArray messages_;
   std::unique_ptr<QSocketNotifier> input_;
 };

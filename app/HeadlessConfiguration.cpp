@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "config/Configuration.h"
+#include "document/InstalledPaths.h"
 #include "telemetry/Records.h"
-#include "viewer/InstalledPaths.h"
 
 namespace app {
 
@@ -15,13 +15,13 @@ static_assert(config::kDefaultRecords == telemetry::kDefaultTableSlots &&
 
 int32_t ConfiguredRecords(const QString& programFolder) {
   const config::ConfigurationResult result = config::ReadConfigurationFile(
-      viewer::FindStartupPaths(programFolder).configurationFile.toStdString(), {});
+      document::FindStartupPaths(programFolder).configurationFile.toStdString(), {});
   if (!result.error.empty()) std::fprintf(stderr, "quolar-viewer: %s\n", result.error.c_str());
   return result.settings.records;
 }
 
 QString ChannelsFileBesideConfiguration(const QString& programFolder) {
-  const QFileInfo configuration(viewer::FindStartupPaths(programFolder).configurationFile);
+  const QFileInfo configuration(document::FindStartupPaths(programFolder).configurationFile);
   const QFileInfo channels(configuration.absolutePath() + "/channels.ini");
   return channels.isFile() ? channels.filePath() : QString();
 }

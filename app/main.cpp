@@ -14,9 +14,9 @@
 #include "HeadlessConfiguration.h"
 #include "JsonDump.h"
 #include "archive/Archive.h"
+#include "document/LogDocument.h"
 #include "viewer/AboutWindow.h"
 #include "viewer/ArchiveActions.h"
-#include "viewer/LogDocument.h"
 #include "viewer/MainWindow.h"
 #include "viewer/PassesWindow.h"
 #include "viewer/Prompts.h"
@@ -84,11 +84,7 @@ std::optional<channels::ChannelSet> HeadlessChannels(const app::Options& options
 viewer::ChartWindow* OpenChartWindow(viewer::MainWindow& window, const app::Options& options) {
   if (!options.ChartWindowWanted()) return nullptr;
   viewer::ChartWindow& charts = window.ShowChartWindow();
-  if (!options.archivePath.isEmpty()) {
-    std::shared_ptr<archive::Archive> archive = window.Archive().Connection();
-    if (!archive) return nullptr;
-    charts.ShowArchive(std::move(archive));
-  }
+  if (!options.archivePath.isEmpty()) charts.ShowArchive(window.Archive().Target());
   std::optional<viewer::ChartLayout> layout =
       options.chartFields ? viewer::LayoutFromFieldList(*options.chartFields)
                           : charts.ReadLayout(options.layoutPath);
@@ -110,9 +106,13 @@ bool UseArchiveOfCommandLine(viewer::MainWindow& window, const app::Options& opt
 // --compare-passes: the chosen passes of the archive over one another in the chart window;
 // nullptr when that cannot be (reported).
 viewer::ChartWindow* CompareChosenPasses(viewer::MainWindow& window, const app::Options& options) {
-  const std::shared_ptr<archive::Archive> archive = window.Archive().Connection();
-  if (!archive) return nullptr;
-  const std::vector<archive::Pass> passes = archive->Passes();
+  std::vector<archive::Pass> passes;
+  try {
+    passes = archive::Archive::Open(window.Archive().Target().toStdString())->Passes();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quolar-viewer: the archive's passes cannot be read: %s\n", error.what());
+    return nullptr;
+  }
   std::vector<archive::Pass> chosen;
   for (const int number : options.comparePasses) {
     if (number > static_cast<int>(passes.size())) {
@@ -124,7 +124,7 @@ viewer::ChartWindow* CompareChosenPasses(viewer::MainWindow& window, const app::
   }
   viewer::ChartWindow& charts = window.ShowChartWindow();
   if (options.ChartWindowWanted() && OpenChartWindow(window, options) == nullptr) return nullptr;
-  charts.ComparePasses(archive, std::move(chosen), "BattVolt0");
+  charts.ComparePasses(window.Archive().Target(), std::move(chosen), "BattVolt0");
   return &charts;
 }
 
@@ -133,6 +133,7 @@ int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
   if (options.passesWindow) {
     viewer::PassesWindow* passes = window.Archive().ShowPasses();
     if (passes == nullptr) return 1;
+    passes->WaitUntilListed();
     return SaveWindowPicture(*passes, options.screenshotPath);
   }
   if (options.about) {
@@ -143,6 +144,7 @@ int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
   if (!options.comparePasses.empty()) {
     viewer::ChartWindow* charts = CompareChosenPasses(window, options);
     if (charts == nullptr) return 1;
+    charts->WaitUntilDrawn();
     return SaveWindowPicture(*charts, options.screenshotPath);
   }
   // Only the command line counts here, never an option remembered from the window.
@@ -156,6 +158,7 @@ int TakeScreenshot(viewer::MainWindow& window, const app::Options& options) {
   if (options.ChartWindowWanted()) {
     viewer::ChartWindow* charts = OpenChartWindow(window, options);
     if (charts == nullptr) return 1;
+    charts->WaitUntilDrawn();
     return SaveWindowPicture(*charts, options.screenshotPath);
   }
   QApplication::processEvents();
@@ -216,7 +219,7 @@ int main(int argc, char* argv[]) {
 
   QApplication application(argc, argv);
   viewer::ConfigureApplication();
-  viewer::LogDocument document;
+  document::LogDocument document;
   if (options->mode == app::Options::Mode::Screenshot) {
     viewer::ConsolePrompts prompts;
     viewer::MainWindow window(document, prompts);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "LogSetWriter.h"
+#include "archive/Archive.h"
 #include "telemetry/LineReader.h"
 #include "telemetry/LogSet.h"
 
@@ -42,6 +43,29 @@ const std::string& DumpLog() {
   static const std::string log =
       GivenOrWritten("QUOLAR_BENCH_DUMP_LOG", "quolar-bench-dump", kDumpFrames);
   return log;
+}
+
+const std::string& DecadeArchive() {
+  static const std::string path = [] {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "quolar-bench-decade";
+    const std::string archive = (folder / "decade.sqlite").string();
+    if (std::filesystem::exists(archive)) return archive;
+    std::filesystem::create_directories(folder / "north");
+    {
+      std::ofstream log(folder / "north" / "decade_rt.log", std::ios::binary);
+      samplegen::LineMaker lines(7);
+      log << samplegen::LineMaker::RealtimeHeader() << "\r\n";
+      constexpr long kHours = 10L * 36525 * 24 / 100;
+      for (long hour = 0; hour < kHours; ++hour) {
+        log << lines.Realtime(static_cast<int>(hour), hour * 3600) << "\r\n";
+      }
+    }
+    archive::ImportListener quiet;
+    archive::Archive::OpenSqlite(archive)->Import({(folder / "north").string()}, {}, quiet);
+    return archive;
+  }();
+  return path;
 }
 
 size_t ReadAndSplit(const std::string& path) {

@@ -22,6 +22,10 @@ const std::string& MillionLog();
 // written once into a temporary folder (about 77 MB).
 const std::string& DumpLog();
 
+// An archive of ten years with a frame every hour (87,660 frames): the reduced data of a long
+// mission. Written and imported once into a temporary folder (a SQLite file); its path.
+const std::string& DecadeArchive();
+
 // Reads a file and splits every line at commas, touching every field, storing nothing: what
 // any reader must do, the baseline of the reading figures. Returns a checksum.
 size_t ReadAndSplit(const std::string& path);

@@ -3,9 +3,9 @@
 #include <qcustomplot.h>
 
 #include "BenchData.h"
+#include "document/EclipseRows.h"
 #include "telemetry/LogSet.h"
 #include "telemetry/RecordTimes.h"
-#include "viewer/EclipseRows.h"
 #include "viewer/FieldChart.h"
 #include "viewer/GroupCharts.h"
 #include "viewer/LimitChecks.h"
@@ -79,7 +79,7 @@ void FieldChartWithLimitsAndShadingReplot(benchmark::State& state) {
   const int records = store.StoredCount(telemetry::LogKind::Realtime);
   const std::vector<double> recordTimes =
       telemetry::RecordTimes(store, telemetry::LogKind::Realtime);
-  const std::vector<char> eclipse = viewer::EclipseRows(store, records);
+  const std::vector<char> eclipse = document::EclipseRows(store, records);
   const auto times = [&](int rows, bool) -> std::optional<std::vector<double>> {
     if (!onTime || rows != records) return std::nullopt;
     return recordTimes;

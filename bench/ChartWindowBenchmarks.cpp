@@ -3,9 +3,11 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include "BenchData.h"
-#include "viewer/LogDocument.h"
+#include "document/LogDocument.h"
 #include "viewer/Prompts.h"
 #include "viewer/chartwindow/ChartWindow.h"
 
@@ -13,7 +15,7 @@ namespace {
 
 void ChartWindowSixPlotsZoomReplot(benchmark::State& state) {
   viewer::ConsolePrompts prompts;
-  viewer::LogDocument document;
+  document::LogDocument document;
   document.ShowSet(bench::LoadedStore(), {});
   viewer::ChartWindow window(document, prompts);
   window.ApplyLayout(viewer::LayoutFromFieldList(
@@ -34,5 +36,47 @@ void ChartWindowSixPlotsZoomReplot(benchmark::State& state) {
   }
 }
 BENCHMARK(ChartWindowSixPlotsZoomReplot)->Unit(benchmark::kMillisecond);
+
+// The chart window over ten years of the archive: a timer asks every millisecond, and the longest
+// wait between its calls while the whole mission is read and then zoomed step by step down to
+// one pass (each step waiting for its reads) is the figure (counter "longest_wait_ms"). Every
+// read runs beside the window; what is left is the window's own drawing.
+void ArchiveChartWindowLongestWait(benchmark::State& state) {
+  const QString archive = QString::fromStdString(bench::DecadeArchive());
+  viewer::ConsolePrompts prompts;
+  document::LogDocument document;
+  double longest = 0;
+  for (auto _ : state) {
+    viewer::ChartWindow window(document, prompts);
+    window.resize(1200, 800);
+    window.show();
+    QApplication::processEvents();
+    QElapsedTimer since;
+    QTimer probe;
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      longest = std::max(longest, static_cast<double>(since.nsecsElapsed()) / 1e6);
+      since.restart();
+    });
+    since.start();
+    probe.start();
+    window.ShowArchive(archive);
+    window.ApplyLayout(viewer::LayoutFromFieldList("BattVolt0;PanelVoltX"));
+    window.WaitUntilDrawn();
+    auto* plot = window.findChild<QCustomPlot*>("ChartStack");
+    QCPAxis* keys = plot->axisRect(0)->axis(QCPAxis::atBottom);
+    const QCPRange whole = keys->range();
+    for (double span = whole.size() / 3; span > 3600; span /= 6) {
+      keys->setRange(whole.center() - span / 2, whole.center() + span / 2);
+      QElapsedTimer settle;
+      settle.start();
+      while (settle.elapsed() < 250) QApplication::processEvents(QEventLoop::AllEvents, 5);
+      window.WaitUntilDrawn();
+    }
+    probe.stop();
+  }
+  state.counters["longest_wait_ms"] = longest;
+}
+BENCHMARK(ArchiveChartWindowLongestWait)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

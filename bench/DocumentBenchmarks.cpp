@@ -10,11 +10,11 @@
 #include <string>
 
 #include "BenchData.h"
+#include "document/LogDocument.h"
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/RecordBatch.h"
 #include "telemetry/UtcTime.h"
 #include "viewer/FieldChart.h"
-#include "viewer/LogDocument.h"
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/chartwindow/ChartLayout.h"
@@ -56,7 +56,7 @@ class AppendingSet {
     document.Append(writer.Take());
   }
 
-  viewer::LogDocument document;
+  document::LogDocument document;
 
  private:
   telemetry::ReaderState state_;
@@ -134,7 +134,7 @@ BENCHMARK(MainWindowFieldChartWhole)->Unit(benchmark::kMillisecond);
 // (counter "longest_wait_ms"); "end_ms" is what the views do once the read ends (field 5 of a
 // million records charted).
 void MillionReadInWindow(benchmark::State& state) {
-  viewer::LogDocument document;
+  document::LogDocument document;
   document.SetCapacity(bench::kMillion);
   viewer::ConsolePrompts prompts;
   viewer::MainWindow window(document, prompts);
@@ -153,7 +153,7 @@ void MillionReadInWindow(benchmark::State& state) {
       since.restart();
     });
     const auto ended =
-        QObject::connect(&document, &viewer::LogDocument::readingChanged, [&](bool now, bool) {
+        QObject::connect(&document, &document::LogDocument::readingChanged, [&](bool now, bool) {
           if (!now) {
             longest = std::max(longest, since.nsecsElapsed() / 1e6);
             reading = false;

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "BenchData.h"
+#include "document/LogDocument.h"
 #include "telemetry/LogSet.h"
 #include "viewer/FieldChart.h"
-#include "viewer/LogDocument.h"
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
@@ -70,7 +70,7 @@ void OpenLogSetHeadless(benchmark::State& state) {
 BENCHMARK(OpenLogSetHeadless)->Unit(benchmark::kMillisecond);
 
 void OpenLogSetInWindow(benchmark::State& state) {
-  viewer::LogDocument document;
+  document::LogDocument document;
   viewer::ConsolePrompts prompts;
   viewer::MainWindow window(document, prompts);
   window.show();

@@ -13,8 +13,8 @@
 
 #include "BenchData.h"
 #include "JsonDump.h"
+#include "document/LogDocument.h"
 #include "telemetry/LogSet.h"
-#include "viewer/LogDocument.h"
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/Startup.h"
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   const std::string log = bench::BenchLog();  // written before we measure
   QApplication application(argc, argv);
   viewer::ConfigureApplication();
-  viewer::LogDocument document;
+  document::LogDocument document;
   viewer::ConsolePrompts prompts;
   viewer::MainWindow window(document, prompts);
   window.show();

@@ -87,7 +87,16 @@ class ChartWindowFixture : public WindowFixture {
 
   QCustomPlot* Stack() const { return charts->findChild<QCustomPlot*>("ChartStack"); }
   QCPAxisRect* Rect(int plot) const { return Stack()->axisRects().at(plot); }
-  int Series(int plot) const { return static_cast<int>(Rect(plot)->graphs().size()); }
+  // The series' lines of a plot, in the order they were added: the graphs the legend names
+  // (points, bars and bands drawn with a line carry no name).
+  QList<QCPGraph*> Lines(int plot) const {
+    QList<QCPGraph*> lines;
+    for (QCPGraph* graph : Rect(plot)->graphs()) {
+      if (!graph->name().isEmpty()) lines << graph;
+    }
+    return lines;
+  }
+  int Series(int plot) const { return static_cast<int>(Lines(plot).size()); }
   QPoint PixelOf(int plot, double key) const {
     return QPoint(static_cast<int>(Rect(plot)->axis(QCPAxis::atBottom)->coordToPixel(key)),
                   Rect(plot)->center().y());

@@ -14,16 +14,16 @@
 
 #include "QtPrinters.h"
 #include "ScriptedPrompts.h"
+#include "document/LogDocument.h"
 #include "telemetry/TelemetryStore.h"
 #include "viewer/ChartInteraction.h"
-#include "viewer/LogDocument.h"
 #include "viewer/MainWindow.h"
 
 // A main window over a fresh log set, with scripted prompts. Tests reach its controls the way a
 // reader of the window does: by their object names.
 class WindowFixture : public ::testing::Test {
  protected:
-  std::unique_ptr<viewer::LogDocument> document = std::make_unique<viewer::LogDocument>();
+  std::unique_ptr<document::LogDocument> document = std::make_unique<document::LogDocument>();
   const telemetry::TelemetryStore* store = &document->Store();
   ScriptedPrompts prompts;
   std::unique_ptr<viewer::MainWindow> window =
@@ -37,7 +37,7 @@ class WindowFixture : public ::testing::Test {
   // A new document and window whose following looks at the files at least this often.
   void FollowEvery(int milliseconds) {
     window.reset();
-    document = std::make_unique<viewer::LogDocument>(nullptr, milliseconds);
+    document = std::make_unique<document::LogDocument>(nullptr, milliseconds);
     store = &document->Store();
     window = std::make_unique<viewer::MainWindow>(*document, prompts);
   }

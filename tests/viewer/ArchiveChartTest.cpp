@@ -1,8 +1,11 @@
 // The chart window over an archive: reduced data over the whole mission, records inside a pass.
 #include <QTest>
+#include <cmath>
 #include <filesystem>
+#include <tuple>
 
 #include "ChartWindowFixture.h"
+#include "PassLines.h"
 #include "archive/Archive.h"
 #include "telemetry/UtcTime.h"
 
@@ -41,14 +44,17 @@ class ArchiveChart : public ChartWindowFixture {
     // Days 0 and 2 have frames, day 1 none.
     std::filesystem::create_directories(folder.PathOf("north"));
     folder.Write("north/mission_rt.log", MissionLog({0, 2}));
-    auto archive = archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"));
-    QuietImport quiet;
-    const archive::ImportSummary summary =
-        archive->Import({folder.PathOf("north")}, archive::ImportOptions{}, quiet);
-    ASSERT_EQ(summary.framesNew, 2 * 720);
+    {
+      auto archive = archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"));
+      QuietImport quiet;
+      const archive::ImportSummary summary =
+          archive->Import({folder.PathOf("north")}, archive::ImportOptions{}, quiet);
+      ASSERT_EQ(summary.framesNew, 2 * 720);
+    }
     charts = &window->ShowChartWindow();
-    charts->ShowArchive(std::shared_ptr<archive::Archive>(std::move(archive)));
+    charts->ShowArchive(QString::fromStdString(folder.PathOf("archive.sqlite")));
     Open("BattVolt0");
+    charts->WaitUntilDrawn();
   }
   struct QuietImport : archive::ImportListener {};
   int X(double time) const { return PixelOf(0, time).x(); }
@@ -81,6 +87,7 @@ TEST_F(ArchiveChart, ZoomingIntoAPassDrawsTheRecordsThemselves) {
   Rect(0)->axis(QCPAxis::atBottom)->setRange(from, from + 600);
   // The view settles, then the archive is read again.
   QTest::qWait(400);
+  charts->WaitUntilDrawn();
   const QImage picture = Grab();
   const QRect middle(X(from + 250), Area(0).top(), X(from + 350) - X(from + 250), Area(0).height());
   // The saw-tooth of the records spans the plot's height; no band is left.
@@ -90,6 +97,131 @@ TEST_F(ArchiveChart, ZoomingIntoAPassDrawsTheRecordsThemselves) {
   }
   EXPECT_GT(rows, Area(0).height() / 2);
   EXPECT_EQ(Pixels(picture, middle, Pale(kFirstColour), 12), 0);
+}
+
+// The values the mission log gives BattVolt0, frame by frame, with their times.
+std::vector<std::pair<double, double>> MissionRecords(std::initializer_list<int> days) {
+  std::vector<std::pair<double, double>> records;
+  int i = 0;
+  for (const int day : days) {
+    for (int s = 0; s < 7200; s += 10, ++i) {
+      records.emplace_back(kFirstFrame + day * kDay + s, 7000 + (i * 7) % 13);
+    }
+  }
+  return records;
+}
+
+TEST_F(ArchiveChart, StatisticsOfAViewAreThoseOfItsRecordsNotOfTheBucketsDrawn) {
+  const auto direct = [](double from, double to) {
+    int count = 0;
+    double minimum = INFINITY, maximum = -INFINITY, sum = 0;
+    for (const auto& [time, value] : MissionRecords({0, 2})) {
+      if (time < from || time > to) continue;
+      ++count;
+      minimum = std::min(minimum, value);
+      maximum = std::max(maximum, value);
+      sum += value;
+    }
+    return std::tuple(count, minimum, maximum, sum / count);
+  };
+  struct View {
+    const char* name;
+    std::optional<std::pair<double, double>> keys;
+  } views[] = {{"the whole mission", std::nullopt},
+               {"from inside a bucket over both days",
+                {{kFirstFrame + 1234, kFirstFrame + 2 * kDay + 3001}}},
+               {"inside one pass", {{kFirstFrame + 605, kFirstFrame + 4000}}}};
+  for (const View& view : views) {
+    SCOPED_TRACE(view.name);
+    if (view.keys) Rect(0)->axis(QCPAxis::atBottom)->setRange(view.keys->first, view.keys->second);
+    QTest::qWait(300);
+    charts->WaitUntilDrawn();
+    const QCPRange shown = Rect(0)->axis(QCPAxis::atBottom)->range();
+    const auto [count, minimum, maximum, mean] = direct(shown.lower, shown.upper);
+    EXPECT_EQ(Cell(0, "Count"), QString::number(count));
+    EXPECT_EQ(Figure(0, "Minimum"), minimum);
+    EXPECT_EQ(Figure(0, "Maximum"), maximum);
+    EXPECT_NEAR(Figure(0, "Mean"), mean, 1e-3);
+  }
+}
+
+TEST_F(ArchiveChart, TheRecordsAreDrawnOnceTheViewSpansTwoHoursOrLess) {
+  const auto keysDrawn = [this](double span) {
+    const double from = kFirstFrame + 1800;
+    Rect(0)->axis(QCPAxis::atBottom)->setRange(from, from + span);
+    QTest::qWait(300);
+    charts->WaitUntilDrawn();
+    std::vector<double> keys;
+    const QCPGraph* line = Lines(0).front();
+    for (int i = 0; i < line->dataCount(); ++i) {
+      if (!std::isnan(line->data()->at(i)->value)) keys.push_back(line->data()->at(i)->key);
+    }
+    return keys;
+  };
+  // A little over two hours: the middles of ten-minute buckets.
+  for (const double key : keysDrawn(2 * 3600 + 60)) {
+    EXPECT_EQ(std::fmod(key - kFirstFrame, 600), 300) << telemetry::IsoUtcTime(key);
+  }
+  // Two hours: every record, ten seconds apart.
+  const std::vector<double> records = keysDrawn(2 * 3600);
+  ASSERT_GT(records.size(), 100u);
+  for (size_t i = 1; i < records.size(); ++i) EXPECT_EQ(records[i] - records[i - 1], 10);
+}
+
+// Two days of passes nine minutes long, three hours apart: each alone in its bucket at every level
+// of the reduced data a view of them reads.
+class ShortPasses : public ChartWindowFixture {
+ protected:
+  static constexpr int kPasses = 16;
+  static constexpr double kApart = 3 * 3600;
+  static double StartOf(int pass) { return kFirstFrame + pass * kApart + 60; }
+
+  void SetUp() override {
+    std::string text = std::string(kHeaderLine) + "\r\n";
+    for (int pass = 0; pass < kPasses; ++pass) {
+      text += PassLines(StartOf(pass), 54, 10, 7000 + 100 * (pass % 4));
+    }
+    std::filesystem::create_directories(folder.PathOf("north"));
+    folder.Write("north/short_rt.log", text);
+    {
+      auto archive = archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"));
+      archive::ImportListener quiet;
+      archive->Import({folder.PathOf("north")}, {}, quiet);
+    }
+    charts = &window->ShowChartWindow();
+    charts->ShowArchive(QString::fromStdString(folder.PathOf("archive.sqlite")));
+    Open("BattVolt0");
+    charts->WaitUntilDrawn();
+  }
+};
+
+TEST_F(ShortPasses, EveryPassIsSeenAtEveryZoomAndTheGapsBetweenStayEmpty) {
+  // The whole mission (hour buckets), a few passes (ten-minute buckets), one pass (its records).
+  for (const double span : {0.0, 8 * 3600.0, 3600.0}) {
+    SCOPED_TRACE(span);
+    if (span > 0) {
+      Rect(0)->axis(QCPAxis::atBottom)->setRange(kFirstFrame, kFirstFrame + span);
+      QTest::qWait(300);
+      charts->WaitUntilDrawn();
+    }
+    const QCPRange view = Rect(0)->axis(QCPAxis::atBottom)->range();
+    const QImage picture = Grab();
+    for (int pass = 0; pass < kPasses && StartOf(pass) < view.upper; ++pass) {
+      // Drawn within the hour of its start, whatever the bucket it stands for.
+      const int left = PixelOf(0, StartOf(pass)).x();
+      const int right = std::min(PixelOf(0, StartOf(pass) + 3600).x(), Area(0).right());
+      EXPECT_GT(Pixels(picture, QRect(left - 2, Area(0).top(), right - left + 5, Area(0).height()),
+                       kFirstColour),
+                0)
+          << "pass " << pass;
+      // Halfway to the next pass nothing is drawn.
+      const double between = StartOf(pass) + kApart / 2;
+      if (between < view.upper) {
+        EXPECT_EQ(Pixels(picture, Column(0, PixelOf(0, between).x()), kFirstColour), 0)
+            << "after pass " << pass;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The archive in the main window: its Passes window, opening a pass as the set.
+#include <qcustomplot.h>
 #include <unistd.h>
 #include <QAction>
 #include <QComboBox>
@@ -19,6 +20,8 @@
 #include "viewer/ArchiveActions.h"
 #include "viewer/ImportDialog.h"
 #include "viewer/PassesWindow.h"
+#include "viewer/chartwindow/ChartLayout.h"
+#include "viewer/chartwindow/ChartWindow.h"
 
 namespace {
 
@@ -53,6 +56,7 @@ class ArchiveWindow : public WindowFixture {
         QString::fromStdString(folder.PathOf("archive.sqlite")), false));
     passes = window->Archive().ShowPasses();
     ASSERT_NE(passes, nullptr);
+    passes->WaitUntilListed();
   }
 
   QTableView* Table() const { return passes->findChild<QTableView*>("PassesTable"); }
@@ -87,6 +91,7 @@ TEST_F(ArchiveWindow, ThePassesListShowsEachPassOnceWithItsFiguresAndFilters) {
 
   passes->SetFilter(std::nullopt, std::nullopt, "");
   passes->SetField("PanelVoltX");  // column 5: "c5" everywhere, read as 0
+  passes->WaitUntilListed();
   EXPECT_EQ(Column(4), (QStringList{"0", "0", "0", "0"}));
 }
 
@@ -96,7 +101,8 @@ TEST_F(ArchiveWindow, ADoubleClickOpensThePassAsTheSetAndTheStatusLineNamesIt) {
   QTest::mouseClick(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
   QTest::mouseDClick(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
   // Day 1's pass: its 40 frames once, in time order, and the WOD entry of its time.
-  ASSERT_EQ(store->StoredCount(telemetry::LogKind::Realtime), 40);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return store->StoredCount(telemetry::LogKind::Realtime) == 40; }, 10000));
   EXPECT_EQ(store->Realtime(1).Field(8), "7100");
   EXPECT_EQ(store->Realtime(40).Field(8), "7139");
   ASSERT_EQ(store->StoredCount(telemetry::LogKind::Wod), 1);
@@ -107,6 +113,30 @@ TEST_F(ArchiveWindow, ADoubleClickOpensThePassAsTheSetAndTheStatusLineNamesIt) {
   // value boxes show the first.
   EXPECT_EQ(NavigatorText(), "#1 / 40");
   EXPECT_EQ(ValueBox(8)->text(), "7100");
+}
+
+TEST_F(ArchiveWindow, AReloadReadsThePassAgainAndFollowLogsWaitsForLogFiles) {
+  window->Archive().OpenPass(passes->Shown()[1]);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return store->StoredCount(telemetry::LogKind::Realtime) == 40; }, 10000));
+  QAction* follow = window->findChild<QAction*>("MnuFollowLogs");
+  EXPECT_FALSE(follow->isEnabled());
+  EXPECT_TRUE(follow->toolTip().contains("archive")) << follow->toolTip().toStdString();
+
+  window->findChild<QAction*>("MnuReload")->trigger();
+  QTest::qWait(200);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return NavigatorText() == "#1 / 40"; }, 10000))
+      << NavigatorText().toStdString();
+  EXPECT_EQ(store->Realtime(40).Field(8), "7139");
+  EXPECT_TRUE(StatusLine().contains("2017-03-03T12:00:00Z")) << StatusLine().toStdString();
+
+  // Log files opened afterwards can be followed again.
+  const std::string log = folder.Write(
+      "plain_rt.log", std::string(kHeaderLine) + "\r\n" + PassLines(kNoon, 3, 10, 7000));
+  window->OpenChosenFiles({log});
+  document->WaitUntilRead();
+  EXPECT_TRUE(follow->isEnabled());
+  EXPECT_FALSE(window->Archive().ShownPass().has_value());
 }
 
 TEST_F(ArchiveWindow, AnImportRunsBesideTheWindowAndEndsWithItsSummary) {
@@ -133,7 +163,7 @@ TEST_F(ArchiveWindow, AnImportRunsBesideTheWindowAndEndsWithItsSummary) {
             "1 file skipped:\n  " +
                 QString::fromStdString(folder.PathOf("new/deep/e_wo.log")) + ": missing");
   // The Passes window shows the new pass.
-  EXPECT_EQ(Column(0).size(), 5);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Column(0).size() == 5; }, 10000));
   EXPECT_EQ(Column(3).last(), "east");
 }
 
@@ -160,12 +190,82 @@ TEST_F(ArchiveWindow, AConnectionThatMayOnlyReadOffersNoImportAndSaysWhy) {
   EXPECT_TRUE(window->Archive().UseArchive(
       QString::fromStdString(target + " -cdefault_transaction_read_only=on'"), false));
   QAction* import = window->findChild<QAction*>("MnuImportLogs");
-  EXPECT_FALSE(import->isEnabled());
+  EXPECT_TRUE(QTest::qWaitFor([import] { return !import->isEnabled(); }, 10000));
   EXPECT_TRUE(import->toolTip().contains("may only read")) << import->toolTip().toStdString();
   // Its passes are still listed.
-  ASSERT_NE(window->Archive().ShowPasses(), nullptr);
+  viewer::PassesWindow* listed = window->Archive().ShowPasses();
+  ASSERT_NE(listed, nullptr);
+  listed->WaitUntilListed();
+  EXPECT_TRUE(listed->Read());
   window->Archive().UseArchive(QString::fromStdString(folder.PathOf("archive.sqlite")), false);
   admin->Execute("DROP SCHEMA " + schema + " CASCADE");
+}
+
+// A server that cannot be reached for a while: the Passes window says so instead of listing
+// nothing, the chart window says it once however often the view moves, and both come back by
+// themselves once the archive can be read again.
+TEST_F(ArchiveWindow, AnArchiveThatCannotBeReadIsSaidOnceAndReadAgainWhenItCanBe) {
+  const char* server = std::getenv("QUOLAR_TEST_POSTGRES");
+  if (server != nullptr && std::string(server) == "off") GTEST_SKIP() << "PostgreSQL is off";
+  ASSERT_NE(server, nullptr) << "run the tests through scripts/with-postgres.sh";
+  const std::string database = "lost" + std::to_string(getpid());
+  const auto admin = archive::OpenDatabase(server);
+  admin->Execute("CREATE DATABASE " + database);
+  std::string target = server;
+  target.replace(target.find("dbname=postgres"), std::string("dbname=postgres").size(),
+                 "dbname=" + database);
+  {
+    auto archive = archive::Archive::Open(target);
+    archive::ImportListener quiet;
+    archive->Import({folder.Path()}, {}, quiet);
+  }
+  ASSERT_TRUE(window->Archive().UseArchive(QString::fromStdString(target), false));
+  viewer::PassesWindow* list = window->Archive().ShowPasses();
+  list->WaitUntilListed();
+  ASSERT_EQ(list->Shown().size(), 4u);
+  viewer::ChartWindow& charts = window->ShowChartWindow();
+  charts.ShowArchive(QString::fromStdString(target));
+  charts.ApplyLayout(viewer::LayoutFromFieldList("BattVolt0"));
+  charts.WaitUntilDrawn();
+  prompts.messages.clear();
+
+  const auto lose = [&](bool lost) {
+    admin->Execute("ALTER DATABASE " + database + " ALLOW_CONNECTIONS " +
+                   (lost ? "false" : "true"));
+    if (lost) {
+      admin->Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                     database + "'");
+    }
+  };
+  lose(true);
+  list->Reload();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [list] { return list->findChild<QLabel*>("PassesFailure")->isVisible(); }, 10000));
+  EXPECT_FALSE(list->findChild<QTableView*>("PassesTable")->isVisible());
+  auto* keys =
+      charts.findChild<QCustomPlot*>("ChartStack")->axisRects().front()->axis(QCPAxis::atBottom);
+  for (int zoom = 1; zoom <= 3; ++zoom) {
+    keys->setRange(kNoon + 60 * zoom, kNoon + kDay * zoom);
+    QTest::qWait(250);
+    charts.WaitUntilDrawn();
+  }
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.contains("could not be read"))
+      << prompts.messages[0].text.toStdString();
+
+  lose(false);
+  keys->setRange(kNoon, kNoon + 3 * kDay);
+  QTest::qWait(250);
+  charts.WaitUntilDrawn();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [list] { return list->findChild<QTableView*>("PassesTable")->isVisible(); }, 10000));
+  list->WaitUntilListed();
+  EXPECT_EQ(list->Shown().size(), 4u);
+  EXPECT_EQ(prompts.messages.size(), 1u);
+
+  window->Archive().UseArchive(QString::fromStdString(folder.PathOf("archive.sqlite")), false);
+  charts.ShowArchive({});
+  admin->Execute("DROP DATABASE " + database + " WITH (FORCE)");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "RealtimeRows.h"
 #include "channels/StoreInputs.h"
-#include "viewer/ChannelUpdate.h"
+#include "document/ChannelUpdate.h"
 
 using telemetry::LogKind;
 
@@ -41,8 +41,8 @@ std::vector<RealtimeRow> Rows(int first, int last) {
   return rows;
 }
 
-viewer::DocumentChange Changed(int firstSlot, int lastSlot, int countBefore) {
-  viewer::DocumentChange change;
+document::DocumentChange Changed(int firstSlot, int lastSlot, int countBefore) {
+  document::DocumentChange change;
   telemetry::LogChange& log = change.Of(LogKind::Realtime);
   log.countBefore = countBefore;
   log.count = lastSlot;
@@ -60,9 +60,9 @@ TEST(ChannelUpdate, OnlyTheChangedRecordsAreComputed) {
   auto store = std::make_unique<telemetry::TelemetryStore>(100);
   FillRows(*store, Rows(1, 50));
   channels::ChannelValues values(set);
-  viewer::DocumentChange opened = Changed(1, 50, 0);
-  opened.end = viewer::ReadEnd{};
-  viewer::UpdateChannelValues(values, channels::StoreInputs(*store), *store, opened);
+  document::DocumentChange opened = Changed(1, 50, 0);
+  opened.end = document::ReadEnd{};
+  document::UpdateChannelValues(values, channels::StoreInputs(*store), *store, opened);
   ASSERT_EQ(values.Of(0).size(), 50u);
 
   const struct {
@@ -77,8 +77,8 @@ TEST(ChannelUpdate, OnlyTheChangedRecordsAreComputed) {
   for (const auto& update : updates) {
     FillRows(*store, Rows(update.first, update.last), update.first);
     const CountingInputs inputs(*store);
-    viewer::UpdateChannelValues(values, inputs, *store,
-                                Changed(update.first, update.last, update.first - 1));
+    document::UpdateChannelValues(values, inputs, *store,
+                                  Changed(update.first, update.last, update.first - 1));
     EXPECT_EQ(inputs.lowest, update.lowestRead) << update.what;
     // Two fields of one channel and one of the other over the records, and the one before.
     EXPECT_LE(inputs.read, 3u * static_cast<size_t>(update.last - update.first + 2)) << update.what;
@@ -93,6 +93,6 @@ TEST(ChannelUpdate, OnlyTheChangedRecordsAreComputed) {
 
   // A change that names nothing of the log reads nothing.
   const CountingInputs untouched(*store);
-  viewer::UpdateChannelValues(values, untouched, *store, Changed(0, 0, 53));
+  document::UpdateChannelValues(values, untouched, *store, Changed(0, 0, 53));
   EXPECT_EQ(untouched.read, 0u);
 }

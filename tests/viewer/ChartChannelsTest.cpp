@@ -69,7 +69,7 @@ TEST_F(ChartChannels, AreListedAboveTheFieldsAndDrawnWithGapsWhereTheyHaveNoValu
 TEST_F(ChartChannels, StatisticsOfAChannelComeFromItsComputedValues) {
   Load(100);
   Open("Power;PanelVoltX");
-  ASSERT_EQ(Rect(0)->graphs().front()->name(), "Power (mW)");
+  ASSERT_EQ(Lines(0).front()->name(), "Power (mW)");
   EXPECT_EQ(Rect(0)->axis(QCPAxis::atLeft)->label(), "mW");
   double least = INFINITY, most = -INFINITY, sum = 0;
   for (int r = 1; r <= 100; ++r) {

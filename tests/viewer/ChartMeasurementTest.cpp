@@ -321,8 +321,8 @@ TEST_F(ChartMeasurement, ABadLayoutIsReportedAndUnknownFieldsAreLeftOut) {
   EXPECT_TRUE(prompts.messages[0].text.contains("NoSuchField"))
       << prompts.messages[0].text.toStdString();
   ASSERT_EQ(Stack()->axisRectCount(), 2);
-  EXPECT_EQ(Rect(0)->graphs().front()->name(), "PanelVoltY (mV)");
-  EXPECT_EQ(Rect(1)->graphs().front()->name(), "WOD:Temp PA");
+  EXPECT_EQ(Lines(0).front()->name(), "PanelVoltY (mV)");
+  EXPECT_EQ(Lines(1).front()->name(), "WOD:Temp PA");
 
   for (const char* broken :
        {"{", "", "{\"format\": \"quolar-chart-layout\", \"version\": 1, \"plots\": [3]}"}) {
@@ -344,7 +344,7 @@ TEST_F(ChartMeasurement, ReadingTheSetAgainRefreshesTheSeriesAndKeepsTheZoom) {
   appendFrames(101, 150);
   Find<QAction>("MnuReload")->trigger();
   document->WaitUntilRead();
-  EXPECT_EQ(Rect(0)->graphs().front()->dataCount(), 150);
+  EXPECT_EQ(Lines(0).front()->dataCount(), 150);
   EXPECT_GE(Rect(1)->axis(QCPAxis::atBottom)->range().upper, 150);  // unzoomed: all of it
   EXPECT_EQ(Cell(0, "Count"), "150");
 
@@ -353,7 +353,7 @@ TEST_F(ChartMeasurement, ReadingTheSetAgainRefreshesTheSeriesAndKeepsTheZoom) {
   appendFrames(151, 200);
   Find<QAction>("MnuReload")->trigger();
   document->WaitUntilRead();
-  EXPECT_EQ(Rect(0)->graphs().front()->dataCount(), 200);
+  EXPECT_EQ(Lines(0).front()->dataCount(), 200);
   EXPECT_EQ(Rect(0)->axis(QCPAxis::atBottom)->range(), zoomed);
   EXPECT_EQ(Rect(1)->axis(QCPAxis::atBottom)->range(), zoomed);
 }
@@ -366,7 +366,7 @@ TEST_F(ChartMeasurement, FollowingExtendsTheSeriesAndTheTimeAxisBreaksTheLineBet
   document->WaitUntilRead();
   // A second pass 95 minutes after the first ends (frame r is at 12:00:00 + r seconds).
   std::ofstream(log, std::ios::app) << Frames(101, 120) << Frames(5820, 5880);
-  QCPGraph* graph = Rect(0)->graphs().front();
+  QCPGraph* graph = Lines(0).front();
   for (int waited = 0; graph->dataCount() < 181 && waited < 3000; waited += 5) QTest::qWait(5);
   ASSERT_EQ(graph->dataCount(), 181);
   EXPECT_EQ(Cell(0, "Count"), "181");
@@ -413,7 +413,7 @@ TEST_F(ChartMeasurement, TheLastLayoutComesBackOnlyWhenRemembered) {
   MakeWindow({.rememberChartLayout = true});
   charts = &window->ShowChartWindow();
   ASSERT_EQ(Stack()->axisRectCount(), 2);
-  EXPECT_EQ(Rect(1)->graphs().front()->name(), "WOD:Battery Voltage");
+  EXPECT_EQ(Lines(1).front()->name(), "WOD:Battery Voltage");
 
   MakeWindow({});  // as headless runs and tests make it
   charts = &window->ShowChartWindow();

@@ -115,14 +115,14 @@ TEST_F(ChartWindowTest, TheFieldListFiltersAndADoubleClickAddsANewPlot) {
   // QTest (Qt 6.4) keeps the button down after a double-click; later moves would be drags.
   QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
   ASSERT_EQ(Stack()->axisRectCount(), 2);
-  EXPECT_EQ(Rect(1)->graphs().front()->name(), "BattVolt0 (mV)");
+  EXPECT_EQ(Lines(1).front()->name(), "BattVolt0 (mV)");
   EXPECT_GT(Pixels(Grab(), Area(1), kSecondColour), 50);
 }
 
 TEST_F(ChartWindowTest, AFieldOfAnotherUnitGetsTheRightAxisAndTheSameUnitTheLeft) {
   Load(100);
   Open("PanelVoltX,PanelCurrentX,PanelVoltY;BattVolt0");
-  const QList<QCPGraph*> graphs = Rect(0)->graphs();
+  const QList<QCPGraph*> graphs = Lines(0);
   ASSERT_EQ(graphs.size(), 3);
   EXPECT_EQ(graphs[0]->valueAxis(), Rect(0)->axis(QCPAxis::atLeft));
   EXPECT_EQ(graphs[1]->valueAxis(), Rect(0)->axis(QCPAxis::atRight));
@@ -157,7 +157,7 @@ TEST_F(ChartWindowTest, TheContextMenuRemovesAFieldThenAPlot) {
 
   ChooseFromContextMenu(Area(0).center(), "Remove Plot 1");
   ASSERT_EQ(Stack()->axisRectCount(), 1);
-  EXPECT_EQ(Rect(0)->graphs().front()->name(), "BattVolt0 (mV)");
+  EXPECT_EQ(Lines(0).front()->name(), "BattVolt0 (mV)");
   EXPECT_TRUE(Rect(0)->axis(QCPAxis::atBottom)->tickLabels());  // now the bottom plot
   EXPECT_GT(Pixels(Grab(), Area(0), kThirdColour), 50);
   EXPECT_EQ(Table()->rowCount(), 1);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "LogLines.h"
+#include "document/OutOfLimit.h"
 #include "viewer/LimitChecks.h"
 
 using config::LimitState;
@@ -40,10 +41,10 @@ TEST(LimitChecks, TheFieldChartMarksLinesAndRowsOutside) {
 TEST(LimitChecks, ARecordsFieldsAreJudgedByTheirValuesAndEmptyOnesNotAtAll) {
   telemetry::RealtimeRecord record;
   record.Assign(MarkerLine({{5, "260"}, {18, "41.5"}}));
-  EXPECT_EQ(RecordLimitStates(record, SomeLimits()),
+  EXPECT_EQ(document::RecordLimitStates(record, SomeLimits()),
             (std::map<int, LimitState>{{5, LimitState::Alarm}, {18, LimitState::Warning}}));
   record.Assign(MarkerLine({{5, ""}, {18, "12"}}));
-  EXPECT_EQ(RecordLimitStates(record, SomeLimits()),
+  EXPECT_EQ(document::RecordLimitStates(record, SomeLimits()),
             (std::map<int, LimitState>{{18, LimitState::Normal}}));
 }
 
@@ -56,22 +57,22 @@ TEST(LimitChecks, StepsToTheNearestRecordOutsideItsLimitsEitherWay) {
   store->State().Count(telemetry::LogKind::Realtime) = 6;
   const config::Limits limits = SomeLimits();
   std::vector<char> flags;
-  AppendOutOfLimitFlags(*store, limits, 1, flags);
+  document::AppendOutOfLimitFlags(*store, limits, 1, flags);
   EXPECT_EQ(flags, (std::vector<char>{0, 0, 1, 0, 1, 0}));
   const struct {
     int from, step;
     std::optional<int> found;
   } cases[] = {{1, 1, 3}, {3, 1, 5}, {5, 1, {}}, {6, -1, 5}, {5, -1, 3}, {3, -1, {}}, {40, -1, 5}};
   for (const auto& c : cases) {
-    const auto found = FindOutOfLimitRecord(*store, limits, flags, c.from, c.step);
+    const auto found = document::FindOutOfLimitRecord(*store, limits, flags, c.from, c.step);
     EXPECT_EQ(found ? std::optional(found->slot) : std::nullopt, c.found) << c.from << c.step;
   }
   // A record read again changes its flag and the ones after it, the earlier ones stay.
   store->WritableRealtime(5).Assign(MarkerLine({{5, "150"}, {18, "45"}}));
   store->WritableRealtime(6).Assign(MarkerLine({{5, "260"}}));
-  AppendOutOfLimitFlags(*store, limits, 5, flags);
+  document::AppendOutOfLimitFlags(*store, limits, 5, flags);
   EXPECT_EQ(flags, (std::vector<char>{0, 0, 1, 0, 1, 1}));
-  EXPECT_EQ(OutOfLimitText(*FindOutOfLimitRecord(*store, limits, flags, 4, 1)),
+  EXPECT_EQ(document::OutOfLimitText(*document::FindOutOfLimitRecord(*store, limits, flags, 4, 1)),
             "Record 5: BattTemp0 warning");
 }
 
@@ -86,13 +87,14 @@ TEST(LimitChecks, ChannelsOutsideTheirLimitsAreFoundAndNamed) {
   const config::FieldLimits power{{}, 10, {}, 20};
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<double> values{5, 15, nan, 25, 5};  // slot 6 not computed yet
-  const LimitedChannel channels[] = {{"Power", &power, values}};
+  const document::LimitedChannel channels[] = {{"Power", &power, values}};
   std::vector<char> flags;
-  AppendOutOfLimitFlags(*store, limits, 1, flags, channels);
+  document::AppendOutOfLimitFlags(*store, limits, 1, flags, channels);
   EXPECT_EQ(flags, (std::vector<char>{0, 1, 0, 1, 0, 0}));
-  const auto found = FindOutOfLimitRecord(*store, limits, flags, 2, 1, channels);
+  const auto found = document::FindOutOfLimitRecord(*store, limits, flags, 2, 1, channels);
   ASSERT_TRUE(found);
-  EXPECT_EQ(OutOfLimitText(*found), "Record 4: PanelVoltX alarm, Power alarm");
-  EXPECT_EQ(OutOfLimitText(*FindOutOfLimitRecord(*store, limits, flags, 4, -1, channels)),
+  EXPECT_EQ(document::OutOfLimitText(*found), "Record 4: PanelVoltX alarm, Power alarm");
+  EXPECT_EQ(document::OutOfLimitText(
+                *document::FindOutOfLimitRecord(*store, limits, flags, 4, -1, channels)),
             "Record 2: Power warning");
 }

@@ -11,6 +11,7 @@
 #include "telemetry/UtcTime.h"
 #include "viewer/ArchiveActions.h"
 #include "viewer/PassesWindow.h"
+#include "viewer/chartwindow/ChartLayout.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ class PassCompare : public ChartWindowFixture {
         QString::fromStdString(folder.PathOf("archive.sqlite")), false));
     passes = window->Archive().ShowPasses();
     ASSERT_NE(passes, nullptr);
+    passes->WaitUntilListed();
     ASSERT_EQ(passes->Shown().size(), 3u);
   }
   void SelectRow(int row) {
@@ -59,7 +61,7 @@ TEST_F(PassCompare, TwoSelectedPassesOverlayOnTheSecondsSinceEachBegan) {
   charts = &window->ShowChartWindow();
   ASSERT_TRUE(charts->ComparesPasses());
   charts->resize(1000, 700);
-  QApplication::processEvents();
+  charts->WaitUntilDrawn();
   ASSERT_EQ(Stack()->axisRects().size(), 1);
   ASSERT_EQ(Series(0), 2);
   EXPECT_EQ(Rect(0)->axis(QCPAxis::atBottom)->label(), "Seconds since the pass began");
@@ -72,7 +74,7 @@ TEST_F(PassCompare, TwoSelectedPassesOverlayOnTheSecondsSinceEachBegan) {
                   {"BattVolt0 2017-03-04 12:00", 20, 20, 7300}};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(expected[i].name);
-    const QCPGraph* graph = Rect(0)->graphs().at(i);
+    const QCPGraph* graph = Lines(0).at(i);
     EXPECT_TRUE(graph->name().startsWith(expected[i].name)) << graph->name().toStdString();
     ASSERT_EQ(graph->dataCount(), expected[i].frames);
     for (int r = 0; r < expected[i].frames; ++r) {
@@ -91,9 +93,39 @@ TEST_F(PassCompare, TwoSelectedPassesOverlayOnTheSecondsSinceEachBegan) {
 
   // Opening a layout ends the comparison and keeps its field.
   charts->ApplyLayout(charts->CurrentLayout());
+  charts->WaitUntilDrawn();
   EXPECT_FALSE(charts->ComparesPasses());
   ASSERT_EQ(Series(0), 1);
-  EXPECT_EQ(Rect(0)->graphs().at(0)->name(), "BattVolt0 (mV)");
+  EXPECT_EQ(Lines(0).at(0)->name(), "BattVolt0 (mV)");
+}
+
+// A computed channel compared over passes is computed from each pass's records.
+TEST_F(PassCompare, AChannelIsComputedFromEachPassesRecords) {
+  channels::ChannelSet set;
+  ASSERT_TRUE(set.Add({"Double", "mV", "BattVolt0 * 2"}).empty());
+  document->SetChannels(set, "");
+  charts = &window->ShowChartWindow();
+  charts->resize(1000, 700);
+  charts->ApplyLayout(viewer::LayoutFromFieldList("Double"));
+  SelectRow(0);
+  SelectRow(1);
+  passes->findChild<QPushButton*>("PassesCompare")->click();
+  charts->WaitUntilDrawn();
+  ASSERT_TRUE(charts->ComparesPasses());
+  ASSERT_EQ(Series(0), 2);
+  const struct {
+    int frames;
+    double first;
+  } expected[] = {{30, 7000}, {10, 7100}};
+  for (int i = 0; i < 2; ++i) {
+    const QCPGraph* line = Lines(0).at(i);
+    ASSERT_EQ(line->dataCount(), expected[i].frames);
+    for (int r = 0; r < expected[i].frames; ++r) {
+      EXPECT_EQ(line->data()->at(r)->value, 2 * (expected[i].first + r));
+    }
+    EXPECT_EQ(Cell(i, "Count"), QString::number(expected[i].frames));
+    EXPECT_EQ(Figure(i, "Minimum"), 2 * expected[i].first);
+  }
 }
 
 }  // namespace

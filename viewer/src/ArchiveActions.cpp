@@ -4,19 +4,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStandardPaths>
 
 #include "NamedAction.h"
 #include "UserSettings.h"
 #include "archive/Archive.h"
 #include "archive/Connection.h"
 #include "archive/PassTables.h"
+#include "document/ArchiveReader.h"
+#include "document/ArchiveTarget.h"
+#include "document/LogDocument.h"
+#include "document/TextConversion.h"
 #include "telemetry/UtcTime.h"
 #include "viewer/ImportDialog.h"
-#include "viewer/LogDocument.h"
 #include "viewer/PassesWindow.h"
 #include "viewer/Prompts.h"
-#include "viewer/TextConversion.h"
 #include "viewer/chartwindow/ChartWindow.h"
 
 namespace viewer {
@@ -26,15 +27,10 @@ constexpr char kTargetKey[] = "archive/target";
 constexpr char kArchiveFilter[] = "Archives (*.sqlite *.db)";
 
 QString Shown(const QString& target) {
-  return FromUtf8(archive::ShownTarget(target.toStdString()));
+  return document::FromUtf8(archive::ShownTarget(target.toStdString()));
 }
 
 }  // namespace
-
-QString DefaultArchiveTarget() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-         "/quolar-viewer/archive.sqlite";
-}
 
 ArchiveActions::ArchiveActions(Parts parts, QMenu* file, QMenu* menu, bool remember,
                                QObject* parent)
@@ -56,15 +52,17 @@ ArchiveActions::ArchiveActions(Parts parts, QMenu* file, QMenu* menu, bool remem
   file->setToolTipsVisible(true);
   // What the connection may do is asked once the menu is first opened, not at every start.
   connect(file, &QMenu::aboutToShow, this, [this] {
-    if (probed_) return;
-    probed_ = true;
-    Connection(false);
-    UpdateImport();
+    if (!std::exchange(probed_, true)) ProbeImport();
   });
+  // A set read from files replaces a pass shown.
+  connect(&parts_.document, &document::LogDocument::readingChanged, this,
+          [this](bool reading, bool) {
+            if (reading) shownPass_.reset();
+          });
 
   const QString kept = remember_ ? UserSettings()->value(kTargetKey).toString() : QString();
-  target_ = kept.isEmpty() ? DefaultArchiveTarget() : kept;
-  UpdateImport();
+  target_ = kept.isEmpty() ? document::DefaultArchiveTarget() : kept;
+  UpdateImport({});
 }
 
 ArchiveActions::~ArchiveActions() = default;
@@ -73,50 +71,49 @@ bool ArchiveActions::UseArchive(const QString& target, bool keep) {
   const std::string text = target.toStdString();
   if (archive::KindOf(text) == archive::ArchiveKind::PostgresServer) {
     if (const auto problem = archive::ConnectionProblem(text)) {
-      Report(FromUtf8(*problem));
+      Report(document::FromUtf8(*problem));
       return false;
     }
   }
-  target_ = target;
-  archive_.reset();
-  delete passes_;
-  if (remember_ && keep) UserSettings()->setValue(kTargetKey, target_);
-  const bool opened = Connection() != nullptr;
-  probed_ = opened;
-  UpdateImport();
-  return opened;
-}
-
-std::shared_ptr<archive::Archive> ArchiveActions::Connection(bool report) {
-  if (archive_) return archive_;
-  const std::string target = target_.toStdString();
+  // Tried once here, as the user chose it, so that a wrong choice is said at once.
   try {
-    if (archive::KindOf(target) == archive::ArchiveKind::SqliteFile) {
-      QDir().mkpath(QFileInfo(target_).absolutePath());
+    if (archive::KindOf(text) == archive::ArchiveKind::SqliteFile) {
+      QDir().mkpath(QFileInfo(target).absolutePath());
     }
-    archive_ = archive::Archive::Open(target);
+    archive::Archive::Open(text);
   } catch (const std::exception& error) {
-    if (report) {
-      Report(QString("The archive %1 cannot be opened: %2").arg(Shown(target_), error.what()));
-    }
+    Report(QString("The archive %1 cannot be opened: %2").arg(Shown(target), error.what()));
+    return false;
   }
-  return archive_;
+  target_ = target;
+  delete passes_;
+  reader_.reset();
+  if (remember_ && keep) UserSettings()->setValue(kTargetKey, target_);
+  probed_ = true;
+  ProbeImport();
+  return true;
 }
 
-void ArchiveActions::UpdateImport() {
+document::ArchiveReader& ArchiveActions::Reader() {
+  if (!reader_) reader_ = std::make_unique<document::ArchiveReader>(target_);
+  return *reader_;
+}
+
+void ArchiveActions::ProbeImport() {
+  Reader().Ask<bool>(
+      this, [](archive::Archive& archive) { return archive.MayImport(); },
+      [this](bool may) {
+        UpdateImport(may ? QString()
+                         : QString("This connection may only read the archive: import through a "
+                                   "role that may add frames"));
+      },
+      [this](const QString& message) {
+        UpdateImport(QString("The archive cannot be asked: %1").arg(message));
+      });
+}
+
+void ArchiveActions::UpdateImport(const QString& why) {
   shown_->setText("Archive: " + Shown(target_));
-  QString why;
-  if (archive_) {
-    try {
-      if (!archive_->MayImport()) {
-        why =
-            "This connection may only read the archive: import through a role that may add "
-            "frames";
-      }
-    } catch (const std::exception& error) {
-      why = QString("The archive cannot be asked: %1").arg(error.what());
-    }
-  }
   import_->setEnabled(why.isEmpty());
   import_->setToolTip(
       why.isEmpty() ? "Import every real-time log under folders into " + Shown(target_) : why);
@@ -148,16 +145,13 @@ void ArchiveActions::AskForServer() {
 
 PassesWindow* ArchiveActions::ShowPasses() {
   if (!passes_) {
-    const std::shared_ptr<archive::Archive> archive = Connection();
-    if (!archive) return nullptr;
-    passes_ = new PassesWindow(archive, parts_.window);
+    passes_ = new PassesWindow(Reader(), parts_.window);
     passes_->setAttribute(Qt::WA_DeleteOnClose);
     connect(passes_, &PassesWindow::openRequested, this,
             [this](const archive::Pass& pass) { OpenPass(pass); });
-    connect(passes_, &PassesWindow::failed, this, &ArchiveActions::Report);
     connect(passes_, &PassesWindow::compareRequested, this,
-            [this, archive](const std::vector<archive::Pass>& passes, const QString& field) {
-              parts_.showCharts().ComparePasses(archive, passes, field);
+            [this](const std::vector<archive::Pass>& passes, const QString& field) {
+              parts_.showCharts().ComparePasses(target_, passes, field);
             });
   }
   passes_->show();
@@ -165,30 +159,39 @@ PassesWindow* ArchiveActions::ShowPasses() {
   return passes_;
 }
 
-bool ArchiveActions::OpenPass(const archive::Pass& pass) {
-  const std::shared_ptr<archive::Archive> archive = Connection();
-  if (!archive) return false;
-  telemetry::TelemetryStore tables;
-  try {
-    tables =
-        archive::TablesOfSpan(*archive, pass.start, pass.end, parts_.document.Store().Capacity());
-  } catch (const std::exception& error) {
-    Report(QString("The pass could not be read from the archive: %1").arg(error.what()));
-    return false;
-  }
+void ArchiveActions::OpenPass(const archive::Pass& pass) {
+  const int32_t capacity = parts_.document.Store().Capacity();
+  parts_.showStatus("Reading the pass from the archive...");
+  Reader().Ask<telemetry::TelemetryStore>(
+      this,
+      [pass, capacity](archive::Archive& archive) {
+        return archive::TablesOfSpan(archive, pass.start, pass.end, capacity);
+      },
+      [this, pass](telemetry::TelemetryStore tables) { ShowPass(pass, std::move(tables)); },
+      [this](const QString& message) {
+        Report(QString("The pass could not be read from the archive: %1").arg(message));
+      });
+}
+
+void ArchiveActions::ReadShownPassAgain() {
+  if (shownPass_) OpenPass(*shownPass_);
+}
+
+void ArchiveActions::ShowPass(const archive::Pass& pass, telemetry::TelemetryStore tables) {
   if (parts_.document.Reading()) {
     Report("A log set is being read; open the pass when it is done");
-    return false;
+    return;
   }
-  parts_.document.ShowSet(std::move(tables), {});
-  parts_.startOver();
   QStringList stations;
-  for (const std::string& station : pass.stations) stations << FromUtf8(station);
-  parts_.showStatus(QString("Pass of %1 from the archive: %2 frames from %3")
-                        .arg(FromUtf8(telemetry::IsoUtcTime(pass.start)))
-                        .arg(pass.frames)
-                        .arg(stations.join(", ")));
-  return true;
+  for (const std::string& station : pass.stations) stations << document::FromUtf8(station);
+  const QString title = QString("Pass of %1 from the archive: %2 frames from %3")
+                            .arg(document::FromUtf8(telemetry::IsoUtcTime(pass.start)))
+                            .arg(pass.frames)
+                            .arg(stations.join(", "));
+  parts_.document.ShowSet(std::move(tables), {}, title.toStdString());
+  shownPass_ = pass;
+  parts_.startOver();
+  parts_.showStatus(title);
 }
 
 void ArchiveActions::ImportLogs() {

@@ -2,7 +2,7 @@
 
 #include <QObject>
 #include <QString>
-#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,22 +10,23 @@
 #include "telemetry/LogKind.h"
 #include "viewer/ChartMarks.h"
 
+namespace document {
+class LogDocument;
+}  // namespace document
+
 namespace viewer {
 
 class ChartInteraction;
 class ChartOptions;
 class FieldSelection;
-class LogDocument;
 class QcpChartSurface;
-struct DocumentChange;
 
 // What the operator's options add to the charts: the times their rows stand at, limit marks and
 // eclipse shading on the field chart, and the titles of saved pictures. Record times and eclipse
-// flags are kept per log and follow the document's changes: new records add theirs, a new read
-// starts them over.
+// flags are the document's, current whenever a chart asks.
 class ChartAdditions : public QObject {
  public:
-  ChartAdditions(const LogDocument& document, const FieldSelection& selection,
+  ChartAdditions(const document::LogDocument& document, const FieldSelection& selection,
                  const ChartOptions& options, QObject* parent);
 
   // A chart whose rows are records of log, or for the field chart (no log) of its field's log.
@@ -38,23 +39,20 @@ class ChartAdditions : public QObject {
   struct Chart {
     QcpChartSurface* surface;
     std::optional<telemetry::LogKind> log;
-    // The rows are the store's records: drawn from it since the last read began. A group chart
-    // keeps an earlier read's rows until it is drawn again, and those take no times.
-    bool current = false;
+    // The read whose records the rows were drawn from: a group chart keeps an earlier read's
+    // rows until it is drawn again, and those take no times or shading.
+    std::optional<uint64_t> read;
   };
   std::optional<telemetry::LogKind> LogOf(const Chart& chart) const;
+  // Whether the chart's rows are records the document holds now; rows newly drawn are.
+  bool Current(Chart& chart, bool newRows) const;
   std::optional<std::vector<double>> Times(Chart& chart, int rows, bool newRows);
   ChartMarks Marks(Chart& chart, int rows, bool newRows);
   QString PictureTitleOf(const Chart& chart) const;
-  void Apply(const DocumentChange& change);
-  const std::vector<double>& TimesOf(telemetry::LogKind log);
 
-  const LogDocument& document_;
+  const document::LogDocument& document_;
   const FieldSelection& selection_;
   const ChartOptions& options_;
-  // Kept while an option needs them; nothing kept is read again until the records change.
-  std::array<std::optional<std::vector<double>>, telemetry::kMaxLogTypes> times_;
-  std::optional<std::vector<char>> eclipse_;
   std::vector<std::unique_ptr<Chart>> charts_;
 };
 

@@ -2,11 +2,11 @@
 
 #include "BottomRow.h"
 #include "FieldSelection.h"
+#include "document/LogDocument.h"
+#include "document/TextConversion.h"
 #include "viewer/ChartInteraction.h"
 #include "viewer/ChartReadout.h"
-#include "viewer/LogDocument.h"
 #include "viewer/QcpChartSurface.h"
-#include "viewer/TextConversion.h"
 
 namespace viewer {
 
@@ -40,7 +40,7 @@ std::vector<QcpChartSurface*> ChartPanels::Surfaces() const {
   return surfaces;
 }
 
-void ChartPanels::Interact(const LogDocument& document, Prompts& prompts,
+void ChartPanels::Interact(const document::LogDocument& document, Prompts& prompts,
                            const FieldSelection& selection, BottomRow& bottom) {
   const auto reading = [&document] { return document.Reading(); };
   for (Panel& panel : panels_) {
@@ -56,7 +56,7 @@ void ChartPanels::Interact(const LogDocument& document, Prompts& prompts,
                },
                [&selection](int) {
                  const auto& charted = selection.FieldChartShows();
-                 return charted ? FromUtf8(charted->caption) : QString();
+                 return charted ? document::FromUtf8(charted->caption) : QString();
                }};
       rowClicked = [&selection, &bottom](int row) {
         const auto& charted = selection.FieldChartShows();

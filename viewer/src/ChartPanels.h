@@ -10,12 +10,15 @@
 
 class QCustomPlot;
 
+namespace document {
+class LogDocument;
+}  // namespace document
+
 namespace viewer {
 
 class BottomRow;
 class ChartInteraction;
 class FieldSelection;
-class LogDocument;
 class Prompts;
 class QcpChartSurface;
 
@@ -39,8 +42,8 @@ class ChartPanels {
   std::vector<Panel>& All() { return panels_; }
   // The readouts and interactions, once the selection that names the field chart's field is
   // made. A click on a real-time record of the field chart shows it in the field panel.
-  void Interact(const LogDocument& document, Prompts& prompts, const FieldSelection& selection,
-                BottomRow& bottom);
+  void Interact(const document::LogDocument& document, Prompts& prompts,
+                const FieldSelection& selection, BottomRow& bottom);
 
  private:
   std::vector<Panel> panels_;  // the field chart first

@@ -1,38 +1,16 @@
 #include "viewer/ChartReadout.h"
 
-#include "telemetry/LogTypes.h"
-
-#include <QRegularExpression>
 #include <QStringList>
-#include <algorithm>
-#include <charconv>
 
+#include "document/CsvText.h"
 #include "telemetry/RecordTimes.h"
 #include "telemetry/UtcTime.h"
-#include "viewer/TextConversion.h"
 
 namespace viewer {
 
-QString CsvField(const QString& text) {
-  static const QRegularExpression needsQuotes("[\",\r\n]");
-  if (!text.contains(needsQuotes)) return text;
-  QString quoted = text;
-  quoted.replace('"', "\"\"");
-  return '"' + quoted + '"';
-}
-
-QString RecordTimeLabel(const telemetry::TelemetryStore& store, telemetry::LogKind log, int slot) {
-  const std::string label = store.TimeLabel(log, slot);
-  // A frame's label carries its " UTC"; a sibling's label is the time alone.
-  if (telemetry::TypeOf(log).layout == telemetry::RecordLayout::Frame) return FromLogBytes(label);
-  return label.empty() ? QString() : FromLogBytes(label) + " UTC";
-}
-
-QString ValueText(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
-}
+using document::CsvField;
+using document::RecordTimeLabel;
+using document::ValueText;
 
 ChartReadout::ChartReadout(const telemetry::TelemetryStore& store, Shown shown,
                            std::function<bool()> loading)
@@ -47,7 +25,7 @@ QString ChartReadout::TimeOfRow(int row) const {
     const std::optional<double> time = telemetry::RecordTime(store_, *log, row);
     return time ? QString::fromStdString(telemetry::IsoUtcTime(*time)) : "no readable time";
   }
-  return RecordTimeLabel(store_, *log, row);
+  return document::RecordTimeLabel(store_, *log, row);
 }
 
 QString ChartReadout::SeriesName(int series) const {
@@ -62,7 +40,8 @@ QString ChartReadout::Text(int row, const QString& label, const ChartGrid& grid)
   if (!time.isEmpty()) text += '\n' + time;
   if (row < 1 || row > grid.Rows()) return text;
   for (size_t k = 0; k < grid.series.size(); ++k) {
-    text += '\n' + SeriesName(static_cast<int>(k) + 1) + ": " + ValueText(grid.series[k][row - 1]);
+    text += '\n' + SeriesName(static_cast<int>(k) + 1) + ": " +
+            document::ValueText(grid.series[k][row - 1]);
   }
   return text;
 }
@@ -72,13 +51,14 @@ QString ChartReadout::Csv(const ChartGrid& grid, const std::function<QString(int
   QStringList header{"row", "time", "label"};
   for (size_t k = 0; k < grid.series.size(); ++k) {
     const QString name = shown_.seriesName(static_cast<int>(k) + 1);
-    header << CsvField(name.isEmpty() ? QString("series %1").arg(k + 1) : name);
+    header << document::CsvField(name.isEmpty() ? QString("series %1").arg(k + 1) : name);
   }
   QString csv = header.join(',') + "\r\n";
   for (const int row : rows) {
     if (row < 1 || row > grid.Rows()) continue;
-    QStringList cells{QString::number(row), CsvField(TimeOfRow(row)), CsvField(labelOfRow(row))};
-    for (const auto& values : grid.series) cells << ValueText(values[row - 1]);
+    QStringList cells{QString::number(row), document::CsvField(TimeOfRow(row)),
+                      document::CsvField(labelOfRow(row))};
+    for (const auto& values : grid.series) cells << document::ValueText(values[row - 1]);
     csv += cells.join(',') + "\r\n";
   }
   return csv;

@@ -4,20 +4,20 @@
 #include "ChartFrame.h"
 #include "FieldSelectors.h"
 #include "RealtimePage.h"
+#include "document/DocumentChange.h"
+#include "document/LogDocument.h"
+#include "document/OutOfLimit.h"
+#include "document/TextConversion.h"
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/LogTypes.h"
-#include "viewer/DocumentChange.h"
 #include "viewer/GroupCharts.h"
-#include "viewer/LimitChecks.h"
-#include "viewer/LogDocument.h"
 #include "viewer/SelectionTexts.h"
-#include "viewer/TextConversion.h"
 
 namespace viewer {
 
 using telemetry::LogKind;
 
-FieldSelection::FieldSelection(const LogDocument& document, ViewerState& state,
+FieldSelection::FieldSelection(const document::LogDocument& document, ViewerState& state,
                                FieldSelectors& selectors, RealtimePage& panel,
                                ChartFrame& chartFrame, BottomRow& bottom, ChartTargets charts)
     : document_(document),
@@ -30,7 +30,7 @@ FieldSelection::FieldSelection(const LogDocument& document, ViewerState& state,
 
 void FieldSelection::SelectField(int index) {
   state_.SelectedField = static_cast<int16_t>(index);
-  chartFrame_.ShowCaption(FromUtf8(FrameCaption(index)));
+  chartFrame_.ShowCaption(document::FromUtf8(FrameCaption(index)));
   const telemetry::FieldEntry* field = telemetry::FieldCatalogue::Find(index);
   navigatorCounts_.reset();
   if (field != nullptr && field->log != LogKind::Realtime) navigatorCounts_ = field->log;
@@ -58,7 +58,7 @@ void FieldSelection::ApplyChart(int index) {
     drawnGroups_[group->log] = group;
   }
   if (timeSpan) {
-    chartFrame_.ShowRecordTime(FromLogBytes(*timeSpan));
+    chartFrame_.ShowRecordTime(document::FromLogBytes(*timeSpan));
     recordTimeShowsSpan_ = true;
   } else if (recordTimeShowsSpan_ && charted_ && charted_->log == telemetry::LogKind::Realtime) {
     // The span described the records charted before; the label shows the navigator's again.
@@ -72,7 +72,7 @@ void FieldSelection::ShowNavigatorText() {
     bottom_.ShowNavigatorText(QString::number(store.Count(*navigatorCounts_)));
   } else {
     bottom_.ShowNavigatorText(
-        FromUtf8(NavigatorText(bottom_.Position(), store.Count(LogKind::Realtime))));
+        document::FromUtf8(NavigatorText(bottom_.Position(), store.Count(LogKind::Realtime))));
   }
 }
 
@@ -82,7 +82,7 @@ void FieldSelection::HScroll1_Change() {
   ShowRecord(bottom_.Position());
 }
 
-void FieldSelection::ExtendCharts(const DocumentChange& change) {
+void FieldSelection::ExtendCharts(const document::DocumentChange& change) {
   const telemetry::TelemetryStore& store = document_.Store();
   for (const telemetry::LogType& type : telemetry::LogTypes()) {
     const int firstSlot = change.FirstChangedSlot(type.kind);
@@ -90,7 +90,8 @@ void FieldSelection::ExtendCharts(const DocumentChange& change) {
     if (charted_ && charted_->log == type.kind) {
       const std::optional<std::string> timeSpan =
           ExtendFieldChart(charted_->index, firstSlot, store, charts_.field);
-      if (timeSpan && recordTimeShowsSpan_) chartFrame_.ShowRecordTime(FromLogBytes(*timeSpan));
+      if (timeSpan && recordTimeShowsSpan_)
+        chartFrame_.ShowRecordTime(document::FromLogBytes(*timeSpan));
     }
     const auto group = drawnGroups_.find(type.kind);
     ChartSurface* surface = charts_.GroupChartOf(type.kind);
@@ -113,12 +114,12 @@ const telemetry::RealtimeRecord& FieldSelection::RecordAt(int n) const {
 void FieldSelection::ShowRecord(int n) {
   const telemetry::RealtimeRecord& record = RecordAt(n);
   panel_.ShowRecord(record);
-  panel_.ShowLimitStates(RecordLimitStates(record, document_.Limits()));
+  panel_.ShowLimitStates(document::RecordLimitStates(record, document_.Limits()));
   ShowRecordTime(record);
 }
 
 void FieldSelection::ShowRecordTime(const telemetry::RealtimeRecord& record) {
-  chartFrame_.ShowRecordTime(FromLogBytes(record.TimeLabel()));
+  chartFrame_.ShowRecordTime(document::FromLogBytes(record.TimeLabel()));
   recordTimeShowsSpan_ = false;
 }
 

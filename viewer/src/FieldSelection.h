@@ -9,14 +9,17 @@
 #include "viewer/FieldChart.h"
 #include "viewer/ViewerState.h"
 
+namespace document {
+class LogDocument;
+struct DocumentChange;
+}  // namespace document
+
 namespace viewer {
 
 class BottomRow;
 class ChartFrame;
 class FieldSelectors;
-class LogDocument;
 class RealtimePage;
-struct DocumentChange;
 struct GroupChart;
 
 // The field the field chart shows: its index, log and frame caption.
@@ -29,9 +32,9 @@ struct ChartedField {
 // The field selectors, the record navigator and the bar toggle: what a click on them does.
 class FieldSelection {
  public:
-  FieldSelection(const LogDocument& document, ViewerState& state, FieldSelectors& selectors,
-                 RealtimePage& panel, ChartFrame& chartFrame, BottomRow& bottom,
-                 ChartTargets charts);
+  FieldSelection(const document::LogDocument& document, ViewerState& state,
+                 FieldSelectors& selectors, RealtimePage& panel, ChartFrame& chartFrame,
+                 BottomRow& bottom, ChartTargets charts);
 
   // A click on field selector index: caption, navigator text, highlight and charts.
   void SelectField(int index);
@@ -48,7 +51,7 @@ class FieldSelection {
   const std::optional<ChartedField>& FieldChartShows() const { return charted_; }
   // Followed logs changed: the charts showing their records take the changed rows, and the
   // navigator text and the time span the new counts.
-  void ExtendCharts(const DocumentChange& change);
+  void ExtendCharts(const document::DocumentChange& change);
   // The navigator text as the latest selection or navigator change wrote it, with the counts
   // as they are now.
   void ShowNavigatorText();
@@ -59,7 +62,7 @@ class FieldSelection {
   const telemetry::RealtimeRecord& RecordAt(int n) const;
   void ShowRecordTime(const telemetry::RealtimeRecord& record);
 
-  const LogDocument& document_;
+  const document::LogDocument& document_;
   ViewerState& state_;
   FieldSelectors& selectors_;
   RealtimePage& panel_;

@@ -4,8 +4,8 @@
 #include <QRadioButton>
 
 #include "ControlNames.h"
+#include "document/TextConversion.h"
 #include "telemetry/FieldCatalogue.h"
-#include "viewer/TextConversion.h"
 #include "viewer/chartwindow/FieldDrag.h"
 
 namespace viewer {
@@ -16,7 +16,8 @@ FieldSelectors::FieldSelectors(QObject* parent)
 }
 
 QRadioButton* FieldSelectors::Make(QWidget* parent, int index) {
-  auto* selector = new QRadioButton(FromUtf8(telemetry::FieldCatalogue::Caption(index)), parent);
+  auto* selector =
+      new QRadioButton(document::FromUtf8(telemetry::FieldCatalogue::Caption(index)), parent);
   selector->setObjectName(ControlName("Option1", index));
   group_->addButton(selector, index);
   dragSource_->Watch(selector, index);  // dragged into the chart window

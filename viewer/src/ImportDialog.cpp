@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "archive/Archive.h"
+#include "document/TextConversion.h"
 #include "telemetry/LogTypes.h"
-#include "viewer/TextConversion.h"
 
 namespace viewer {
 namespace {
@@ -53,13 +53,14 @@ QString ImportSummaryText(const archive::ImportSummary& summary, bool stopped) {
   QStringList entries;
   for (const telemetry::LogType& type : telemetry::LogTypes()) {
     if (type.layout != telemetry::RecordLayout::Entry) continue;
-    entries
-        << QString("%1: %2 new").arg(FromUtf8(type.recordsWord)).arg(summary.EntriesNew(type.kind));
+    entries << QString("%1: %2 new")
+                   .arg(document::FromUtf8(type.recordsWord))
+                   .arg(summary.EntriesNew(type.kind));
   }
   if (!entries.isEmpty()) lines << entries.join(", ") + ".";
   if (!summary.stations.empty()) {
     QStringList stations;
-    for (const std::string& s : summary.stations) stations << FromUtf8(s);
+    for (const std::string& s : summary.stations) stations << document::FromUtf8(s);
     lines << "Stations: " + stations.join(", ") + ".";
   }
   if (summary.skipped.empty()) {
@@ -67,7 +68,8 @@ QString ImportSummaryText(const archive::ImportSummary& summary, bool stopped) {
   } else {
     lines << Count(static_cast<int64_t>(summary.skipped.size()), "file skipped:", "files skipped:");
     for (const archive::SkippedFile& file : summary.skipped) {
-      lines << QString("  %1: %2").arg(FromUtf8(file.file), FromUtf8(file.reason));
+      lines << QString("  %1: %2")
+                   .arg(document::FromUtf8(file.file), document::FromUtf8(file.reason));
     }
   }
   return lines.join('\n');

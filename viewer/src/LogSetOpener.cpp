@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "document/LogDocument.h"
 #include "telemetry/TextOrder.h"
-#include "viewer/LogDocument.h"
 #include "viewer/Prompts.h"
 
 namespace viewer {
 
-LogSetOpener::LogSetOpener(LogDocument& document, Prompts& prompts, QWidget* window)
+LogSetOpener::LogSetOpener(document::LogDocument& document, Prompts& prompts, QWidget* window)
     : document_(document), prompts_(prompts), window_(window) {}
 
 void LogSetOpener::OpenLogSet() {

@@ -5,9 +5,12 @@
 
 class QWidget;
 
+namespace document {
+class LogDocument;
+}  // namespace document
+
 namespace viewer {
 
-class LogDocument;
 class Prompts;
 
 // "Open Log File": resets the counts, asks for real-time logs, and has the document read each
@@ -15,7 +18,7 @@ class Prompts;
 // a time: the command does nothing while a set is read.
 class LogSetOpener {
  public:
-  LogSetOpener(LogDocument& document, Prompts& prompts, QWidget* window);
+  LogSetOpener(document::LogDocument& document, Prompts& prompts, QWidget* window);
 
   // The menu command, with the open-file dialog.
   void OpenLogSet();
@@ -23,7 +26,7 @@ class LogSetOpener {
   void OpenChosenFiles(std::vector<std::string> paths);
 
  private:
-  LogDocument& document_;
+  document::LogDocument& document_;
   Prompts& prompts_;
   QWidget* window_;
 };

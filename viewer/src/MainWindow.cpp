@@ -31,10 +31,11 @@
 #include "TlmMenu.h"
 #include "WindowLayout.h"
 #include "WindowUpdates.h"
+#include "document/DocumentChange.h"
+#include "document/LogDocument.h"
 #include "viewer/AboutWindow.h"
 #include "viewer/ArchiveActions.h"
 #include "viewer/ChartInteraction.h"
-#include "viewer/LogDocument.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
 #include "viewer/Snapshot.h"
@@ -42,7 +43,7 @@
 
 namespace viewer {
 
-MainWindow::MainWindow(LogDocument& document, Prompts& prompts, WindowOptions options,
+MainWindow::MainWindow(document::LogDocument& document, Prompts& prompts, WindowOptions options,
                        QWidget* parent)
     : QMainWindow(parent),
       document_(document),
@@ -96,7 +97,13 @@ void MainWindow::BuildMenus() {
   openAction_ = AddAction(file, "Open Log File", "MnuOpenLogFile", Qt::CTRL | Qt::Key_O);
   connect(openAction_, &QAction::triggered, this, [this] { opener_->OpenLogSet(); });
   QAction* reload = AddAction(file, "Reload", "MnuReload", Qt::Key_F5);
-  connect(reload, &QAction::triggered, this, [this] { document_.ReadAgain(); });
+  connect(reload, &QAction::triggered, this, [this] {
+    if (archive_->ShownPass()) {
+      archive_->ReadShownPassAgain();
+    } else {
+      document_.ReadAgain();
+    }
+  });
   // A plain F, as log followers have it; a message slot being typed into keeps its F.
   followAction_ = AddAction(file, "Follow Logs", "MnuFollowLogs", Qt::Key_F);
   followAction_->setCheckable(true);
@@ -119,10 +126,21 @@ void MainWindow::BuildMenus() {
   QAction* exit = AddAction(file, "Exit", "MenuFileExit", Qt::CTRL | Qt::Key_Q);
   connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
   // One read at a time: Open waits for the running one, which Esc ends.
-  connect(&document_, &LogDocument::readingChanged, this, [this](bool reading, bool) {
+  connect(&document_, &document::LogDocument::readingChanged, this, [this](bool reading, bool) {
     openAction_->setEnabled(!reading);
     stopAction_->setEnabled(reading);
   });
+  // A pass of the archive shown as the set has no files to follow.
+  connect(&document_, &document::LogDocument::changed, this,
+          [this](const document::DocumentChange& change) {
+            if (!change.end) return;
+            const bool files = document_.Elsewhere().empty();
+            followAction_->setEnabled(files);
+            followAction_->setToolTip(
+                files ? QString("Read what the receiving program adds to the logs as it comes")
+                      : QString("A pass from the archive has no log files to follow: open log "
+                                "files to follow them; Reload reads the pass again"));
+          });
 
   AddTlmMenu(menuBar());
   QAction* info = menuBar()->addAction("Info");
@@ -148,7 +166,8 @@ void MainWindow::BuildViews() {
   connect(chartFrame_, &ChartFrame::barToggleClicked, this,
           [this] { selection_->BarToggleClicked(); });
   connect(bottom_, &BottomRow::snapshotClicked, this, [this] { SaveSnapshot(); });
-  connect(&document_, &LogDocument::followingChanged, followAction_, &QAction::setChecked);
+  connect(&document_, &document::LogDocument::followingChanged, followAction_,
+          &QAction::setChecked);
 }
 
 void MainWindow::BuildChartAdditions(bool rememberOptions) {

@@ -7,15 +7,15 @@
 #include "ChartFrame.h"
 #include "FitterPage.h"
 #include "OrbitPage.h"
-#include "viewer/LogDocument.h"
+#include "document/LogDocument.h"
+#include "document/TextConversion.h"
 #include "viewer/SelectionTexts.h"
-#include "viewer/TextConversion.h"
 
 namespace viewer {
 
 using telemetry::LogKind;
 
-ReadDisplay::ReadDisplay(const LogDocument& document, QWidget* window, BottomRow& bottom,
+ReadDisplay::ReadDisplay(const document::LogDocument& document, QWidget* window, BottomRow& bottom,
                          ChartFrame& chartFrame, FitterPage& fitter, std::vector<OrbitPage*> pages)
     : QObject(window),
       document_(document),
@@ -24,9 +24,9 @@ ReadDisplay::ReadDisplay(const LogDocument& document, QWidget* window, BottomRow
       chartFrame_(chartFrame),
       fitter_(fitter),
       pages_(std::move(pages)) {
-  connect(&document, &LogDocument::changed, this,
-          [this](const DocumentChange& change) { Apply(change); });
-  connect(&document, &LogDocument::readingChanged, this,
+  connect(&document, &document::LogDocument::changed, this,
+          [this](const document::DocumentChange& change) { Apply(change); });
+  connect(&document, &document::LogDocument::readingChanged, this,
           [this](bool reading, bool) { ReadingChanged(reading); });
 }
 
@@ -39,19 +39,19 @@ void ReadDisplay::ReadingChanged(bool reading) {
   }
 }
 
-void ReadDisplay::Apply(const DocumentChange& change) {
+void ReadDisplay::Apply(const document::DocumentChange& change) {
   const telemetry::TelemetryStore& store = document_.Store();
-  if (change.status) bottom_.ShowStatus(FromUtf8(*change.status));
+  if (change.status) bottom_.ShowStatus(document::FromUtf8(*change.status));
   if (change.reading) {
     // The navigator reaches every stored record; moving its maximum must not show a record in
     // the middle of a read.
     const int32_t count = store.Count(LogKind::Realtime);
     if (count > 0) {
       bottom_.SetMaximumQuietly(store.StoredCount(LogKind::Realtime));
-      bottom_.ShowNavigatorText(FromUtf8(NavigatorText(bottom_.Position(), count)));
+      bottom_.ShowNavigatorText(document::FromUtf8(NavigatorText(bottom_.Position(), count)));
     }
     if (const int slot = change.Of(LogKind::Realtime).lastSlot; slot > 0) {
-      chartFrame_.ShowRecordTime(FromLogBytes(store.Realtime(slot).TimeLabel()));
+      chartFrame_.ShowRecordTime(document::FromLogBytes(store.Realtime(slot).TimeLabel()));
     }
   }
   for (int frame = telemetry::kFirstFitterFrame; frame <= telemetry::kLastFitterFrame; ++frame) {
@@ -60,7 +60,7 @@ void ReadDisplay::Apply(const DocumentChange& change) {
   for (const auto& [log, text] : change.countLines) {
     const auto page = std::find_if(pages_.begin(), pages_.end(),
                                    [log = log](const OrbitPage* p) { return p->Log() == log; });
-    if (page != pages_.end()) (*page)->ShowCountLine(FromUtf8(text));
+    if (page != pages_.end()) (*page)->ShowCountLine(document::FromUtf8(text));
   }
 }
 

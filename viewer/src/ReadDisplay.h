@@ -4,28 +4,31 @@
 #include <QWidget>
 #include <vector>
 
+namespace document {
+class LogDocument;
+struct DocumentChange;
+}  // namespace document
+
 namespace viewer {
 
 class BottomRow;
 class ChartFrame;
 class FitterPage;
-class LogDocument;
 class OrbitPage;
-struct DocumentChange;
 
 // Shows the reading of the set in the window: while a read runs, the path in the status line,
 // the navigator text and maximum counting up, the record time label of the newest record and the
 // busy pointer; whenever they change, the message slots and the count lines.
 class ReadDisplay : public QObject {
  public:
-  ReadDisplay(const LogDocument& document, QWidget* window, BottomRow& bottom,
+  ReadDisplay(const document::LogDocument& document, QWidget* window, BottomRow& bottom,
               ChartFrame& chartFrame, FitterPage& fitter, std::vector<OrbitPage*> pages);
 
  private:
-  void Apply(const DocumentChange& change);
+  void Apply(const document::DocumentChange& change);
   void ReadingChanged(bool reading);
 
-  const LogDocument& document_;
+  const document::LogDocument& document_;
   QWidget* window_;
   BottomRow& bottom_;
   ChartFrame& chartFrame_;

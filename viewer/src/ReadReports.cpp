@@ -3,12 +3,12 @@
 #include <QStringList>
 
 #include "BottomRow.h"
+#include "document/DocumentChange.h"
+#include "document/LogDocument.h"
+#include "document/TextConversion.h"
 #include "telemetry/LoadReport.h"
 #include "telemetry/LogTypes.h"
-#include "viewer/DocumentChange.h"
-#include "viewer/LogDocument.h"
 #include "viewer/Prompts.h"
-#include "viewer/TextConversion.h"
 
 namespace viewer {
 namespace {
@@ -17,7 +17,8 @@ namespace {
 QString StoppedText(const telemetry::TelemetryStore& store) {
   QStringList counts;
   for (const telemetry::LogType& type : telemetry::LogTypes()) {
-    counts << QString("%1 %2").arg(store.Count(type.kind)).arg(FromUtf8(type.recordsWord));
+    counts
+        << QString("%1 %2").arg(store.Count(type.kind)).arg(document::FromUtf8(type.recordsWord));
   }
   const QString last = counts.takeLast();
   return "Reading stopped: " + counts.join(", ") + " and " + last + " read";
@@ -25,14 +26,14 @@ QString StoppedText(const telemetry::TelemetryStore& store) {
 
 }  // namespace
 
-ReadReports::ReadReports(const LogDocument& document, BottomRow& bottom, Prompts& prompts,
+ReadReports::ReadReports(const document::LogDocument& document, BottomRow& bottom, Prompts& prompts,
                          QWidget* window, QObject* parent)
     : QObject(parent), document_(document), bottom_(bottom), prompts_(prompts), window_(window) {
-  connect(&document, &LogDocument::changed, this,
-          [this](const DocumentChange& change) { Apply(change); });
-  connect(&document, &LogDocument::telemetryMissing, this,
-          [this](telemetry::LogKind, const QString& message, MessageRoute route) {
-            if (route == MessageRoute::StatusLine) {
+  connect(&document, &document::LogDocument::changed, this,
+          [this](const document::DocumentChange& change) { Apply(change); });
+  connect(&document, &document::LogDocument::telemetryMissing, this,
+          [this](telemetry::LogKind, const QString& message, document::MessageRoute route) {
+            if (route == document::MessageRoute::StatusLine) {
               bottom_.ShowStatus(message);  // told quietly: the user may be busy elsewhere
             } else {
               prompts_.ShowMessage(window_, message, "Confirm", MessageIcon::Information);
@@ -40,19 +41,19 @@ ReadReports::ReadReports(const LogDocument& document, BottomRow& bottom, Prompts
           });
 }
 
-void ReadReports::Apply(const DocumentChange& change) {
+void ReadReports::Apply(const document::DocumentChange& change) {
   if (change.reading) return;
   const telemetry::TelemetryStore& store = document_.Store();
   QStringList said;
-  for (const std::string& message : change.messages) said << FromUtf8(message);
+  for (const std::string& message : change.messages) said << document::FromUtf8(message);
   const bool stopped = change.end && change.end->outcome == telemetry::LoadOutcome::Stopped;
   if (stopped) said << StoppedText(store);
   const std::string notice = telemetry::CapacityNotice(store);
   // A stopped read says so first, whatever else it has to say.
-  if (stopped && !notice.empty()) said << FromUtf8(notice);
+  if (stopped && !notice.empty()) said << document::FromUtf8(notice);
   if (!said.isEmpty()) bottom_.ShowStatus(said.join("; "));
-  if (!stopped && !notice.empty()) bottom_.ShowStatus(FromUtf8(notice));
-  bottom_.ShowStatusDetails(FromUtf8(telemetry::SummariseLoadReport(store)));
+  if (!stopped && !notice.empty()) bottom_.ShowStatus(document::FromUtf8(notice));
+  bottom_.ShowStatusDetails(document::FromUtf8(telemetry::SummariseLoadReport(store)));
 }
 
 }  // namespace viewer

@@ -4,25 +4,28 @@
 
 class QWidget;
 
+namespace document {
+class LogDocument;
+struct DocumentChange;
+}  // namespace document
+
 namespace viewer {
 
 class BottomRow;
-class LogDocument;
 class Prompts;
-struct DocumentChange;
 
 // What the window says about reads in words: the missing-telemetry messages (a box, or the status
 // line while following), the load report in the status line's tool tip after every read and
 // update, notes on the set, a read that was stopped, and a table that is full.
 class ReadReports : public QObject {
  public:
-  ReadReports(const LogDocument& document, BottomRow& bottom, Prompts& prompts, QWidget* window,
-              QObject* parent);
+  ReadReports(const document::LogDocument& document, BottomRow& bottom, Prompts& prompts,
+              QWidget* window, QObject* parent);
 
  private:
-  void Apply(const DocumentChange& change);
+  void Apply(const document::DocumentChange& change);
 
-  const LogDocument& document_;
+  const document::LogDocument& document_;
   BottomRow& bottom_;
   Prompts& prompts_;
   QWidget* window_;

@@ -10,10 +10,10 @@
 #include "ControlNames.h"
 #include "FieldSelectors.h"
 #include "WindowLayout.h"
+#include "document/TextConversion.h"
 #include "telemetry/FieldCatalogue.h"
 #include "viewer/LimitChecks.h"
 #include "viewer/RgbColour.h"
-#include "viewer/TextConversion.h"
 
 namespace viewer {
 namespace {
@@ -46,7 +46,7 @@ QLineEdit* MakeValueBox(QWidget* parent, int index) {
 }
 
 QLabel* MakeUnitLabel(QWidget* parent, int index) {
-  auto* label = new QLabel(FromUtf8(telemetry::FieldCatalogue::Unit(index)), parent);
+  auto* label = new QLabel(document::FromUtf8(telemetry::FieldCatalogue::Unit(index)), parent);
   label->setObjectName(ControlName("Label2", index));
   return label;
 }
@@ -104,7 +104,7 @@ RealtimePage::RealtimePage(FieldSelectors& selectors) {
 }
 
 void RealtimePage::ShowRecord(const telemetry::RealtimeRecord& record) {
-  for (const auto& [c, box] : valueBoxes_) ShowWhole(box, FromLogBytes(record.Field(c)));
+  for (const auto& [c, box] : valueBoxes_) ShowWhole(box, document::FromLogBytes(record.Field(c)));
 }
 
 void RealtimePage::HighlightField(int index) {

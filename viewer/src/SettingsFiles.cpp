@@ -6,16 +6,16 @@
 #include "channels/ChannelsFile.h"
 #include "config/Configuration.h"
 #include "config/Limits.h"
-#include "viewer/InstalledPaths.h"
-#include "viewer/LogDocument.h"
+#include "document/InstalledPaths.h"
+#include "document/LogDocument.h"
+#include "document/TextConversion.h"
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
-#include "viewer/TextConversion.h"
 
 namespace viewer {
 
 QString ReadConfiguration(MainWindow& window, const QString& programFolder) {
-  const StartupPaths paths = FindStartupPaths(programFolder);
+  const document::StartupPaths paths = document::FindStartupPaths(programFolder);
   ViewerState& state = window.State();
   state.ImagePath = paths.imagePath.toStdString();
   const config::ConfigurationResult result =
@@ -39,10 +39,10 @@ void ReadLimits(MainWindow& window, const QString& path, bool required) {
   QString report;
   if (!result.error.empty()) {
     if (!required) return;  // limits are optional beside the program
-    report = FromUtf8(result.error);
+    report = document::FromUtf8(result.error);
   } else if (!result.faults.empty()) {
     report = "These lines of " + path + " were left out:\n" +
-             FromUtf8(config::DescribeFaults(path.toStdString(), result.faults));
+             document::FromUtf8(config::DescribeFaults(path.toStdString(), result.faults));
   }
   window.Document().SetLimits(std::move(result.limits));
   if (!report.isEmpty()) {
@@ -57,10 +57,10 @@ void ReadChannels(MainWindow& window, const QString& path, bool required) {
   if (QFileInfo::exists(path) || required) {
     load = channels::ReadChannelsFile(path.toStdString());
     if (!load.error.empty()) {
-      report = FromUtf8(load.error);
+      report = document::FromUtf8(load.error);
     } else if (!load.faults.empty()) {
       report = "These channels of " + path + " were left out:\n" +
-               FromUtf8(channels::DescribeFaults(path.toStdString(), load.faults));
+               document::FromUtf8(channels::DescribeFaults(path.toStdString(), load.faults));
     }
   }
   window.Document().SetChannels(std::move(load.set), path.toStdString());

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "config/SnapshotName.h"
+#include "document/TextConversion.h"
 #include "viewer/Prompts.h"
-#include "viewer/TextConversion.h"
 
 namespace viewer {
 namespace {
@@ -27,7 +27,7 @@ void SaveSnapshot(const SnapshotScene& scene, const std::string& imagePath,
   QApplication::processEvents();  // let the window repaint without the two controls
   const QImage picture = scene.clientArea->grab().toImage();
 
-  const QString name = FromUtf8(config::SnapshotName(imagePath, currentLogPath));
+  const QString name = document::FromUtf8(config::SnapshotName(imagePath, currentLogPath));
   const bool saved = picture.save(name, "BMP");
   scene.showToggles(true);
   QWidget* window = scene.clientArea->window();

@@ -4,8 +4,8 @@
 
 #include "BottomRow.h"
 #include "FieldSelection.h"
-#include "viewer/DocumentChange.h"
-#include "viewer/LogDocument.h"
+#include "document/DocumentChange.h"
+#include "document/LogDocument.h"
 #include "viewer/QcpChartSurface.h"
 #include "viewer/ViewerState.h"
 
@@ -13,7 +13,7 @@ namespace viewer {
 
 using telemetry::LogKind;
 
-WindowUpdates::WindowUpdates(const LogDocument& document, FieldSelection& selection,
+WindowUpdates::WindowUpdates(const document::LogDocument& document, FieldSelection& selection,
                              BottomRow& bottom, const ViewerState& state,
                              std::vector<QcpChartSurface*> charts, QObject* parent)
     : QObject(parent),
@@ -22,10 +22,10 @@ WindowUpdates::WindowUpdates(const LogDocument& document, FieldSelection& select
       bottom_(bottom),
       state_(state),
       charts_(std::move(charts)) {
-  connect(&document, &LogDocument::readingChanged, this,
+  connect(&document, &document::LogDocument::readingChanged, this,
           [this](bool reading, bool keepPlace) { ReadingChanged(reading, keepPlace); });
-  connect(&document, &LogDocument::changed, this,
-          [this](const DocumentChange& change) { Apply(change); });
+  connect(&document, &document::LogDocument::changed, this,
+          [this](const document::DocumentChange& change) { Apply(change); });
   // Before the first read the navigator reaches every (empty) slot of the table.
   const auto reachTable = [this] {
     if (document_.Store().StoredCount(LogKind::Realtime) == 0) {
@@ -33,8 +33,8 @@ WindowUpdates::WindowUpdates(const LogDocument& document, FieldSelection& select
     }
   };
   reachTable();
-  connect(&document, &LogDocument::capacityChanged, this, reachTable);
-  connect(&document, &LogDocument::followingChanged, this, [this](bool following) {
+  connect(&document, &document::LogDocument::capacityChanged, this, reachTable);
+  connect(&document, &document::LogDocument::followingChanged, this, [this](bool following) {
     for (QcpChartSurface* chart : charts_) chart->SetFollowing(following);
   });
 }
@@ -46,7 +46,7 @@ void WindowUpdates::ReadingChanged(bool reading, bool keepPlace) {
   kept_ = std::move(place);
 }
 
-void WindowUpdates::Apply(const DocumentChange& change) {
+void WindowUpdates::Apply(const document::DocumentChange& change) {
   if (change.reading) return;  // the read shows its progress; the views wait for its end
   if (change.end) {
     Ended(*change.end);
@@ -55,7 +55,7 @@ void WindowUpdates::Apply(const DocumentChange& change) {
   }
 }
 
-void WindowUpdates::Ended(const ReadEnd& end) {
+void WindowUpdates::Ended(const document::ReadEnd& end) {
   // The navigator reaches the records read, even when there are none, so that a navigator at the
   // last record follows a followed log.
   bottom_.SetMaximumQuietly(std::max(1, document_.Store().StoredCount(LogKind::Realtime)));
@@ -77,7 +77,7 @@ void WindowUpdates::Ended(const ReadEnd& end) {
   }
 }
 
-void WindowUpdates::Updated(const DocumentChange& change) {
+void WindowUpdates::Updated(const document::DocumentChange& change) {
   const telemetry::TelemetryStore& store = document_.Store();
   const int stored = store.StoredCount(LogKind::Realtime);
   const bool parked = bottom_.Position() == bottom_.Maximum();

@@ -6,14 +6,17 @@
 
 #include "viewer/ChartView.h"
 
+namespace document {
+class LogDocument;
+struct DocumentChange;
+struct ReadEnd;
+}  // namespace document
+
 namespace viewer {
 
 class BottomRow;
 class FieldSelection;
-class LogDocument;
 class QcpChartSurface;
-struct DocumentChange;
-struct ReadEnd;
 struct ViewerState;
 
 // What the main window's field panel, navigator and charts do with the document's changes.
@@ -23,7 +26,7 @@ struct ViewerState;
 // record follows the newest), the charts showing them, the record shown if it was read anew.
 class WindowUpdates : public QObject {
  public:
-  WindowUpdates(const LogDocument& document, FieldSelection& selection, BottomRow& bottom,
+  WindowUpdates(const document::LogDocument& document, FieldSelection& selection, BottomRow& bottom,
                 const ViewerState& state, std::vector<QcpChartSurface*> charts, QObject* parent);
 
  private:
@@ -33,11 +36,11 @@ class WindowUpdates : public QObject {
     std::vector<std::optional<ChartView>> views;
   };
   void ReadingChanged(bool reading, bool keepPlace);
-  void Apply(const DocumentChange& change);
-  void Ended(const ReadEnd& end);
-  void Updated(const DocumentChange& change);
+  void Apply(const document::DocumentChange& change);
+  void Ended(const document::ReadEnd& end);
+  void Updated(const document::DocumentChange& change);
 
-  const LogDocument& document_;
+  const document::LogDocument& document_;
   FieldSelection& selection_;
   BottomRow& bottom_;
   const ViewerState& state_;

@@ -5,34 +5,37 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "archive/Passes.h"
+#include "telemetry/TelemetryStore.h"
 
 class QAction;
 class QMenu;
 class QWidget;
 
-namespace archive {
-class Archive;
-}
+namespace document {
+class ArchiveReader;
+class LogDocument;
+}  // namespace document
 
 namespace viewer {
 
 class ChartWindow;
-class LogDocument;
 class PassesWindow;
 class Prompts;
 
 // The window's archive: which one it uses (a SQLite file or a PostgreSQL connection without a
-// password, kept in the user's settings), its passes, and opening them as the current set.
+// password, kept in the user's settings), its passes, and opening them as the current set. Every
+// question to the archive runs on a reader beside the window.
 class ArchiveActions : public QObject {
   Q_OBJECT
 
  public:
   struct Parts {
     QWidget* window;
-    LogDocument& document;
+    document::LogDocument& document;
     Prompts& prompts;
     std::function<void(const QString&)> showStatus;
     // After a pass was shown: start over as after a read of a new set.
@@ -48,14 +51,16 @@ class ArchiveActions : public QObject {
   // keep is true (not for --archive).
   bool UseArchive(const QString& target, bool keep = true);
   QString Target() const { return target_; }
-  // The open archive; opened on first use, nullptr (the reason shown when asked to) when it
-  // cannot be.
-  std::shared_ptr<archive::Archive> Connection(bool report = true);
+  // The reader of the archive in use, made on first use.
+  document::ArchiveReader& Reader();
 
-  // The Passes window, made on first use, shown and raised; nullptr without an archive.
+  // The Passes window, made on first use, shown and raised.
   PassesWindow* ShowPasses();
-  // The pass's frames and the WOD and HRD entries of its time become the open set.
-  bool OpenPass(const archive::Pass& pass);
+  // The pass's frames and the WOD and HRD entries of its time become the open set, once read.
+  void OpenPass(const archive::Pass& pass);
+  // The pass shown as the set, if one is: Reload reads it again from the archive.
+  const std::optional<archive::Pass>& ShownPass() const { return shownPass_; }
+  void ReadShownPassAgain();
 
   QAction* ImportAction() const { return import_; }
   // Asks for the folders and the station, then imports in a dialog of its own.
@@ -65,19 +70,20 @@ class ArchiveActions : public QObject {
   void ChooseArchiveFile();
   void AskForServer();
   void Report(const QString& text);
-  void UpdateImport();
+  // Asks what the connection may do and enables the import entry by the answer.
+  void ProbeImport();
+  void UpdateImport(const QString& why);
+  void ShowPass(const archive::Pass& pass, telemetry::TelemetryStore tables);
 
   Parts parts_;
   bool remember_;
   QString target_;
-  std::shared_ptr<archive::Archive> archive_;
+  std::unique_ptr<document::ArchiveReader> reader_;
   bool probed_ = false;  // whether the import entry knows what the connection may do
+  std::optional<archive::Pass> shownPass_;
   QPointer<PassesWindow> passes_;
   QAction* import_;
   QAction* shown_;
 };
-
-// The archive a window uses without a setting: archive.sqlite in the user's data folder.
-QString DefaultArchiveTarget();
 
 }  // namespace viewer

@@ -47,13 +47,4 @@ class ChartReadout {
   std::function<bool()> loading_;
 };
 
-// A value as the readout and the export write it: the shortest text that reads back the same.
-QString ValueText(double value);
-
-// A CSV cell: quoted, with its quotes doubled, when it holds a quote, a comma or a line break.
-QString CsvField(const QString& text);
-
-// A record's time label as its log gives it ("2017-03-02 12:00:02 UTC"); empty without one.
-QString RecordTimeLabel(const telemetry::TelemetryStore& store, telemetry::LogKind log, int slot);
-
 }  // namespace viewer

@@ -13,6 +13,10 @@ class QAction;
 class QMenu;
 class QTabWidget;
 
+namespace document {
+class LogDocument;
+}  // namespace document
+
 namespace viewer {
 
 class AboutWindow;
@@ -26,7 +30,6 @@ class ChartWindow;
 class FieldSelection;
 class FieldSelectors;
 class FitterPage;
-class LogDocument;
 class LogSetOpener;
 class OrbitPage;
 class Prompts;
@@ -44,11 +47,11 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  MainWindow(LogDocument& document, Prompts& prompts, WindowOptions options = {},
+  MainWindow(document::LogDocument& document, Prompts& prompts, WindowOptions options = {},
              QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  LogDocument& Document() { return document_; }
+  document::LogDocument& Document() { return document_; }
   Prompts& Dialogs() { return prompts_; }
   ViewerState& State() { return state_; }
   // Reads real-time logs as if they had been chosen in the open-file dialog.
@@ -81,7 +84,7 @@ class MainWindow : public QMainWindow {
   void SaveSnapshot();
   void ExitProgram();
 
-  LogDocument& document_;
+  document::LogDocument& document_;
   Prompts& prompts_;
   ViewerState state_;
   QAction* openAction_ = nullptr;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "PlotStack.h"
-#include "viewer/ChartReadout.h"
+#include "document/CsvText.h"
 #include "viewer/chartwindow/ChartKeys.h"
 
 namespace viewer {
@@ -80,7 +80,7 @@ ChartCursors::ChartCursors(PlotStack& stack) : QObject(&stack), stack_(stack) {
   plot->installEventFilter(this);
   connect(&stack_, &PlotStack::aboutToChange, this, [this] { Release(); });
   connect(&stack_, &PlotStack::changed, this, [this] { Build(); });
-  connect(&stack_, &PlotStack::samplesExtended, this, [this] { Update(); });
+  connect(&stack_, &PlotStack::samplesChanged, this, [this] { Update(); });
   connect(&stack_, &PlotStack::keyRangeChanged, this, [this] { Follow(std::nullopt); });
   connect(plot, &QCustomPlot::mousePress, this,
           [this](QMouseEvent* event) { pressedAt_ = event->pos(); });
@@ -143,8 +143,9 @@ QString ChartCursors::ReadoutText(int plot) const {
   if (!follow_ || plot < 0 || plot >= stack_.PlotCount()) return {};
   QStringList lines{KeyText(*follow_, stack_.Scale())};
   for (const PlotStack::Series& series : stack_.Plots()[plot].series) {
-    const std::optional<size_t> at = SampleAt(series.samples, *follow_);
-    lines << series.Name() + ": " + (at ? ValueText(series.samples.values[*at]) : "-");
+    const SeriesSamples& samples = series.source->Samples();
+    const std::optional<size_t> at = SampleAt(samples, *follow_);
+    lines << series.Name() + ": " + (at ? document::ValueText(samples.values[*at]) : "-");
   }
   return lines.join('\n');
 }
@@ -187,9 +188,10 @@ void ChartCursors::Build() {
       auto* tracer = CursorItem<QCPItemTracer>(plot, p.rect);
       tracer->setStyle(QCPItemTracer::tsCircle);
       tracer->setSize(7);
-      tracer->setPen(QPen(series.graph->pen().color(), 1.5));
+      tracer->setPen(QPen(series.Colour(), 1.5));
       tracer->setBrush(Qt::white);
-      tracer->position->setAxes(series.graph->keyAxis(), series.graph->valueAxis());
+      tracer->position->setAxes(series.graphs->Line()->keyAxis(),
+                                series.graphs->Line()->valueAxis());
       items.tracers.push_back(tracer);
     }
     items_.push_back(items);
@@ -209,13 +211,10 @@ void ChartCursors::Update() {
     ShowLine(items.b, b_);
     const std::vector<PlotStack::Series>& series = stack_.Plots()[i].series;
     for (size_t k = 0; k < series.size() && k < items.tracers.size(); ++k) {
-      const std::optional<size_t> at =
-          follow_ ? SampleAt(series[k].samples, *follow_) : std::nullopt;
+      const SeriesSamples& samples = series[k].source->Samples();
+      const std::optional<size_t> at = follow_ ? SampleAt(samples, *follow_) : std::nullopt;
       items.tracers[k]->setVisible(at.has_value());
-      if (at) {
-        items.tracers[k]->position->setCoords(series[k].samples.keys[*at],
-                                              series[k].samples.values[*at]);
-      }
+      if (at) items.tracers[k]->position->setCoords(samples.keys[*at], samples.values[*at]);
     }
     PlaceReadout(static_cast<int>(i));
   }

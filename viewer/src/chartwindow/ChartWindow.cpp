@@ -5,25 +5,23 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QDragMoveEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "ArchiveSeries.h"
 #include "ChartCursors.h"
 #include "FieldList.h"
 #include "NamedAction.h"
 #include "NewChannelDialog.h"
-#include "PassOverlay.h"
+#include "PlotSources.h"
 #include "PlotStack.h"
 #include "StatisticsPanel.h"
 #include "UserSettings.h"
-#include "viewer/DocumentChange.h"
-#include "viewer/LogDocument.h"
+#include "document/LogDocument.h"
 #include "viewer/Prompts.h"
 #include "viewer/chartwindow/FieldDrag.h"
 
@@ -39,8 +37,8 @@ std::optional<AxisSpan> SpanOf(bool zoomed, const QCPRange& range) {
 
 }  // namespace
 
-ChartWindow::ChartWindow(LogDocument& document, Prompts& prompts, ChartWindowOptions options,
-                         QWidget* parent)
+ChartWindow::ChartWindow(document::LogDocument& document, Prompts& prompts,
+                         ChartWindowOptions options, QWidget* parent)
     : QMainWindow(parent),
       document_(document),
       prompts_(prompts),
@@ -48,13 +46,14 @@ ChartWindow::ChartWindow(LogDocument& document, Prompts& prompts, ChartWindowOpt
       plot_(new QCustomPlot),
       stack_(new PlotStack(plot_)),
       cursors_(new ChartCursors(*stack_)),
-      statistics_(new StatisticsPanel(document.Store(), *stack_, *cursors_, nullptr)),
+      statistics_(new StatisticsPanel(*stack_, *cursors_, nullptr)),
       fields_(new FieldList([this] { return stack_->PlotCount(); }, nullptr)),
       fieldDock_(new QDockWidget("Fields", this)),
       emptyHint_(new QLabel(
           "Drag fields here from the list on the left or from the main window's field buttons",
           plot_)),
-      dropZone_(new QLabel("Drop a field here for a new plot below")) {
+      dropZone_(new QLabel("Drop a field here for a new plot below")),
+      sources_(new PlotSources(*stack_, document, this)) {
   setObjectName("ChartWindow");
   setWindowTitle("Quolar-1 Charts");
   BuildPanels();
@@ -66,17 +65,24 @@ ChartWindow::ChartWindow(LogDocument& document, Prompts& prompts, ChartWindowOpt
     statistics_->Update();
   });
   connect(cursors_, &ChartCursors::measurementChanged, statistics_, &StatisticsPanel::Update);
-  connect(stack_, &PlotStack::samplesExtended, statistics_, &StatisticsPanel::Update);
+  connect(stack_, &PlotStack::samplesChanged, statistics_, &StatisticsPanel::Update);
+  connect(stack_, &PlotStack::statisticsChanged, statistics_, &StatisticsPanel::Update);
+  connect(sources_, &PlotSources::scalesChanged, this,
+          [this] { timeAxisAction_->setEnabled(sources_->OffersTimeAxis()); });
+  // A lost server is said once, not at every zoom; reads try again by themselves.
+  connect(sources_, &PlotSources::unreadable, this, [this](const QString& message) {
+    Report(QString("The archive could not be read: %1. The charts keep what they had read and "
+                   "read again as the view moves.")
+               .arg(message));
+  });
   connect(fields_, &FieldList::addRequested, this,
           [this](const QString& name, int plot) { AddSeries(name, plot); });
   connect(plot_, &QWidget::customContextMenuRequested, this,
           [this](QPoint position) { ShowPlotMenu(position); });
   connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { stack_->ShowAll(); });
-  connect(&document, &LogDocument::changed, this,
-          [this](const DocumentChange& change) { Apply(change); });
-  connect(&document, &LogDocument::channelsChanged, this, [this] {
+  connect(&document, &document::LogDocument::channelsChanged, this, [this] {
     fields_->SetChannels(document_.Channels());
-    Refresh();  // a channel drawn may have another definition now
+    sources_->ChannelsChanged();
   });
   fields_->SetChannels(document_.Channels());
 
@@ -88,14 +94,15 @@ ChartWindow::ChartWindow(LogDocument& document, Prompts& prompts, ChartWindowOpt
   }
 }
 
-ChartWindow::~ChartWindow() = default;
+ChartWindow::~ChartWindow() {
+  stack_->RemoveAll();  // the series' sources go before the reader they may use
+}
 
 void ChartWindow::BuildPanels() {
   // Plots over a drop strip, the statistics under them, the field list docked on the left.
   plot_->setObjectName("ChartStack");
   plot_->setAcceptDrops(true);
   plot_->setContextMenuPolicy(Qt::CustomContextMenu);
-  plot_->installEventFilter(this);
   emptyHint_->setObjectName("ChartEmptyHint");
   emptyHint_->setAlignment(Qt::AlignCenter);
   emptyHint_->setWordWrap(true);
@@ -106,7 +113,19 @@ void ChartWindow::BuildPanels() {
   dropZone_->setAcceptDrops(true);
   dropZone_->setStyleSheet(
       "color: rgb(110, 110, 110); border: 1px dashed rgb(170, 170, 170); padding: 3px;");
-  dropZone_->installEventFilter(this);
+  // Fields dropped on a plot join it; dropped anywhere else, they start a new plot below.
+  auto* drops = new FieldDropTarget(
+      {[this](const QString& name) { return FindQuantity(name, document_.Channels()).has_value(); },
+       [this](const QString& name, QObject* on, QPointF position) {
+         AddQuantity(*FindQuantity(name, document_.Channels()),
+                     on == plot_ ? stack_->PlotAt(position) : -1);
+       },
+       [this](QObject* on, QPointF position) {
+         stack_->HighlightPlot(on == plot_ ? stack_->PlotAt(position) : -1);
+       }},
+      this);
+  drops->Watch(plot_);
+  drops->Watch(dropZone_);
 
   auto* plots = new QWidget;
   auto* plotsLayout = new QVBoxLayout(plots);
@@ -154,7 +173,10 @@ void ChartWindow::BuildMenus() {
   view->addSeparator();
   timeAxisAction_ = AddAction(view, "Time Axis", "MnuChartTimeAxis");
   timeAxisAction_->setCheckable(true);
-  connect(timeAxisAction_, &QAction::toggled, this, [this](bool on) { ApplyKeyScale(on); });
+  connect(timeAxisAction_, &QAction::toggled, this, [this](bool on) {
+    cursors_->Clear();  // their keys mean nothing in other units
+    sources_->SetTimeAxis(on);
+  });
   connect(AddAction(view, "Show All", "MnuShowAll", Qt::CTRL | Qt::Key_0), &QAction::triggered,
           stack_, &PlotStack::ShowAll);
   connect(AddAction(view, "Clear Cursors", "MnuClearCursors", Qt::Key_Escape), &QAction::triggered,
@@ -162,88 +184,57 @@ void ChartWindow::BuildMenus() {
 }
 
 void ChartWindow::AddField(const telemetry::FieldEntry& field, int plot) {
-  if (field.charted) AddSource(SourceOf(field), plot);
+  if (field.charted) AddQuantity(QuantityOf(field), plot);
 }
 
 bool ChartWindow::AddSeries(const QString& name, int plot) {
-  const std::optional<SeriesSource> source = FindSource(name, document_.Channels());
-  if (source) AddSource(*source, plot);
-  return source.has_value();
+  const std::optional<Quantity> quantity = FindQuantity(name, document_.Channels());
+  if (quantity) AddQuantity(*quantity, plot);
+  return quantity.has_value();
 }
 
-void ChartWindow::AddSource(const SeriesSource& source, int plot) {
-  if (plot < 0 || plot >= stack_->PlotCount()) plot = stack_->AddPlot();
-  if (overlay_) {
-    AddPassSeries(source, plot);
-    return;
-  }
-  stack_->AddSeries(plot, source, SamplesOf(source));
-}
-
-void ChartWindow::Refresh() {
-  times_ = {};
-  stack_->ReplaceSamples([this](const SeriesSource& source) { return SamplesOf(source); });
-}
-
-void ChartWindow::Apply(const DocumentChange& change) {
-  // Read whole at its end; the archive is not the set.
-  if (change.reading || archive_ || overlay_) return;
-  if (change.end) {
-    Refresh();
-    return;
-  }
-  const telemetry::TelemetryStore& store = document_.Store();
-  for (auto& times : times_) {
-    const auto log = static_cast<telemetry::LogKind>(&times - times_.data());
-    if (times && change.FirstChangedSlot(log) != 0) {
-      times->Update(store, log, change.FirstChangedSlot(log));
-    }
-  }
-  stack_->ExtendSamples([&](const SeriesSource& source, SeriesSamples& samples) {
-    const int first = change.FirstChangedSlot(source.log);
-    if (first == 0) return std::optional<size_t>(samples.Size());
-    if (source.IsChannel()) {
-      return viewer::ExtendSamples(samples, store, source.log, ChannelValues(source),
-                                   stack_->Scale(), first, TimesOf(source.log));
-    }
-    return viewer::ExtendSamples(samples, store, *source.field, stack_->Scale(), first,
-                                 TimesOf(source.log));
-  });
-}
-
-const LogTimes* ChartWindow::TimesOf(telemetry::LogKind log) {
-  if (stack_->Scale() != KeyScale::Utc) return nullptr;
-  std::optional<LogTimes>& times = times_[telemetry::IndexOf(log)];
-  if (!times) {
-    times.emplace();
-    times->Update(document_.Store(), log, 1);
-  }
-  return &*times;
-}
-
-std::span<const double> ChartWindow::ChannelValues(const SeriesSource& source) const {
-  const std::optional<size_t> channel = document_.Channels().Find(source.name.toStdString());
-  return channel ? document_.ChannelValuesOf(*channel) : std::span<const double>();
-}
-
-SeriesSamples ChartWindow::SamplesOf(const SeriesSource& source) {
-  if (overlay_) return PassSamplesOf(source);
-  if (archive_) return ArchiveSamplesOf(source);
-  if (source.IsChannel()) {
-    return ReadSamples(document_.Store(), source.log, ChannelValues(source), stack_->Scale(),
-                       TimesOf(source.log));
-  }
-  return ReadSamples(document_.Store(), *source.field, stack_->Scale(), TimesOf(source.log));
+void ChartWindow::AddQuantity(const Quantity& quantity, int plot, QColor colour) {
+  sources_->Add(quantity, plot, colour);
 }
 
 void ChartWindow::SetTimeAxis(bool on) {
   timeAxisAction_->setChecked(on);  // the action's signal changes the scale
 }
 
-void ChartWindow::ApplyKeyScale(bool onTime) {
-  cursors_->Clear();  // their keys mean nothing in the other units
-  stack_->SetKeyScale(onTime ? KeyScale::Utc : KeyScale::Records,
-                      [this](const SeriesSource& source) { return SamplesOf(source); });
+void ChartWindow::ShowArchive(const QString& target) {
+  cursors_->Clear();
+  sources_->ShowArchive(target);
+}
+
+bool ChartWindow::ShowsArchive() const { return sources_->ShowsArchive(); }
+
+void ChartWindow::ComparePasses(const QString& target, std::vector<archive::Pass> passes,
+                                const QString& field) {
+  const bool empty = std::all_of(stack_->Plots().begin(), stack_->Plots().end(),
+                                 [](const PlotStack::Plot& plot) { return plot.series.empty(); });
+  if (empty) {
+    const std::optional<Quantity> quantity = FindQuantity(field, document_.Channels());
+    if (!quantity) {
+      Report(QString("%1 is no field of the archive: there is nothing to compare").arg(field));
+      return;
+    }
+    stack_->RemoveAll();
+    AddQuantity(*quantity, -1);
+  }
+  cursors_->Clear();
+  sources_->ComparePasses(target, std::move(passes));
+}
+
+bool ChartWindow::ComparesPasses() const { return sources_->ComparesPasses(); }
+
+void ChartWindow::WaitUntilDrawn() {
+  QElapsedTimer waited;
+  waited.start();
+  statistics_->Update();  // asks for the figures too
+  while (sources_->Busy() && waited.elapsed() < 60000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  }
+  QCoreApplication::processEvents();
 }
 
 void ChartWindow::AddLayoutChannels(const ChartLayout& layout) {
@@ -257,31 +248,33 @@ void ChartWindow::AddLayoutChannels(const ChartLayout& layout) {
 void ChartWindow::ApplyLayout(const ChartLayout& layout) {
   AddLayoutChannels(layout);
   QStringList unknown;
-  if (overlay_) EndPassOverlay();
-  stack_->RemoveAll();
-  SetTimeAxis(layout.timeAxis || archive_);  // the archive's records have only their times
   cursors_->Clear();
+  // Compared passes end: the layout's quantities are drawn over the archive or the set.
+  sources_->EndComparison();
+  stack_->RemoveAll();
+  SetTimeAxis(layout.timeAxis);
   for (const ChartLayout::Plot& plot : layout.plots) {
-    QList<std::pair<SeriesSource, QColor>> known;
+    QList<std::pair<Quantity, QColor>> known;
     for (qsizetype i = 0; i < plot.fields.size(); ++i) {
-      const std::optional<SeriesSource> source = FindSource(plot.fields[i], document_.Channels());
-      if (!source) {
+      const std::optional<Quantity> quantity = FindQuantity(plot.fields[i], document_.Channels());
+      if (!quantity) {
         if (!unknown.contains(plot.fields[i])) unknown << plot.fields[i];
         continue;
       }
-      known.append({*source, i < plot.colours.size() ? QColor(plot.colours[i]) : QColor()});
+      known.append({*quantity, i < plot.colours.size() ? QColor(plot.colours[i]) : QColor()});
     }
     if (known.isEmpty() && !plot.fields.isEmpty()) continue;  // nothing of it is left
     const int index = stack_->AddPlot();
-    for (const auto& [source, colour] : known) {
-      stack_->AddSeries(index, source, SamplesOf(source), colour);
-    }
+    for (const auto& [quantity, colour] : known) AddQuantity(quantity, index, colour);
     if (plot.values) stack_->SetValueRange(index, false, {plot.values->lower, plot.values->upper});
     if (plot.values2) {
       stack_->SetValueRange(index, true, {plot.values2->lower, plot.values2->upper});
     }
   }
-  if (layout.keys) stack_->SetKeyRange({layout.keys->lower, layout.keys->upper});
+  if (layout.keys) {
+    stack_->SetKeyRange({layout.keys->lower, layout.keys->upper});
+    sources_->ShowView();
+  }
   cursors_->SetMeasurement(layout.cursorA, layout.cursorB);
   fieldListAction_->setChecked(layout.fieldList);
   statisticsAction_->setChecked(layout.statistics);
@@ -297,16 +290,15 @@ ChartLayout ChartWindow::CurrentLayout() const {
   ChartLayout layout;
   const channels::ChannelSet& defined = document_.Channels();
   size_t channelsUsed = 0;  // the channels up to the last one drawn, which it may use
-  for (const PlotStack::Plot& plot : stack_->Plots()) {
+  for (int p = 0; p < stack_->PlotCount(); ++p) {
+    const PlotStack::Plot& plot = stack_->Plots()[p];
     ChartLayout::Plot saved;
-    for (const PlotStack::Series& series : plot.series) {
-      // Compared passes keep their fields: a pass's series means nothing in another set.
-      const QString name = overlay_ ? overlay_->FieldOf(series.source).name : series.source.name;
-      if (saved.fields.contains(name)) continue;
-      saved.fields << name;
-      saved.colours << series.graph->pen().color().name();
-      if (series.source.IsChannel()) {
-        if (const auto channel = defined.Find(series.source.name.toStdString())) {
+    // Compared passes keep their quantities: a pass's series means nothing in another set.
+    for (const auto& [quantity, colour] : QuantitiesOfPlot(*stack_, p)) {
+      saved.fields << quantity.name;
+      saved.colours << colour.name();
+      if (quantity.IsChannel()) {
+        if (const auto channel = defined.Find(quantity.name.toStdString())) {
           channelsUsed = std::max(channelsUsed, *channel + 1);
         }
       }
@@ -318,7 +310,7 @@ ChartLayout ChartWindow::CurrentLayout() const {
   const std::vector<channels::ChannelDefinition> definitions = defined.Definitions();
   layout.channels.assign(definitions.begin(),
                          definitions.begin() + static_cast<long>(channelsUsed));
-  if (!overlay_) {  // seconds since a pass began are no keys of the set
+  if (!sources_->ComparesPasses()) {  // seconds since a pass began are no keys of the set
     layout.keys = SpanOf(stack_->KeysZoomed(), stack_->KeyRange());
     layout.cursorA = cursors_->A();
     layout.cursorB = cursors_->B();
@@ -411,35 +403,6 @@ void ChartWindow::ShowPlotMenu(QPoint position) {
   menu.addAction("Clear Cursors", cursors_, &ChartCursors::Clear)
       ->setEnabled(cursors_->A().has_value());
   menu.exec(plot_->mapToGlobal(position));
-}
-
-bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
-  // Fields dropped on a plot join it; dropped anywhere else, they start a new plot below.
-  switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (!FindSource(SeriesNameOf(drag->mimeData()), document_.Channels())) return false;
-      drag->acceptProposedAction();
-      if (watched == plot_) stack_->HighlightPlot(stack_->PlotAt(drag->position()));
-      return true;
-    }
-    case QEvent::DragLeave:
-      stack_->HighlightPlot(-1);
-      return false;
-    case QEvent::Drop: {
-      auto* drop = static_cast<QDropEvent*>(event);
-      const std::optional<SeriesSource> source =
-          FindSource(SeriesNameOf(drop->mimeData()), document_.Channels());
-      if (!source) return false;
-      stack_->HighlightPlot(-1);
-      AddSource(*source, watched == plot_ ? stack_->PlotAt(drop->position()) : -1);
-      drop->acceptProposedAction();
-      return true;
-    }
-    default:
-      return QMainWindow::eventFilter(watched, event);
-  }
 }
 
 void ChartWindow::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,8 @@
 #include "viewer/chartwindow/FieldDrag.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDrag>
@@ -81,6 +84,38 @@ bool SelectorDragSource::MaybeDrag(QAbstractButton* selector, const QMouseEvent&
   drag->setHotSpot(pressedAt_);
   drag->exec(Qt::CopyAction);
   return true;
+}
+
+FieldDropTarget::FieldDropTarget(Calls calls, QObject* parent)
+    : QObject(parent), calls_(std::move(calls)) {}
+
+void FieldDropTarget::Watch(QObject* widget) { widget->installEventFilter(this); }
+
+bool FieldDropTarget::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (!calls_.accepts(SeriesNameOf(drag->mimeData()))) return false;
+      drag->acceptProposedAction();
+      calls_.hover(watched, drag->position());
+      return true;
+    }
+    case QEvent::DragLeave:
+      calls_.hover(nullptr, {});
+      return false;
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const QString name = SeriesNameOf(drop->mimeData());
+      if (!calls_.accepts(name)) return false;
+      calls_.hover(nullptr, {});
+      calls_.dropped(name, watched, drop->position());
+      drop->acceptProposedAction();
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 }  // namespace viewer

@@ -8,10 +8,10 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "document/TextConversion.h"
 #include "telemetry/LogTypes.h"
-#include "viewer/TextConversion.h"
 #include "viewer/chartwindow/FieldDrag.h"
-#include "viewer/chartwindow/SeriesSource.h"
+#include "viewer/chartwindow/Quantity.h"
 
 namespace viewer {
 namespace {
@@ -29,25 +29,25 @@ class FieldModel : public QStandardItemModel {
   }
 };
 
-QStandardItem* SourceItem(const SeriesSource& source, const QString& toolTip) {
-  auto* item = new QStandardItem(source.Title());
-  item->setData(source.name, kNameRole);
+QStandardItem* QuantityItem(const Quantity& quantity, const QString& toolTip) {
+  auto* item = new QStandardItem(quantity.Title());
+  item->setData(quantity.name, kNameRole);
   item->setToolTip(toolTip);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
   return item;
 }
 
 QStandardItem* FieldItem(const telemetry::FieldEntry& field) {
-  return SourceItem(
-      SourceOf(field),
-      QString("%1 log, field %2").arg(FromUtf8(telemetry::LogName(field.log))).arg(field.index));
+  return QuantityItem(QuantityOf(field), QString("%1 log, field %2")
+                                             .arg(document::FromUtf8(telemetry::LogName(field.log)))
+                                             .arg(field.index));
 }
 
 QStandardItem* ChannelItem(const channels::Channel& channel) {
-  QStandardItem* item = SourceItem(
-      SourceOf(channel),
-      QString("Computed channel of the %1 log: %2")
-          .arg(FromUtf8(telemetry::LogName(channel.log)), FromUtf8(channel.definition.expression)));
+  QStandardItem* item = QuantityItem(QuantityOf(channel),
+                                     QString("Computed channel of the %1 log: %2")
+                                         .arg(document::FromUtf8(telemetry::LogName(channel.log)),
+                                              document::FromUtf8(channel.definition.expression)));
   QFont font = item->font();
   font.setItalic(true);
   item->setFont(font);

@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "channels/ChannelsFile.h"
+#include "document/TextConversion.h"
 #include "telemetry/LogTypes.h"
-#include "viewer/TextConversion.h"
 
 namespace viewer {
 namespace {
@@ -30,17 +30,17 @@ QString PartName(channels::ChannelFault::Part part) {
 QString DescribeCheck(const channels::ChannelCheck& check,
                       const channels::ChannelDefinition& definition) {
   if (check.Sound()) {
-    const QString log = FromUtf8(telemetry::LogName(check.log));
+    const QString log = document::FromUtf8(telemetry::LogName(check.log));
     return definition.unit.empty()
                ? QString("Reads the %1 log; no unit").arg(log)
-               : QString("Reads the %1 log; unit %2").arg(log, FromUtf8(definition.unit));
+               : QString("Reads the %1 log; unit %2").arg(log, document::FromUtf8(definition.unit));
   }
   QStringList lines;
   for (const channels::ChannelFault& fault : check.faults) {
     const QString where = fault.column > 0
                               ? QString("%1, column %2").arg(PartName(fault.part)).arg(fault.column)
                               : PartName(fault.part);
-    lines << where + ": " + FromUtf8(fault.what);
+    lines << where + ": " + document::FromUtf8(fault.what);
   }
   return lines.join('\n');
 }

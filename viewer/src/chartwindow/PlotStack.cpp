@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "SeriesColours.h"
-#include "viewer/TextConversion.h"
 #include "viewer/chartwindow/ChartKeys.h"
 
 namespace viewer {
@@ -17,62 +16,19 @@ constexpr int kLegendGap = 6;  // pixels between the right axis and the legend
 
 QCPAxis* KeyAxis(const PlotStack::Plot& plot) { return plot.rect->axis(QCPAxis::atBottom); }
 
-// The graph's points for samples from.., with a point without a value between two passes.
-QVector<QCPGraphData> GraphData(const SeriesSamples& samples, size_t from) {
-  QVector<QCPGraphData> data;
-  data.reserve(static_cast<qsizetype>(samples.Size() - from));
-  auto nextBreak = std::lower_bound(samples.breaks.begin(), samples.breaks.end(), from);
-  for (size_t i = from; i < samples.Size(); ++i) {
-    if (nextBreak != samples.breaks.end() && *nextBreak == i) {
-      data.append({(samples.keys[i - 1] + samples.keys[i]) / 2, qQNaN()});
-      ++nextBreak;
-    }
-    data.append({samples.keys[i], samples.values[i]});
-  }
-  return data;
-}
-
-void SetGraphData(QCPGraph* graph, const SeriesSamples& samples) {
-  graph->data()->set(GraphData(samples, 0), samples.keysAscend);
-}
-
-// Samples from.. changed (those before stay): the graph keeps its points up to there.
-void ExtendGraphData(QCPGraph* graph, const SeriesSamples& samples, size_t from) {
-  if (from == 0 || !samples.keysAscend) {
-    SetGraphData(graph, samples);
-    return;
-  }
-  graph->data()->removeAfter(samples.keys[from - 1]);
-  graph->data()->add(GraphData(samples, from), true);
-}
-
 QString UnitsOf(const std::vector<PlotStack::Series>& series, bool right) {
   QStringList units;
   for (const PlotStack::Series& s : series) {
-    const QString& unit = s.source.unit;
+    const QString& unit = s.source->What().unit;
     if (s.OnRightAxis() == right && !unit.isEmpty() && !units.contains(unit)) units << unit;
   }
   return units.join(", ");
 }
 
-StatisticsSums SumsOf(const SeriesSamples& samples) {
-  StatisticsSums sums;
-  sums.Add(samples, 0, samples.Size());
-  return sums;
-}
-
 }  // namespace
 
-bool PlotStack::Series::Covers(double lower, double upper) const {
-  if (samples.Size() == 0) return true;
-  if (!samples.keysAscend) return false;
-  return lower <= samples.keys.front() && upper >= samples.keys.back();
-}
-
-QString PlotStack::Series::Name() const { return source.Title(); }
-
 bool PlotStack::Series::OnRightAxis() const {
-  return graph->valueAxis()->axisType() == QCPAxis::atRight;
+  return graphs->Line()->valueAxis()->axisType() == QCPAxis::atRight;
 }
 
 PlotStack::PlotStack(QCustomPlot* plot)
@@ -141,11 +97,19 @@ int PlotStack::AddPlot() {
   legend->setBrush(Qt::white);
   legend->setBorderPen(QPen(QColor(190, 190, 190)));
   legend->setVisible(false);
+  auto* note = new QCPItemText(plot_);
+  note->setClipAxisRect(rect);
+  note->position->setType(QCPItemPosition::ptAxisRectRatio);
+  note->position->setAxisRect(rect);
+  note->position->setCoords(0.5, 0.5);
+  note->setPositionAlignment(Qt::AlignCenter);
+  note->setColor(QColor(110, 110, 110));
+  note->setVisible(false);
   ++fitting_;
   if (!plots_.empty()) rect->axis(QCPAxis::atBottom)->setRange(KeyRange());
   --fitting_;
   SetupRect(rect);
-  plots_.push_back({rect, legend, {}});
+  plots_.push_back({rect, legend, note, {}});
   UpdateAxes();
   emit changed();
   return PlotCount() - 1;
@@ -154,7 +118,8 @@ int PlotStack::AddPlot() {
 void PlotStack::RemovePlot(int plot) {
   if (plot < 0 || plot >= PlotCount()) return;
   emit aboutToChange();
-  for (const Series& s : plots_[plot].series) plot_->removeGraph(s.graph);
+  for (const Series& s : plots_[plot].series) s.graphs->Remove();
+  plot_->removeItem(plots_[plot].note);
   plot_->plotLayout()->remove(plots_[plot].legend->layout());
   plot_->plotLayout()->remove(plots_[plot].rect);
   plot_->plotLayout()->simplify();
@@ -168,12 +133,12 @@ void PlotStack::RemoveAll() {
   keysZoomed_ = false;
 }
 
-QCPAxis* PlotStack::ValueAxisFor(const Plot& plot, const SeriesSource& source) const {
+QCPAxis* PlotStack::ValueAxisFor(const Plot& plot, const Quantity& quantity) const {
   // One unit a side: a field joins the side that shows its unit, else the left while it is
   // empty, else the right, whose label then lists every unit it carries.
   QStringList left, right;
-  for (const Series& s : plot.series) (s.OnRightAxis() ? right : left) << s.source.unit;
-  const QString& unit = source.unit;
+  for (const Series& s : plot.series) (s.OnRightAxis() ? right : left) << s.source->What().unit;
+  const QString& unit = quantity.unit;
   const bool onRight = !left.contains(unit) && (right.contains(unit) || !left.isEmpty());
   return plot.rect->axis(onRight ? QCPAxis::atRight : QCPAxis::atLeft);
 }
@@ -181,30 +146,71 @@ QCPAxis* PlotStack::ValueAxisFor(const Plot& plot, const SeriesSource& source) c
 QList<QColor> PlotStack::ColoursInUse() const {
   QList<QColor> colours;
   for (const Plot& p : plots_) {
-    for (const Series& s : p.series) colours << s.graph->pen().color();
+    for (const Series& s : p.series) colours << s.Colour();
   }
   return colours;
 }
 
-void PlotStack::AddSeries(int plot, const SeriesSource& source, SeriesSamples samples,
-                          QColor colour) {
+void PlotStack::AddSeries(int plot, std::unique_ptr<SeriesSource> source, QColor colour) {
   if (plot < 0 || plot >= PlotCount()) return;
   emit aboutToChange();
   Plot& p = plots_[plot];
-  QCPGraph* graph = plot_->addGraph(KeyAxis(p), ValueAxisFor(p, source));
-  graph->setPen(QPen(colour.isValid() ? colour : FreeSeriesColour(ColoursInUse()), 1));
-  SetGraphData(graph, samples);
-  StatisticsSums all = SumsOf(samples);
-  p.series.push_back({source, std::move(samples), graph, all});
-  graph->setName(p.series.back().Name());
-  graph->addToLegend(p.legend);
+  auto graphs =
+      std::make_unique<SeriesGraphs>(plot_, KeyAxis(p), ValueAxisFor(p, source->What()),
+                                     colour.isValid() ? colour : FreeSeriesColour(ColoursInUse()));
+  graphs->Line()->setName(source->Title());
+  graphs->Line()->addToLegend(p.legend);
+  graphs->Draw(*source);
+  p.series.push_back({std::move(source), std::move(graphs)});
+  Watch(p.series.back(), p.rect);
   UpdateAxes();
+  Fit();
+  emit changed();
+}
+
+void PlotStack::Watch(Series& series, QCPAxisRect*) {
+  const SeriesSource* source = series.source.get();
+  connect(source, &SeriesSource::samplesChanged, this,
+          [this, source](std::optional<size_t> from) { Redraw(source, from); });
+  connect(source, &SeriesSource::statisticsChanged, this, &PlotStack::statisticsChanged);
+  connect(source, &SeriesSource::noteChanged, this, [this] {
+    ShowNotes();
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+  });
+}
+
+void PlotStack::Redraw(const SeriesSource* source, std::optional<size_t> from) {
+  for (Plot& p : plots_) {
+    for (Series& s : p.series) {
+      if (s.source.get() == source) s.graphs->Draw(*source, from);
+    }
+  }
+  ShowKeyScale();
+  ShowNotes();
+  Fit();
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+  emit samplesChanged();
+}
+
+void PlotStack::ShowNotes() {
+  for (const Plot& p : plots_) {
+    QStringList notes;
+    for (const Series& s : p.series) {
+      if (!s.source->Note().isEmpty() && !notes.contains(s.source->Note())) {
+        notes << s.source->Note();
+      }
+    }
+    p.note->setText(notes.join('\n'));
+    p.note->setVisible(!notes.isEmpty());
+  }
+}
+
+void PlotStack::Fit() {
   if (keysZoomed_) {
     FitValues();
   } else {
     FitKeys();
   }
-  emit changed();
 }
 
 void PlotStack::RemoveSeries(int plot, int series) {
@@ -214,79 +220,50 @@ void PlotStack::RemoveSeries(int plot, int series) {
   }
   emit aboutToChange();
   Plot& p = plots_[plot];
-  p.series[series].graph->removeFromLegend(p.legend);
-  plot_->removeGraph(p.series[series].graph);
+  p.series[series].graphs->Line()->removeFromLegend(p.legend);
+  p.series[series].graphs->Remove();
   p.series.erase(p.series.begin() + series);
   UpdateAxes();
   FitValues();
   emit changed();
 }
 
-void PlotStack::ReplaceSamples(const std::function<SeriesSamples(const SeriesSource&)>& read) {
-  for (Plot& p : plots_) {
-    for (Series& s : p.series) {
-      s.samples = read(s.source);
-      s.all = SumsOf(s.samples);
-      SetGraphData(s.graph, s.samples);
-    }
-  }
-  ShowKeyScale();
-  if (keysZoomed_) {
-    FitValues();
-  } else {
-    FitKeys();
-  }
-  plot_->replot();
-  emit changed();
-}
-
-void PlotStack::SetKeyScale(KeyScale scale,
-                            const std::function<SeriesSamples(const SeriesSource&)>& read) {
+void PlotStack::SetKeyScale(
+    KeyScale scale,
+    const std::function<std::unique_ptr<SeriesSource>(const SeriesSource&)>& remake) {
   if (scale == scale_) return;
+  emit aboutToChange();
   scale_ = scale;
   keysZoomed_ = false;
-  UpdateAxes();
-  ReplaceSamples(read);
-}
-
-void PlotStack::ExtendSamples(
-    const std::function<std::optional<size_t>(const SeriesSource&, SeriesSamples&)>& extend) {
-  bool drawn = false;
   for (Plot& p : plots_) {
     for (Series& s : p.series) {
-      const size_t before = s.samples.Size();
-      const std::optional<size_t> from = extend(s.source, s.samples);
-      if (from && *from == s.samples.Size()) continue;  // nothing of it changed
-      ExtendGraphData(s.graph, s.samples, from.value_or(0));
-      if (from && *from >= before) {
-        s.all.Add(s.samples, before, s.samples.Size());  // only added
-      } else {
-        s.all = SumsOf(s.samples);
-      }
-      drawn = true;
+      s.source = remake(*s.source);
+      s.graphs->Draw(*s.source);
+      Watch(s, p.rect);
     }
   }
-  if (!drawn) return;
-  if (keysZoomed_) {
-    FitValues();
-  } else {
-    FitKeys();
-  }
-  plot_->replot(QCustomPlot::rpQueuedReplot);
-  emit samplesExtended();
+  UpdateAxes();
+  FitKeys();
+  plot_->replot();
+  emit changed();
 }
 
 KeyScale PlotStack::ShownScale() const {
   // Without a single sample there is no time to show: "1970-01-01" would only mislead.
   const bool anySample = std::any_of(plots_.begin(), plots_.end(), [](const Plot& p) {
     return std::any_of(p.series.begin(), p.series.end(),
-                       [](const Series& s) { return s.samples.Size() > 0; });
+                       [](const Series& s) { return s.source->Samples().Size() > 0; });
   });
   return anySample ? scale_ : KeyScale::Records;
 }
 
 QCPRange PlotStack::KeyRange() const {
   return plots_.empty() ? QCPRange() : KeyAxis(plots_.front())->range();
+}
+
+KeySpan PlotStack::KeysInView() const {
+  const QCPRange range = KeyRange();
+  return {range.lower, range.upper};
 }
 
 void PlotStack::SetKeyRange(QCPRange range) {
@@ -305,7 +282,6 @@ void PlotStack::ShowAll() {
   for (Plot& p : plots_) p.valuesZoomed = p.values2Zoomed = false;
   keysZoomed_ = false;
   FitKeys();
-  FitValues();
   plot_->replot();
 }
 
@@ -339,23 +315,20 @@ void PlotStack::ValueAxisMoved(QCPAxis* axis) {
 }
 
 void PlotStack::FitKeys() {
-  bool found = false;
-  QCPRange keys;
+  std::optional<QCPRange> keys;
   for (const Plot& p : plots_) {
     for (const Series& s : p.series) {
-      bool has = false;
-      const QCPRange range = s.graph->getKeyRange(has);
-      if (!has) continue;
-      keys = found ? QCPRange(std::min(keys.lower, range.lower), std::max(keys.upper, range.upper))
-                   : range;
-      found = true;
+      const std::optional<KeySpan> extent = s.source->Extent();
+      if (!extent) continue;
+      keys = keys ? QCPRange(std::min(keys->lower, extent->from), std::max(keys->upper, extent->to))
+                  : QCPRange(extent->from, extent->to);
     }
   }
-  if (!found) keys = QCPRange(0, 1);
-  if (keys.size() == 0) keys = QCPRange(keys.lower - 0.5, keys.upper + 0.5);
+  QCPRange range = keys.value_or(QCPRange(0, 1));
+  if (range.size() == 0) range = QCPRange(range.lower - 0.5, range.upper + 0.5);
   ++fitting_;
   if (!plots_.empty()) {
-    KeyAxis(plots_.front())->setRange(keys);
+    KeyAxis(plots_.front())->setRange(range);
     FitValues();  // also when the keys have not moved
   }
   --fitting_;
@@ -363,36 +336,25 @@ void PlotStack::FitKeys() {
 
 void PlotStack::FitValues() {
   ++fitting_;
-  const QCPRange inView = KeyRange();
+  const KeySpan inView = KeysInView();
   for (const Plot& p : plots_) {
     for (const bool right : {false, true}) {
       if (right ? p.values2Zoomed : p.valuesZoomed) continue;
-      bool found = false;
-      QCPRange values;
+      std::optional<QCPRange> values;
       for (const Series& s : p.series) {
-        // A view of every sample takes the range kept with the series' sums.
-        bool has = s.all.count > 0;
-        QCPRange range = s.Covers(inView.lower, inView.upper)
-                             ? QCPRange(s.all.minimum, s.all.maximum)
-                             : s.graph->getValueRange(has, QCP::sdBoth, inView);
-        if (const auto extent = valueExtent_ ? valueExtent_(s.source, inView) : std::nullopt) {
-          range = has ? QCPRange(std::min(range.lower, extent->lower),
-                                 std::max(range.upper, extent->upper))
-                      : *extent;
-          has = true;
-        }
-        if (!has || s.OnRightAxis() != right) continue;
-        values = found ? QCPRange(std::min(values.lower, range.lower),
-                                  std::max(values.upper, range.upper))
-                       : range;
-        found = true;
+        if (s.OnRightAxis() != right) continue;
+        const auto range = s.source->ValueRange(inView);
+        if (!range) continue;
+        values = values ? QCPRange(std::min(values->lower, range->first),
+                                   std::max(values->upper, range->second))
+                        : QCPRange(range->first, range->second);
       }
-      if (!found) continue;
-      const double margin = values.size() > 0
-                                ? values.size() * kValueMargin
-                                : std::max(1.0, std::abs(values.lower) * kValueMargin);
+      if (!values) continue;
+      const double margin = values->size() > 0
+                                ? values->size() * kValueMargin
+                                : std::max(1.0, std::abs(values->lower) * kValueMargin);
       p.rect->axis(right ? QCPAxis::atRight : QCPAxis::atLeft)
-          ->setRange(values.lower - margin, values.upper + margin);
+          ->setRange(values->lower - margin, values->upper + margin);
     }
   }
   --fitting_;

@@ -4,38 +4,36 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
-#include "viewer/chartwindow/SeriesSamples.h"
+#include "SeriesGraphs.h"
+#include "viewer/chartwindow/ChartKeys.h"
 #include "viewer/chartwindow/SeriesSource.h"
-#include "viewer/chartwindow/SeriesStatistics.h"
 
 namespace viewer {
 
 // The chart window's plots: one QCustomPlot whose layout holds a column of axis rects that share
 // the key axis, each with its own legend beside it and, where units differ, a value axis on the
-// right.
-// Value axes fit the data in view until the user zooms them.
+// right. Each series draws what its source gives and is drawn again when the source's samples
+// change; a plot whose series cannot draw says why over its area. Value axes fit the data in
+// view until the user zooms them.
 class PlotStack : public QObject {
   Q_OBJECT
 
  public:
   struct Series {
-    SeriesSource source;
-    SeriesSamples samples;
-    QCPGraph* graph;
-    // The sums of every sample, kept as samples are added: the figures and the value range of a
-    // view that shows them all.
-    StatisticsSums all;
-    QString Name() const;  // "PanelVoltX (mV)"
+    std::unique_ptr<SeriesSource> source;
+    std::unique_ptr<SeriesGraphs> graphs;
+    QString Name() const { return source->Title(); }  // "PanelVoltX (mV)"
+    QColor Colour() const { return graphs->Colour(); }
     bool OnRightAxis() const;
-    // Whether [lower, upper] holds every sample's key.
-    bool Covers(double lower, double upper) const;
   };
   struct Plot {
     QCPAxisRect* rect;
     QCPLegend* legend;
+    QCPItemText* note;  // why a series draws nothing
     std::vector<Series> series;
     bool valuesZoomed = false;
     bool values2Zoomed = false;
@@ -54,22 +52,17 @@ class PlotStack : public QObject {
   void RemoveAll();
   // A series in the given colour, or without one in the first colour no series uses; on the
   // right axis when its unit is not the left's.
-  void AddSeries(int plot, const SeriesSource& source, SeriesSamples samples, QColor colour = {});
+  void AddSeries(int plot, std::unique_ptr<SeriesSource> source, QColor colour = {});
   void RemoveSeries(int plot, int series);
-  // New samples for every series (the log set was read again); zoomed axes keep their ranges.
-  void ReplaceSamples(const std::function<SeriesSamples(const SeriesSource&)>& read);
-  // Records of the set changed: extend brings each series' samples up to date and says from
-  // which sample on they changed (Size() for none, nothing for all); only those points are
-  // drawn anew. Zoomed axes keep their ranges, a view of everything grows.
-  void ExtendSamples(
-      const std::function<std::optional<size_t>(const SeriesSource&, SeriesSamples&)>& extend);
 
   KeyScale Scale() const { return scale_; }
-  // Puts the records at their numbers or their times: every series is read again, the key axes
-  // show the whole log in the new units.
-  void SetKeyScale(KeyScale scale, const std::function<SeriesSamples(const SeriesSource&)>& read);
+  // Puts the records on another key scale: every series gets a new source from remake, keeping
+  // its plot and colour; the key axes show everything in the new units.
+  void SetKeyScale(KeyScale scale,
+                   const std::function<std::unique_ptr<SeriesSource>(const SeriesSource&)>& remake);
 
   QCPRange KeyRange() const;
+  KeySpan KeysInView() const;
   bool KeysZoomed() const { return keysZoomed_; }
   // As the user's zoom: kept when the set is read again.
   void SetKeyRange(QCPRange range);
@@ -78,30 +71,32 @@ class PlotStack : public QObject {
   void ShowAll();
   // Marks the plot as the target of a drag over it (-1: none).
   void HighlightPlot(int plot);
-  // What a series covers beyond its samples' values over a key range (a band drawn with it),
-  // which value axes that fit their data take in too.
-  using ValueExtent =
-      std::function<std::optional<QCPRange>(const SeriesSource&, const QCPRange& keys)>;
-  void SetValueExtent(ValueExtent extent) { valueExtent_ = std::move(extent); }
 
  signals:
   void keyRangeChanged();
   // Before and after plots or series come or go: items tied to the plots must let go first.
   void aboutToChange();
   void changed();
-  // Series took new samples (records arrived); the plots and series are the same.
-  void samplesExtended();
+  // A series' samples changed (records arrived, a read for the view came back); the plots and
+  // series are the same.
+  void samplesChanged();
+  // A series' statistics are known now or changed.
+  void statisticsChanged();
 
  private:
   void SetupRect(QCPAxisRect* rect);
+  void Watch(Series& series, QCPAxisRect* rect);
+  void Redraw(const SeriesSource* source, std::optional<size_t> from);
+  void ShowNotes();
   void KeyAxisMoved(QCPAxis* axis, const QCPRange& range);
   void ValueAxisMoved(QCPAxis* axis);
+  void Fit();
   void FitKeys();
   void FitValues();
   void UpdateAxes();
   KeyScale ShownScale() const;  // the scale, or record numbers while there is no sample
   void ShowKeyScale();          // on every key axis, labelled on the bottom one
-  QCPAxis* ValueAxisFor(const Plot& plot, const SeriesSource& source) const;
+  QCPAxis* ValueAxisFor(const Plot& plot, const Quantity& quantity) const;
   QList<QColor> ColoursInUse() const;
 
   QCustomPlot* plot_;
@@ -112,7 +107,6 @@ class PlotStack : public QObject {
   int fitting_ = 0;       // > 0 while the stack itself moves axes
   bool syncing_ = false;  // while one key axis carries the others along
   int highlighted_ = -1;  // the plot a drag is over
-  ValueExtent valueExtent_;
 };
 
 }  // namespace viewer

@@ -9,11 +9,6 @@
 
 namespace viewer {
 
-void LogTimes::Update(const telemetry::TelemetryStore& store, telemetry::LogKind log, int first) {
-  telemetry::AppendRecordTimes(store, log, first, times);
-  order = telemetry::OrderByTime(times);
-}
-
 namespace {
 
 // Appends the samples of the records at positions from.. of the order (rows are positions + 1).

@@ -14,7 +14,7 @@
 
 #include "ChartCursors.h"
 #include "PlotStack.h"
-#include "viewer/ChartReadout.h"
+#include "document/CsvText.h"
 #include "viewer/chartwindow/ChartKeys.h"
 #include "viewer/chartwindow/SeriesStatistics.h"
 
@@ -39,17 +39,16 @@ enum Column {
   kColumns
 };
 
-// The value of the record a cursor reads, and that record's row; none where the series has no
-// value.
+// The value of the sample a cursor reads; none where the series has no value.
 struct AtCursor {
   double value;
-  int row;
+  size_t sample;
 };
 std::optional<AtCursor> At(const SeriesSamples& samples, std::optional<double> key) {
   if (!key) return std::nullopt;
   const std::optional<size_t> i = SampleAt(samples, *key);
   if (!i) return std::nullopt;
-  return AtCursor{samples.values[*i], samples.rows[*i]};
+  return AtCursor{samples.values[*i], *i};
 }
 
 // A header whose texts end in an ellipsis where their section is too narrow for them: the style
@@ -166,10 +165,9 @@ QString FigureText(double value) {
   return std::isfinite(value) ? QString::number(value, 'g', 7) : QStringLiteral("–");
 }
 
-StatisticsPanel::StatisticsPanel(const telemetry::TelemetryStore& store, const PlotStack& stack,
-                                 const ChartCursors& cursors, QWidget* parent)
+StatisticsPanel::StatisticsPanel(const PlotStack& stack, const ChartCursors& cursors,
+                                 QWidget* parent)
     : QWidget(parent),
-      store_(store),
       stack_(stack),
       cursors_(cursors),
       stretch_(new QLabel(this)),
@@ -220,34 +218,37 @@ void StatisticsPanel::Update() {
   std::vector<StatisticsModel::Row> rows;
   for (int p = 0; p < stack_.PlotCount(); ++p) {
     for (const PlotStack::Series& series : stack_.Plots()[p].series) {
-      const SeriesStatistics s = series.Covers(lower, upper)
-                                     ? series.all.Result()
-                                     : ComputeStatistics(series.samples, lower, upper);
-      const std::optional<AtCursor> atA = At(series.samples, a);
-      const std::optional<AtCursor> atB = At(series.samples, b);
+      SeriesSource& source = *series.source;
+      const std::optional<SeriesStatistics> s = source.Statistics({lower, upper});
+      const SeriesSamples& samples = source.Samples();
+      const std::optional<AtCursor> atA = At(samples, a);
+      const std::optional<AtCursor> atB = At(samples, b);
       std::optional<double> seconds;
       if (atA && atB) {
-        const auto t0 = RecordSeconds(store_, series.source.log, atA->row);
-        const auto t1 = RecordSeconds(store_, series.source.log, atB->row);
+        const auto t0 = source.SecondsOf(atA->sample);
+        const auto t1 = source.SecondsOf(atB->sample);
         if (t0 && t1) seconds = *t1 - *t0;
       }
+      const auto figure = [&s](double SeriesStatistics::*member) {
+        return s ? FigureText((*s).*member) : QStringLiteral("…");
+      };
       rows.push_back({{
                           QString::number(p + 1),
                           series.Name(),
-                          QString::number(s.count),
-                          FigureText(s.minimum),
-                          FigureText(s.maximum),
-                          FigureText(s.mean),
-                          FigureText(s.standardDeviation),
-                          FigureText(s.rms),
-                          FigureText(s.peakToPeak),
-                          FigureText(s.slope),
-                          atA ? ValueText(atA->value) : QString(),
-                          atB ? ValueText(atB->value) : QString(),
+                          s ? QString::number(s->count) : QStringLiteral("…"),
+                          figure(&SeriesStatistics::minimum),
+                          figure(&SeriesStatistics::maximum),
+                          figure(&SeriesStatistics::mean),
+                          figure(&SeriesStatistics::standardDeviation),
+                          figure(&SeriesStatistics::rms),
+                          figure(&SeriesStatistics::peakToPeak),
+                          figure(&SeriesStatistics::slope),
+                          atA ? document::ValueText(atA->value) : QString(),
+                          atB ? document::ValueText(atB->value) : QString(),
                           atA && atB ? FigureText(atB->value - atA->value) : QString(),
                           seconds ? DurationText(*seconds) : QString(),
                       },
-                      series.graph->pen().color()});
+                      series.Colour()});
     }
   }
   model_->SetRows(std::move(rows));

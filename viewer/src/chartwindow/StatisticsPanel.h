@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include "telemetry/TelemetryStore.h"
-
 class QLabel;
 class QTableView;
 
@@ -20,10 +18,10 @@ class StatisticsPanel : public QWidget {
   Q_OBJECT
 
  public:
-  StatisticsPanel(const telemetry::TelemetryStore& store, const PlotStack& stack,
-                  const ChartCursors& cursors, QWidget* parent);
+  StatisticsPanel(const PlotStack& stack, const ChartCursors& cursors, QWidget* parent);
 
-  // Computes every figure again from the series' stored values.
+  // Asks every series' source for its figures again: those of its records, not of what is drawn.
+  // Figures still being read show as an ellipsis until they come.
   void Update();
 
  protected:
@@ -32,7 +30,6 @@ class StatisticsPanel : public QWidget {
  private:
   void FitColumns();
 
-  const telemetry::TelemetryStore& store_;
   const PlotStack& stack_;
   const ChartCursors& cursors_;
   QLabel* stretch_;

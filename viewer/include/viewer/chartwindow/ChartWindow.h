@@ -1,42 +1,34 @@
 #pragma once
 
+#include <QColor>
 #include <QMainWindow>
-
-#include <array>
 #include <memory>
 #include <optional>
-#include <span>
+#include <vector>
 
 #include "archive/Passes.h"
+#include "channels/ChannelDefinition.h"
 #include "telemetry/FieldCatalogue.h"
-#include "telemetry/LogKind.h"
 #include "viewer/chartwindow/ChartLayout.h"
-#include "viewer/chartwindow/SeriesSamples.h"
-#include "viewer/chartwindow/SeriesSource.h"
+#include "viewer/chartwindow/Quantity.h"
 
 class QAction;
 class QCustomPlot;
 class QDockWidget;
 class QLabel;
-class QTimer;
 
-namespace archive {
-class Archive;
-}
+namespace document {
+class LogDocument;
+}  // namespace document
 
 namespace viewer {
 
-class ArchiveSeries;
-class BucketBands;
 class ChartCursors;
 class FieldList;
-class LogDocument;
-class PassOverlay;
+class PlotSources;
 class PlotStack;
 class Prompts;
 class StatisticsPanel;
-struct DocumentChange;
-struct KeySpan;
 
 struct ChartWindowOptions {
   // Start from the layout the window had when it was last closed, and keep it when it closes.
@@ -45,14 +37,15 @@ struct ChartWindowOptions {
 
 // A window of its own beside the main window: a column of plots over one key axis, fields added
 // by dragging them in, a cursor line across all plots, two measurement cursors, statistics of
-// what is in view, and layouts saved as JSON. It follows the log set's document: a read of the
-// set reads its series again, new records extend them.
+// what is in view, and layouts saved as JSON. Its series come from an origin: the open log set
+// (kept current as the document changes), the archive, or passes of the archive laid over one
+// another.
 class ChartWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   // The window adds the channels a layout carries to the document when they are not defined.
-  ChartWindow(LogDocument& document, Prompts& prompts, ChartWindowOptions options = {},
+  ChartWindow(document::LogDocument& document, Prompts& prompts, ChartWindowOptions options = {},
               QWidget* parent = nullptr);
   ~ChartWindow() override;
 
@@ -73,28 +66,28 @@ class ChartWindow : public QMainWindow {
   // A new channel: added to the document's channels (the field list shows it) and saved at the
   // end of the channels file in use; a fault is reported and adds nothing.
   bool AddNewChannel(const channels::ChannelDefinition& definition);
-  // Reads every series again from the tables, after the log set was read; the zoom stays.
-  void Refresh();
   // Records at their UTC times (gaps between passes break the lines) or at their numbers.
   void SetTimeAxis(bool on);
 
-  // Draws every field from the archive instead of the log set, on the UTC axis: the whole
-  // archive from its reduced data, finer buckets and then the records themselves as the view
-  // narrows. nullptr goes back to the log set.
-  void ShowArchive(std::shared_ptr<archive::Archive> archive);
-  bool ShowsArchive() const { return archive_ != nullptr; }
+  // Draws every series from the archive (a file's path or a server's connection text) instead of
+  // the log set, on the UTC axis: the whole archive from its reduced data, finer buckets and then
+  // the records themselves as the view narrows. Reads run beside the window. An empty target
+  // goes back to the log set.
+  void ShowArchive(const QString& target);
+  bool ShowsArchive() const;
 
-  // Lays the passes over one another on the seconds since each began: every field the window
-  // shows (the given one when it shows none) gets a series per pass, read from the archive, and
-  // a field added later does too. Opening a layout or the archive ends the comparison, keeping
-  // the fields.
-  void ComparePasses(std::shared_ptr<archive::Archive> archive, std::vector<archive::Pass> passes,
+  // Lays passes of the archive over one another on the seconds since each began: every quantity
+  // the window shows (the given field when it shows none) gets a series per pass, and one added
+  // later does too. Opening a layout or the archive ends the comparison, keeping the quantities.
+  void ComparePasses(const QString& target, std::vector<archive::Pass> passes,
                      const QString& field);
-  bool ComparesPasses() const { return overlay_ != nullptr; }
+  bool ComparesPasses() const;
+  // For scripts and tests: returns once every series has what it asked the archive for (the
+  // event loop runs meanwhile), or after a minute.
+  void WaitUntilDrawn();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildPanels();
@@ -104,26 +97,10 @@ class ChartWindow : public QMainWindow {
   void ShowNewChannelDialog();
   void ChooseLayoutToSave();
   void Report(const QString& text);
-  void AddSource(const SeriesSource& source, int plot);
+  void AddQuantity(const Quantity& quantity, int plot, QColor colour = {});
   void AddLayoutChannels(const ChartLayout& layout);
-  SeriesSamples SamplesOf(const SeriesSource& source);
-  // A channel's values as the document keeps them; none when it is no longer defined.
-  std::span<const double> ChannelValues(const SeriesSource& source) const;
-  // The times of a log's records on the UTC axis, read once and kept up to date; nothing on the
-  // record axis.
-  const LogTimes* TimesOf(telemetry::LogKind log);
-  void ApplyKeyScale(bool onTime);
-  void Apply(const DocumentChange& change);
-  SeriesSamples ArchiveSamplesOf(const SeriesSource& source);
-  // After the view moved: reads the archive again where the view needs other buckets.
-  void FollowArchiveView();
-  void AddPassSeries(const SeriesSource& field, int plot);  // one for each compared pass
-  SeriesSamples PassSamplesOf(const SeriesSource& source);
-  // Back from compared passes to the window's own key scale, with no plot.
-  void EndPassOverlay();
 
-  LogDocument& document_;
-  std::array<std::optional<LogTimes>, telemetry::kMaxLogTypes> times_;
+  document::LogDocument& document_;
   Prompts& prompts_;
   ChartWindowOptions options_;
   QCustomPlot* plot_;
@@ -137,11 +114,7 @@ class ChartWindow : public QMainWindow {
   QAction* fieldListAction_ = nullptr;
   QAction* statisticsAction_ = nullptr;
   QAction* timeAxisAction_ = nullptr;
-  std::unique_ptr<ArchiveSeries> archive_;
-  BucketBands* bands_ = nullptr;
-  QTimer* archiveView_ = nullptr;
-  std::optional<std::pair<double, double>> archiveRead_;  // the span read; nothing: the whole
-  std::unique_ptr<PassOverlay> overlay_;
+  PlotSources* sources_;
 };
 
 }  // namespace viewer

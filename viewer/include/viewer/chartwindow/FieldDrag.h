@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "telemetry/FieldCatalogue.h"
 
@@ -43,6 +44,29 @@ class SelectorDragSource : public QObject {
 
   QPointer<QAbstractButton> pressed_;
   QPoint pressedAt_;
+};
+
+// Takes fields dropped on widgets: a drag is accepted where it carries a name the window can
+// draw (accepts), and a drop hands on the name, the widget and the position. While a drag is over
+// a widget, hover(widget, position) follows it, and hover(nullptr, ...) says it left.
+class FieldDropTarget : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Calls {
+    std::function<bool(const QString& name)> accepts;
+    std::function<void(const QString& name, QObject* on, QPointF position)> dropped;
+    std::function<void(QObject* on, QPointF position)> hover;
+  };
+  FieldDropTarget(Calls calls, QObject* parent);
+  // Takes drops on this widget too (it must accept drops).
+  void Watch(QObject* widget);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  Calls calls_;
 };
 
 }  // namespace viewer

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "document/DerivedRecords.h"
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/RecordTimes.h"
 #include "telemetry/TelemetryStore.h"
@@ -24,14 +25,7 @@ struct SeriesSamples {
   size_t Size() const { return values.size(); }
 };
 
-// The UTC times of a log's stored records and their order, shared by every series of the log and
-// kept up to date as records arrive.
-struct LogTimes {
-  std::vector<double> times;  // by slot from 1; NaN where a record has no readable time
-  telemetry::TimeOrder order;
-  // The records from slot first on changed: their times read again, the order found anew.
-  void Update(const telemetry::TelemetryStore& store, telemetry::LogKind log, int first);
-};
+using document::LogTimes;
 
 // Every stored record of the field's log: in table order at their numbers, or (times given) in
 // time order at their UTC times, leaving out records without a time and breaking the line at

@@ -1,0 +1,68 @@
+#include "document/ArchiveReader.h"
+
+#include <QMetaObject>
+
+#include "archive/Archive.h"
+
+namespace document {
+
+ArchiveReader::ArchiveReader(QString target, QObject* parent)
+    : QObject(parent), target_(std::move(target)), worker_(new QObject) {
+  thread_.setObjectName("ArchiveReader");
+  worker_->moveToThread(&thread_);
+  connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+  thread_.start();
+}
+
+ArchiveReader::~ArchiveReader() {
+  // Jobs not yet started are dropped with the thread's queue; the one running ends first.
+  thread_.requestInterruption();
+  thread_.quit();
+  thread_.wait();
+  archive_.reset();
+}
+
+archive::Archive& ArchiveReader::Connection() {
+  if (!archive_) archive_ = archive::Archive::Open(target_.toStdString());
+  return *archive_;
+}
+
+void ArchiveReader::Post(QObject* receiver, Job job, std::function<void(const QString&)> failed) {
+  QPointer<QObject> asker(receiver);
+  QMetaObject::invokeMethod(
+      worker_,
+      [this, asker, job = std::move(job), failed = std::move(failed)] {
+        if (thread_.isInterruptionRequested()) return;
+        std::function<void()> answer;
+        QString message;
+        try {
+          answer = job(Connection());
+        } catch (const std::exception& error) {
+          // Whatever failed, the next job starts from a new connection.
+          archive_.reset();
+          message = QString::fromUtf8(error.what());
+        }
+        // Back on this object's thread, where the asker lives and may have gone meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, asker, answer = std::move(answer), failed, message] {
+              Answered(answer != nullptr, message);
+              if (!asker) return;
+              if (answer) {
+                answer();
+              } else if (failed) {
+                failed(message);
+              }
+            },
+            Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+}
+
+void ArchiveReader::Answered(bool ok, const QString& message) {
+  const std::optional<bool> before = std::exchange(readable_, ok);
+  if (!ok && before != false) emit unreadable(message);
+  if (ok && before == false) emit readable();
+}
+
+}  // namespace document
