@@ -10,6 +10,7 @@
 #include "StoreFilling.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
+#include "telemetry/UtcTime.h"
 
 class DrawnWindow : public WindowFixture {
  protected:
@@ -253,4 +254,90 @@ TEST_F(DrawnWindow, ARealtimeRowIsLabelledUntilATimeLabelTooShortToCut) {
     const QRect label(x - 20, labelsTop, 41, 20);
     EXPECT_EQ(InkBounds(picture, label).isEmpty(), row >= 4) << row;
   }
+}
+
+namespace {
+
+// Tick marks along a chart's category axis, counted in a grab: runs of grey or black columns in
+// a row of pixels just above the axis line, where the ticks reach into the plot. Bars and lines
+// are drawn in colours, never in greys.
+int TickMarks(QCustomPlot* chart) {
+  chart->replot();
+  const QImage picture = Picture(chart);
+  const QRect plot = chart->axisRect()->rect();
+  const int y = plot.bottom() - 2;
+  int ticks = 0;
+  bool inTick = false;
+  for (int x = plot.left() + 2; x < plot.right() - 1; ++x) {
+    const QColor c = picture.pixelColor(x, y);
+    const bool grey = std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12 &&
+                      c.value() < 200;
+    ticks += grey && !inTick;
+    inTick = grey;
+  }
+  return ticks;
+}
+
+}  // namespace
+
+TEST_F(DrawnWindow, ATickStandsAtEveryDthCategoryWhereverLabelsAreThinned) {
+  // d = N / 50 on the field chart: 51 rows every one, 75 and 125 every second, 126 every third
+  const struct {
+    int rows;
+    int ticks;
+  } cases[] = {{51, 51}, {75, 38}, {125, 63}, {126, 42}, {175, 44}};
+  for (const auto& c : cases) {
+    telemetry::TelemetryStore tables;
+    FillRealtime(tables, c.rows, 5, [](int) { return "0"; });
+    ShowTables(std::move(tables));
+    Selector(5)->click();
+    EXPECT_EQ(TickMarks(Chart()), c.ticks) << c.rows << " rows";
+  }
+
+  // every 2nd WOD record and every 6th HRD record on the group charts
+  telemetry::TelemetryStore tables;
+  FillWod(tables, 30);
+  FillHrd(tables, 30);
+  ShowTables(std::move(tables));
+  auto* tabs = Find<QTabWidget>("SSTab1");
+  Selector(105)->click();
+  tabs->setCurrentIndex(2);
+  EXPECT_EQ(TickMarks(Chart("MSChart2")), 15);
+  Selector(85)->click();
+  tabs->setCurrentIndex(3);
+  EXPECT_EQ(TickMarks(Chart("MSChart3")), 5);
+}
+
+TEST_F(DrawnWindow, CategoryLabelsNameTheirRecordsWithTheDateWhereTheViewCrossesDays) {
+  // 150 records 20 minutes apart from 2017-03-02 00:10: three days, a label every 3rd record
+  telemetry::TelemetryStore tables;
+  constexpr double kStart = 1488413400;
+  for (int r = 1; r <= 150; ++r) {
+    tables.WritableRealtime(r).Assign(
+        MarkerLine({{2, telemetry::PlainUtcTime(kStart + (r - 1) * 1200.0)}, {5, "1"}}));
+  }
+  tables.State().Count(telemetry::LogKind::Realtime) = 150;
+  ShowTables(std::move(tables));
+  Selector(5)->click();
+  QCustomPlot* chart = Chart();
+  const auto expectLabelsOfTheirRecords = [&](bool dated) {
+    chart->replot();
+    const QVector<double> ticks = chart->xAxis->tickVector();
+    const QVector<QString> labels = chart->xAxis->tickVectorLabels();
+    int labelled = 0;
+    for (qsizetype i = 0; i < ticks.size(); ++i) {
+      if (labels[i].isEmpty()) continue;
+      ++labelled;
+      const QString time =
+          QString::fromStdString(store->Realtime(static_cast<int>(ticks[i])).TimeLabel());
+      const QString hoursAndMinutes = time.mid(11, 5);
+      EXPECT_EQ(labels[i].toStdString(),
+                (dated ? time.left(10) + "\n" + hoursAndMinutes : hoursAndMinutes).toStdString())
+          << "row " << ticks[i];
+    }
+    EXPECT_GE(labelled, 4);
+  };
+  expectLabelsOfTheirRecords(true);
+  chart->xAxis->setRange(80.5, 120.5);  // within 2017-03-03
+  expectLabelsOfTheirRecords(false);
 }
