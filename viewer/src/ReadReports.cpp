@@ -51,7 +51,12 @@ void ReadReports::Apply(const DocumentChange& change) {
   // A stopped read says so first, whatever else it has to say.
   if (stopped && !notice.empty()) said << FromUtf8(notice);
   if (!said.isEmpty()) bottom_.ShowStatus(said.join("; "));
-  if (!stopped && !notice.empty()) bottom_.ShowStatus(FromUtf8(notice));
+  if (!stopped && !notice.empty()) {
+    // The line ends, as after every read, with the last log of the set.
+    QString text = FromUtf8(notice);
+    if (!document_.FileList().empty()) text += "; " + FromUtf8(document_.FileList().back());
+    bottom_.ShowStatus(text);
+  }
   bottom_.ShowStatusDetails(FromUtf8(telemetry::SummariseLoadReport(store)));
 }
 
