@@ -155,6 +155,7 @@ void ChartWindow::BuildMenus() {
   timeAxisAction_ = AddAction(view, "Time Axis", "MnuChartTimeAxis");
   timeAxisAction_->setCheckable(true);
   connect(timeAxisAction_, &QAction::toggled, this, [this](bool on) { ApplyKeyScale(on); });
+  connect(timeAxisAction_, &QAction::triggered, this, [this](bool on) { chosenTimeAxis_ = on; });
   connect(AddAction(view, "Show All", "MnuShowAll", Qt::CTRL | Qt::Key_0), &QAction::triggered,
           stack_, &PlotStack::ShowAll);
   connect(AddAction(view, "Clear Cursors", "MnuClearCursors", Qt::Key_Escape), &QAction::triggered,
@@ -259,6 +260,7 @@ void ChartWindow::ApplyLayout(const ChartLayout& layout) {
   QStringList unknown;
   if (overlay_) EndPassOverlay();
   stack_->RemoveAll();
+  chosenTimeAxis_ = layout.timeAxis;
   SetTimeAxis(layout.timeAxis || archive_);  // the archive's records have only their times
   cursors_->Clear();
   for (const ChartLayout::Plot& plot : layout.plots) {
@@ -443,8 +445,10 @@ bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ChartWindow::closeEvent(QCloseEvent* event) {
-  if (options_.rememberLayout)
-    UserSettings()->setValue(kLastLayoutKey, LayoutToJson(CurrentLayout()));
+  if (options_.rememberLayout) {
+    const ChartLayout kept = WithTimeAxis(CurrentLayout(), chosenTimeAxis_);
+    UserSettings()->setValue(kLastLayoutKey, LayoutToJson(kept));
+  }
   event->accept();
 }
 

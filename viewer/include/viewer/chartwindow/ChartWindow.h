@@ -75,7 +75,8 @@ class ChartWindow : public QMainWindow {
   bool AddNewChannel(const channels::ChannelDefinition& definition);
   // Reads every series again from the tables, after the log set was read; the zoom stays.
   void Refresh();
-  // Records at their UTC times (gaps between passes break the lines) or at their numbers.
+  // Records at their UTC times (gaps between passes break the lines) or at their numbers, for
+  // this run: the layout kept at closing has the key axis last chosen in the menu or a layout.
   void SetTimeAxis(bool on);
 
   // Draws every field from the archive instead of the log set, on the UTC axis: the whole
@@ -137,6 +138,7 @@ class ChartWindow : public QMainWindow {
   QAction* fieldListAction_ = nullptr;
   QAction* statisticsAction_ = nullptr;
   QAction* timeAxisAction_ = nullptr;
+  bool chosenTimeAxis_ = false;  // by the menu or the last layout applied
   std::unique_ptr<ArchiveSeries> archive_;
   BucketBands* bands_ = nullptr;
   QTimer* archiveView_ = nullptr;
