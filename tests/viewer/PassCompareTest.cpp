@@ -2,6 +2,7 @@
 // each began.
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 
@@ -94,6 +95,20 @@ TEST_F(PassCompare, TwoSelectedPassesOverlayOnTheSecondsSinceEachBegan) {
   EXPECT_FALSE(charts->ComparesPasses());
   ASSERT_EQ(Series(0), 1);
   EXPECT_EQ(Rect(0)->graphs().at(0)->name(), "BattVolt0 (mV)");
+}
+
+TEST_F(PassCompare, TheComparisonWindowFitsTheScreen) {
+  SelectRow(0);
+  SelectRow(1);
+  passes->findChild<QPushButton*>("PassesCompare")->click();
+  charts = &window->ShowChartWindow();
+  ASSERT_TRUE(charts->ComparesPasses());
+  QApplication::processEvents();
+  const QRect room = charts->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(charts->frameGeometry()))
+      << "window " << charts->frameGeometry().width() << " x " << charts->frameGeometry().height()
+      << " at " << charts->frameGeometry().x() << "," << charts->frameGeometry().y() << "; room "
+      << room.width() << " x " << room.height();
 }
 
 }  // namespace
