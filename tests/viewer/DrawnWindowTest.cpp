@@ -1,7 +1,9 @@
 // What the window draws, read from grabs of its widgets.
 #include <QAction>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -11,6 +13,8 @@
 #include "TempFolder.h"
 #include "WindowFixture.h"
 #include "telemetry/UtcTime.h"
+#include "viewer/ArchiveActions.h"
+#include "viewer/chartwindow/ChartWindow.h"
 
 class DrawnWindow : public WindowFixture {
  protected:
@@ -340,4 +344,92 @@ TEST_F(DrawnWindow, CategoryLabelsNameTheirRecordsWithTheDateWhereTheViewCrosses
   expectLabelsOfTheirRecords(true);
   chart->xAxis->setRange(80.5, 120.5);  // within 2017-03-03
   expectLabelsOfTheirRecords(false);
+}
+
+namespace {
+
+// A key as the keyboard sends it: to the open menu, else to the widget with the focus.
+void Press(Qt::Key key) {
+  QWidget* to = QApplication::activePopupWidget();
+  if (to == nullptr) to = QApplication::focusWidget();
+  if (to == nullptr) to = QApplication::activeWindow();
+  ASSERT_NE(to, nullptr);
+  QTest::keyClick(to, key);
+}
+
+// Every enabled entry of a window's menus, each reached and triggered from the keyboard alone:
+// F10 (or Alt) puts the menu bar on its first title, Right moves along the titles, Down opens a
+// menu and moves down it, Return triggers. The entries are cut off from what they do, so that
+// triggering them changes nothing; what was triggered is listed by object name.
+QStringList TriggerEveryEntryFromTheKeyboard(QMainWindow* target, Qt::Key opener) {
+  QStringList triggered;
+  std::vector<std::pair<QAction*, QAction*>> entries;  // title, entry
+  for (QAction* title : target->menuBar()->actions()) {
+    const QList<QAction*> inside = title->menu() ? title->menu()->actions() : QList{title};
+    for (QAction* entry : inside) {
+      if (entry->isSeparator() || !entry->isVisible() || !entry->isEnabled()) continue;
+      QObject::disconnect(entry, &QAction::triggered, nullptr, nullptr);
+      QObject::disconnect(entry, &QAction::toggled, nullptr, nullptr);
+      QObject::connect(entry, &QAction::triggered,
+                       [&triggered, entry] { triggered << entry->objectName(); });
+      entries.emplace_back(title, entry);
+    }
+  }
+  QMenuBar* bar = target->menuBar();
+  for (const auto& [title, entry] : entries) {
+    // The offscreen platform leaves a closed menu the active window: the window is made active
+    // again, as closing the menu does on a desktop.
+    QApplication::setActiveWindow(target);
+    if (!QTest::qWaitForWindowActive(target)) return {"the window cannot be made active"};
+    Press(opener);
+    if (bar->activeAction() != bar->actions().front()) {
+      return {"no first title after the key, for " + entry->objectName()};
+    }
+    for (int i = 0; i < 20 && bar->activeAction() != title; ++i) Press(Qt::Key_Right);
+    QMenu* menu = title->menu();
+    if (menu != nullptr) {
+      Press(Qt::Key_Down);
+      for (int i = 0; i < 40 && menu->activeAction() != entry; ++i) Press(Qt::Key_Down);
+    }
+    Press(Qt::Key_Return);
+    QApplication::processEvents();
+    if (QApplication::activePopupWidget() != nullptr) QApplication::activePopupWidget()->close();
+  }
+  return triggered;
+}
+
+QStringList NamesOfEnabledEntries(QMainWindow* target) {
+  QStringList names;
+  for (QAction* title : target->menuBar()->actions()) {
+    for (QAction* entry : title->menu() ? title->menu()->actions() : QList{title}) {
+      if (!entry->isSeparator() && entry->isVisible() && entry->isEnabled()) {
+        names << entry->objectName();
+      }
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST_F(DrawnWindow, EveryMenuEntryIsReachedFromTheKeyboard) {
+  // The archive is one of this test's, not the user's: the File menu looks at it when it opens.
+  ASSERT_TRUE(
+      window->Archive().UseArchive(QString::fromStdString(folder.PathOf("a.sqlite")), false));
+  const QStringList mainEntries = NamesOfEnabledEntries(window.get());
+  EXPECT_GE(mainEntries.size(), 12);
+  EXPECT_TRUE(mainEntries.contains("MnuInfo"));
+  EXPECT_EQ(TriggerEveryEntryFromTheKeyboard(window.get(), Qt::Key_F10), mainEntries);
+
+  // Alt alone does what F10 does.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Press(Qt::Key_Alt);
+  EXPECT_EQ(window->menuBar()->activeAction(), window->menuBar()->actions().front());
+  Press(Qt::Key_Escape);
+
+  QMainWindow* charts = &window->ShowChartWindow();
+  const QStringList chartEntries = NamesOfEnabledEntries(charts);
+  EXPECT_GE(chartEntries.size(), 8);
+  EXPECT_EQ(TriggerEveryEntryFromTheKeyboard(charts, Qt::Key_F10), chartEntries);
 }

@@ -23,6 +23,7 @@
 #include "FieldSelectors.h"
 #include "FitterPage.h"
 #include "LogSetOpener.h"
+#include "MenuBarKeys.h"
 #include "NamedAction.h"
 #include "OrbitPage.h"
 #include "OutOfLimitRecords.h"
@@ -150,6 +151,7 @@ void MainWindow::BuildMenus() {
   QAction* info = menuBar()->addAction("Info");
   info->setObjectName("MnuInfo");
   connect(info, &QAction::triggered, this, [this] { ShowAbout(); });
+  OpenMenuBarOnF10(this);
 }
 
 void MainWindow::BuildViews() {

@@ -16,6 +16,7 @@
 #include "ArchiveSeries.h"
 #include "ChartCursors.h"
 #include "FieldList.h"
+#include "MenuBarKeys.h"
 #include "NamedAction.h"
 #include "NewChannelDialog.h"
 #include "PassOverlay.h"
@@ -160,6 +161,7 @@ void ChartWindow::BuildMenus() {
           stack_, &PlotStack::ShowAll);
   connect(AddAction(view, "Clear Cursors", "MnuClearCursors", Qt::Key_Escape), &QAction::triggered,
           cursors_, &ChartCursors::Clear);
+  OpenMenuBarOnF10(this);
 }
 
 void ChartWindow::AddField(const telemetry::FieldEntry& field, int plot) {
