@@ -89,9 +89,9 @@ viewer::ChartWindow* OpenChartWindow(viewer::MainWindow& window, const app::Opti
       options.chartFields ? viewer::LayoutFromFieldList(*options.chartFields)
                           : charts.ReadLayout(options.layoutPath);
   if (!layout) return nullptr;
-  // An option given on the command line wins over the layout.
-  if (options.timeAxis) layout = viewer::WithTimeAxis(std::move(*layout), true);
   charts.ApplyLayout(*layout);
+  // An option given on the command line wins over the layout, for this run.
+  if (options.timeAxis) charts.SetTimeAxis(true);
   if (!options.saveLayoutPath.isEmpty() && !charts.SaveLayout(options.saveLayoutPath)) {
     return nullptr;
   }

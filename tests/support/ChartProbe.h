@@ -29,5 +29,10 @@ inline bool DrawnAsBars(QCustomPlot* plot) {
 // Rows between two labelled ticks of the category axis.
 inline double LabelStep(QCustomPlot* plot) {
   const QVector<double> ticks = plot->xAxis->tickVector();
-  return ticks.size() < 2 ? 0.0 : ticks[1] - ticks[0];
+  const QVector<QString> labels = plot->xAxis->tickVectorLabels();
+  std::vector<double> labelled;
+  for (qsizetype i = 0; i < ticks.size(); ++i) {
+    if (!labels[i].isEmpty()) labelled.push_back(ticks[i]);
+  }
+  return labelled.size() < 2 ? 0.0 : labelled[1] - labelled[0];
 }

@@ -20,6 +20,7 @@ class RecordingSurface : public viewer::ChartSurface {
   std::map<int, viewer::Rgb> colours;
   std::map<int, std::string> legends;
   std::map<int, std::string> rowLabels;
+  std::vector<viewer::DayRun> days;
 
   void SetChartType(viewer::ChartType t) override { Note("type"), type = t; }
   void SetSeriesCount(int n) override { Note("series count"), seriesCount = n; }
@@ -32,15 +33,19 @@ class RecordingSurface : public viewer::ChartSurface {
     Note("data");
     grid = std::move(g);
     rowLabels.clear();
+    days.clear();
   }
   void SetRowLabel(int r, const std::string& t) override { Note("label"), rowLabels[r] = t; }
   bool RowLabelled(int r) const override {
     const auto label = rowLabels.find(r);
     return label != rowLabels.end() && !label->second.empty();
   }
-  void ReplaceRowsFrom(int first, viewer::ChartGrid tail,
-                       std::vector<std::string> labels) override {
+  void SetRowDays(std::vector<viewer::DayRun> d) override { Note("days"), days = std::move(d); }
+  void ReplaceRowsFrom(int first, viewer::ChartGrid tail, std::vector<std::string> labels,
+                       std::vector<viewer::DayRun> tailDays) override {
     Note("replace rows");
+    std::erase_if(days, [first](const viewer::DayRun& run) { return run.firstRow >= first; });
+    days.insert(days.end(), tailDays.begin(), tailDays.end());
     rowLabels.erase(rowLabels.lower_bound(first), rowLabels.end());
     for (size_t k = 0; k < tail.series.size(); ++k) {
       if (k >= grid.series.size()) grid.series.emplace_back(first - 1, 0.0);
@@ -52,12 +57,14 @@ class RecordingSurface : public viewer::ChartSurface {
   void LabelRowsFromLast() override { Note("labels from last"), labelsFromLast = true; }
   bool labelsFromLast = false;
 
-  // The order callers keep: settings, then the data once, then nothing but row labels.
+  // The order callers keep: settings, then the data once, then nothing but row labels (and
+  // their days).
   bool SettingsDataThenLabels() const {
     const auto data = std::find(calls.begin(), calls.end(), "data");
     return data != calls.end() && std::count(calls.begin(), calls.end(), "data") == 1 &&
            std::find(calls.begin(), data, "label") == data &&
-           std::all_of(data + 1, calls.end(), [](const std::string& c) { return c == "label"; });
+           std::all_of(data + 1, calls.end(),
+                       [](const std::string& c) { return c == "label" || c == "days"; });
   }
 
  private:

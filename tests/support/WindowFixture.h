@@ -69,6 +69,13 @@ class WindowFixture : public ::testing::Test {
   }
   QString NavigatorText() const { return Find<QLineEdit>("Text2")->text(); }
   QString StatusLine() const { return Find<QLineEdit>("Text4")->text(); }
+  // The status line's whole text: the line shortens a long one in its middle, and then has the
+  // whole in the first line of its tool tip.
+  QString WholeStatus() const {
+    auto* line = Find<QLineEdit>("Text4");
+    return line->text().contains(QChar(0x2026)) ? line->toolTip().section('\n', 0, 0)
+                                                : line->text();
+  }
   QString RecordTime() const { return Find<QLabel>("Label8")->text(); }
   QString FrameCaption() const { return Find<QGroupBox>("Frame1")->title(); }
   // The colour a value box is drawn in, inside its border and clear of its text.

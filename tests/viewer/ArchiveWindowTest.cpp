@@ -167,6 +167,54 @@ TEST_F(ArchiveWindow, AnImportRunsBesideTheWindowAndEndsWithItsSummary) {
   EXPECT_EQ(Column(3).last(), "east");
 }
 
+TEST_F(ArchiveWindow, AfterAStopTheProgressAndTheSummaryCountTheSameFiles) {
+  // Three sets of three logs; the first real-time log long enough to be stopped in.
+  std::filesystem::create_directories(folder.PathOf("many"));
+  for (int set = 0; set < 3; ++set) {
+    const std::string name = "many/p" + std::to_string(set);
+    const int frames = set == 0 ? 40000 : 10;
+    folder.Write(name + "_rt.log", std::string(kHeaderLine) + "\r\n" +
+                                       PassLines(kNoon + (5 + set) * kDay, frames, 1, 100));
+    folder.Write(name + "_wo.log", telemetry::PlainUtcTime(kNoon + (5 + set) * kDay) + ",1\r\n");
+    folder.Write(name + "_hr.log", telemetry::PlainUtcTime(kNoon + (5 + set) * kDay) + ",1\r\n");
+  }
+  viewer::ImportDialog dialog(QString::fromStdString(folder.PathOf("archive.sqlite")),
+                              {QString::fromStdString(folder.PathOf("many"))}, {});
+  auto* file = dialog.findChild<QLabel*>("ImportFile");
+  dialog.Start();
+  ASSERT_TRUE(QTest::qWaitFor([file] { return file->text().startsWith("Reading"); }, 20000));
+  dialog.Stop();
+  ASSERT_TRUE(QTest::qWaitFor([&dialog] { return dialog.Finished(); }, 20000));
+  auto* progress = dialog.findChild<QProgressBar*>("ImportProgress");
+  ASSERT_EQ(progress->maximum(), 9);
+  const int done = progress->value();
+  EXPECT_GE(done, 1);
+  EXPECT_LT(done, 9);
+  // Every log was there: the files done are the files read.
+  EXPECT_TRUE(dialog.Summary().startsWith(QString("Stopped after %1 of 9 files.\n%1 file%2 read: ")
+                                              .arg(done)
+                                              .arg(done == 1 ? "" : "s")))
+      << dialog.Summary().toStdString() << "\nbar: " << done;
+}
+
+TEST_F(ArchiveWindow, AFailedImportSaysWhyInOneLineAndHowToGoOn) {
+  // No server listens in this folder: libpq explains over several indented lines.
+  const std::string target = "host=" + folder.PathOf("nowhere") + " dbname=quolar";
+  viewer::ImportDialog dialog(QString::fromStdString(target),
+                              {QString::fromStdString(folder.Path())}, {});
+  dialog.Start();
+  ASSERT_TRUE(QTest::qWaitFor([&dialog] { return dialog.Finished(); }, 20000));
+  const QStringList lines = dialog.Summary().split('\n');
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines[0].contains(QString::fromStdString(folder.PathOf("nowhere"))))
+      << lines[0].toStdString();
+  for (const QString& line : lines) {
+    EXPECT_FALSE(line.startsWith(' ') || line.startsWith('\t')) << line.toStdString();
+    EXPECT_FALSE(line.contains("Is the server running")) << line.toStdString();
+  }
+  EXPECT_TRUE(lines.last().contains("import the folders again")) << lines.last().toStdString();
+}
+
 TEST_F(ArchiveWindow, AServerConnectionWithAPasswordIsRefusedAndTheArchiveStays) {
   const QString before = window->Archive().Target();
   prompts.text = "postgresql://station:secret@db.example.org/quolar";

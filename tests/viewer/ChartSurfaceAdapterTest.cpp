@@ -61,8 +61,44 @@ TEST(QcpChartSurface, LabelsEveryDthCategoryThinnedToFit) {
   surface.SetData(Rows(30000));
   for (int r = 1; r <= 30000; ++r) surface.SetRowLabel(r, std::to_string(r - 30000));
   plot.replot();
-  EXPECT_EQ(surface.LabelStep() % 2, 0);           // still a multiple of d
-  EXPECT_LT(plot.xAxis->tickVector().size(), 60);  // only what the pixels can show
+  // only what the pixels can show: labels apart, ticks a few pixels apart, both multiples of d
+  EXPECT_EQ(surface.LabelStep() % surface.TickStep(), 0);
+  EXPECT_EQ(surface.TickStep() % 2, 0);
+  int labels = 0;
+  for (const QString& label : plot.xAxis->tickVectorLabels()) labels += !label.isEmpty();
+  EXPECT_LT(labels, 60);
+  const QVector<double> ticks = plot.xAxis->tickVector();
+  ASSERT_GE(ticks.size(), 2);
+  EXPECT_GE(plot.xAxis->coordToPixel(ticks[1]) - plot.xAxis->coordToPixel(ticks[0]), 2.0);
+}
+
+TEST(QcpChartSurface, LabelsStandUnderTheirDaysOnceRowsOfASecondDayArrive) {
+  QCustomPlot plot;
+  plot.resize(697, 281);
+  QcpChartSurface surface(&plot);
+  surface.SetData(Rows(10));
+  for (int r = 1; r <= 10; ++r) surface.SetRowLabel(r, "23:5" + std::to_string(r % 10));
+  surface.SetRowDays({{1, "2017-03-02"}});
+  plot.replot();
+  EXPECT_EQ(plot.xAxis->tickVectorLabels().front(), "23:51");
+
+  // a followed log grows past midnight: the tail brings its rows' days
+  std::vector<std::string> labels;
+  for (int r = 11; r <= 20; ++r)
+    labels.push_back(r < 15 ? "23:59" : "00:0" + std::to_string(r % 10));
+  surface.ReplaceRowsFrom(11, Rows(10), labels, {{11, "2017-03-02"}, {15, "2017-03-03"}});
+  plot.xAxis->setRange(0.5, 20.5);
+  plot.replot();
+  const QVector<double> ticks = plot.xAxis->tickVector();
+  const QVector<QString> texts = plot.xAxis->tickVectorLabels();
+  int labelled = 0;
+  for (qsizetype i = 0; i < ticks.size(); ++i) {
+    if (texts[i].isEmpty()) continue;
+    ++labelled;
+    const QString day = ticks[i] < 15 ? "2017-03-02\n" : "2017-03-03\n";
+    EXPECT_TRUE(texts[i].startsWith(day)) << texts[i].toStdString();
+  }
+  EXPECT_GE(labelled, 3);
 }
 
 TEST(QcpChartSurface, SeriesColoursAndLegends) {

@@ -1,7 +1,9 @@
 // What the window draws, read from grabs of its widgets.
 #include <QAction>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -10,6 +12,9 @@
 #include "StoreFilling.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
+#include "telemetry/UtcTime.h"
+#include "viewer/ArchiveActions.h"
+#include "viewer/chartwindow/ChartWindow.h"
 
 class DrawnWindow : public WindowFixture {
  protected:
@@ -253,4 +258,178 @@ TEST_F(DrawnWindow, ARealtimeRowIsLabelledUntilATimeLabelTooShortToCut) {
     const QRect label(x - 20, labelsTop, 41, 20);
     EXPECT_EQ(InkBounds(picture, label).isEmpty(), row >= 4) << row;
   }
+}
+
+namespace {
+
+// Tick marks along a chart's category axis, counted in a grab: runs of grey or black columns in
+// a row of pixels just above the axis line, where the ticks reach into the plot. Bars and lines
+// are drawn in colours, never in greys.
+int TickMarks(QCustomPlot* chart) {
+  chart->replot();
+  const QImage picture = Picture(chart);
+  const QRect plot = chart->axisRect()->rect();
+  const int y = plot.bottom() - 2;
+  int ticks = 0;
+  bool inTick = false;
+  for (int x = plot.left() + 2; x < plot.right() - 1; ++x) {
+    const QColor c = picture.pixelColor(x, y);
+    const bool grey = std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12 &&
+                      c.value() < 200;
+    ticks += grey && !inTick;
+    inTick = grey;
+  }
+  return ticks;
+}
+
+}  // namespace
+
+TEST_F(DrawnWindow, ATickStandsAtEveryDthCategoryWhereverLabelsAreThinned) {
+  // d = N / 50 on the field chart: 51 rows every one, 75 and 125 every second, 126 every third
+  const struct {
+    int rows;
+    int ticks;
+  } cases[] = {{51, 51}, {75, 38}, {125, 63}, {126, 42}, {175, 44}};
+  for (const auto& c : cases) {
+    telemetry::TelemetryStore tables;
+    FillRealtime(tables, c.rows, 5, [](int) { return "0"; });
+    ShowTables(std::move(tables));
+    Selector(5)->click();
+    EXPECT_EQ(TickMarks(Chart()), c.ticks) << c.rows << " rows";
+  }
+
+  // every 2nd WOD record and every 6th HRD record on the group charts
+  telemetry::TelemetryStore tables;
+  FillWod(tables, 30);
+  FillHrd(tables, 30);
+  ShowTables(std::move(tables));
+  auto* tabs = Find<QTabWidget>("SSTab1");
+  Selector(105)->click();
+  tabs->setCurrentIndex(2);
+  EXPECT_EQ(TickMarks(Chart("MSChart2")), 15);
+  Selector(85)->click();
+  tabs->setCurrentIndex(3);
+  EXPECT_EQ(TickMarks(Chart("MSChart3")), 5);
+}
+
+TEST_F(DrawnWindow, CategoryLabelsNameTheirRecordsWithTheDateWhereTheViewCrossesDays) {
+  // 150 records 20 minutes apart from 2017-03-02 00:10: three days, a label every 3rd record
+  telemetry::TelemetryStore tables;
+  constexpr double kStart = 1488413400;
+  for (int r = 1; r <= 150; ++r) {
+    tables.WritableRealtime(r).Assign(
+        MarkerLine({{2, telemetry::PlainUtcTime(kStart + (r - 1) * 1200.0)}, {5, "1"}}));
+  }
+  tables.State().Count(telemetry::LogKind::Realtime) = 150;
+  ShowTables(std::move(tables));
+  Selector(5)->click();
+  QCustomPlot* chart = Chart();
+  const auto expectLabelsOfTheirRecords = [&](bool dated) {
+    chart->replot();
+    const QVector<double> ticks = chart->xAxis->tickVector();
+    const QVector<QString> labels = chart->xAxis->tickVectorLabels();
+    int labelled = 0;
+    for (qsizetype i = 0; i < ticks.size(); ++i) {
+      if (labels[i].isEmpty()) continue;
+      ++labelled;
+      const QString time =
+          QString::fromStdString(store->Realtime(static_cast<int>(ticks[i])).TimeLabel());
+      const QString hoursAndMinutes = time.mid(11, 5);
+      EXPECT_EQ(labels[i].toStdString(),
+                (dated ? time.left(10) + "\n" + hoursAndMinutes : hoursAndMinutes).toStdString())
+          << "row " << ticks[i];
+    }
+    EXPECT_GE(labelled, 4);
+  };
+  expectLabelsOfTheirRecords(true);
+  chart->xAxis->setRange(80.5, 120.5);  // within 2017-03-03
+  expectLabelsOfTheirRecords(false);
+}
+
+namespace {
+
+// A key as the keyboard sends it: to the open menu, else to the widget with the focus.
+void Press(Qt::Key key) {
+  QWidget* to = QApplication::activePopupWidget();
+  if (to == nullptr) to = QApplication::focusWidget();
+  if (to == nullptr) to = QApplication::activeWindow();
+  ASSERT_NE(to, nullptr);
+  QTest::keyClick(to, key);
+}
+
+// Every enabled entry of a window's menus, each reached and triggered from the keyboard alone:
+// F10 (or Alt) puts the menu bar on its first title, Right moves along the titles, Down opens a
+// menu and moves down it, Return triggers. The entries are cut off from what they do, so that
+// triggering them changes nothing; what was triggered is listed by object name.
+QStringList TriggerEveryEntryFromTheKeyboard(QMainWindow* target, Qt::Key opener) {
+  QStringList triggered;
+  std::vector<std::pair<QAction*, QAction*>> entries;  // title, entry
+  for (QAction* title : target->menuBar()->actions()) {
+    const QList<QAction*> inside = title->menu() ? title->menu()->actions() : QList{title};
+    for (QAction* entry : inside) {
+      if (entry->isSeparator() || !entry->isVisible() || !entry->isEnabled()) continue;
+      QObject::disconnect(entry, &QAction::triggered, nullptr, nullptr);
+      QObject::disconnect(entry, &QAction::toggled, nullptr, nullptr);
+      QObject::connect(entry, &QAction::triggered,
+                       [&triggered, entry] { triggered << entry->objectName(); });
+      entries.emplace_back(title, entry);
+    }
+  }
+  QMenuBar* bar = target->menuBar();
+  for (const auto& [title, entry] : entries) {
+    // The offscreen platform leaves a closed menu the active window: the window is made active
+    // again, as closing the menu does on a desktop.
+    QApplication::setActiveWindow(target);
+    if (!QTest::qWaitForWindowActive(target)) return {"the window cannot be made active"};
+    Press(opener);
+    if (bar->activeAction() != bar->actions().front()) {
+      return {"no first title after the key, for " + entry->objectName()};
+    }
+    for (int i = 0; i < 20 && bar->activeAction() != title; ++i) Press(Qt::Key_Right);
+    QMenu* menu = title->menu();
+    if (menu != nullptr) {
+      Press(Qt::Key_Down);
+      for (int i = 0; i < 40 && menu->activeAction() != entry; ++i) Press(Qt::Key_Down);
+    }
+    Press(Qt::Key_Return);
+    QApplication::processEvents();
+    if (QApplication::activePopupWidget() != nullptr) QApplication::activePopupWidget()->close();
+  }
+  return triggered;
+}
+
+QStringList NamesOfEnabledEntries(QMainWindow* target) {
+  QStringList names;
+  for (QAction* title : target->menuBar()->actions()) {
+    for (QAction* entry : title->menu() ? title->menu()->actions() : QList{title}) {
+      if (!entry->isSeparator() && entry->isVisible() && entry->isEnabled()) {
+        names << entry->objectName();
+      }
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST_F(DrawnWindow, EveryMenuEntryIsReachedFromTheKeyboard) {
+  // The archive is one of this test's, not the user's: the File menu looks at it when it opens.
+  ASSERT_TRUE(
+      window->Archive().UseArchive(QString::fromStdString(folder.PathOf("a.sqlite")), false));
+  const QStringList mainEntries = NamesOfEnabledEntries(window.get());
+  EXPECT_GE(mainEntries.size(), 12);
+  EXPECT_TRUE(mainEntries.contains("MnuInfo"));
+  EXPECT_EQ(TriggerEveryEntryFromTheKeyboard(window.get(), Qt::Key_F10), mainEntries);
+
+  // Alt alone does what F10 does.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Press(Qt::Key_Alt);
+  EXPECT_EQ(window->menuBar()->activeAction(), window->menuBar()->actions().front());
+  Press(Qt::Key_Escape);
+
+  QMainWindow* charts = &window->ShowChartWindow();
+  const QStringList chartEntries = NamesOfEnabledEntries(charts);
+  EXPECT_GE(chartEntries.size(), 8);
+  EXPECT_EQ(TriggerEveryEntryFromTheKeyboard(charts, Qt::Key_F10), chartEntries);
 }

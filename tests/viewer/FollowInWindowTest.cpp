@@ -144,7 +144,7 @@ TEST_F(FollowInWindow, AFullTableKeepsTheNewestFramesWhileFollowed) {
   EXPECT_EQ(NavigatorText(), "#6 / 9");
   EXPECT_EQ(ValueBox(5)->text(), "9");  // the newest frame
   EXPECT_EQ(DrawnValues(chart), (std::vector<double>{4, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(StatusLine(), "following: the newest 6 of 9 frames");
+  EXPECT_EQ(WholeStatus().toStdString(), "following: the newest 6 of 9 frames; " + log);
   std::ofstream(log, std::ios::app) << "no frame here\r\n";
   auto* status = Find<QLineEdit>("Text4");
   EXPECT_TRUE(WaitUntil([&] { return status->toolTip().contains("1 line without telemetry"); }))
@@ -202,7 +202,7 @@ TEST_F(FollowInWindow, AnOverfullTableIsToldInWordsOnTheStatusLine) {
   folder.Write("conf.ini", "RECORDS=6\n");
   viewer::ReadConfiguration(*window, QString::fromStdString(folder.Path()));
   Open(8);
-  EXPECT_EQ(StatusLine(), "8 frames, 6 shown: raise RECORDS in conf.ini");
+  EXPECT_EQ(WholeStatus().toStdString(), "8 frames, 6 shown: raise RECORDS in conf.ini; " + log);
   EXPECT_EQ(Navigator()->maximum(), 6);
   EXPECT_EQ(DrawnRows(chart), 6);
 }

@@ -195,3 +195,21 @@ TEST_F(LoadInWindow, ClosingTheWindowDuringALoadStopsIt) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(Find<QAction>("MnuOpenLogFile")->isEnabled());
 }
+
+TEST_F(LoadInWindow, AFullTableIsToldFirstAndTheLastLogsPathEndsTheStatusLine) {
+  document->SetCapacity(3);
+  std::vector<std::string> logs;
+  for (const char* name : {"a", "b"}) {
+    folder.Write(std::string(name) + "_wo.log", "T1,1\r\n");
+    folder.Write(std::string(name) + "_hr.log", "H1,1\r\n");
+    logs.push_back(folder.Write(std::string(name) + "_rt.log",
+                                CrLfLines({kHeaderLine, MarkerLine(), MarkerLine()})));
+  }
+  OpenLogs(logs);
+  // Shortened in its middle where it is too long: its start and its end are what is shown.
+  EXPECT_TRUE(StatusLine().startsWith("4 frames, 3 shown: raise RECORDS in conf.ini"))
+      << StatusLine().toStdString();
+  EXPECT_TRUE(StatusLine().endsWith("b_rt.log")) << StatusLine().toStdString();
+  EXPECT_EQ(WholeStatus().toStdString(),
+            "4 frames, 3 shown: raise RECORDS in conf.ini; " + logs.back());
+}

@@ -90,8 +90,8 @@ TEST_F(OpenLogSetTest, TheDialogStartsInTheFolderOfTheLastLogOpened) {
 
 namespace {
 
-// What a user does in the open-file dialog: names typed into its name box, files clicked with
-// Ctrl in its list; then Open is clicked.
+// What a user does in a file dialog: names typed into its name box, entries clicked with Ctrl in
+// its list; then Open (or Choose) is clicked.
 struct DialogAnswer {
   QString typed;
   QStringList clicked;
@@ -102,7 +102,9 @@ struct DialogAnswer {
 // instead of waiting.
 class DialogUser {
  public:
-  explicit DialogUser(DialogAnswer answer) : answer_(std::move(answer)) {
+  // The user goes to `folder` first, when one is given.
+  explicit DialogUser(DialogAnswer answer, QString folder = {})
+      : answer_(std::move(answer)), folder_(std::move(folder)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
     timer_.start(20);
   }
@@ -129,6 +131,10 @@ class DialogUser {
       return;
     }
     startFolder = dialog->directory().absolutePath();
+    if (!folder_.isEmpty() && startFolder != folder_) {
+      dialog->setDirectory(folder_);
+      return;
+    }
     auto* list = dialog->findChild<QListView*>("listView");
     std::vector<QModelIndex> rows;
     for (const QString& name : answer_.clicked) {
@@ -169,6 +175,7 @@ class DialogUser {
   }
   static constexpr int kMostLooks = 1000;  // 20 s
   DialogAnswer answer_;
+  QString folder_;
   bool opened_ = false;
   int looks_ = 0;
   QTimer timer_;
@@ -200,6 +207,21 @@ TEST_F(OpenLogSetTest, TheDialogStartsWhereItIsToldAndTakesNamesOfFilesThatDoNot
     EXPECT_EQ(user.refusals, QStringList()) << what;
     EXPECT_EQ(choice.outcome, FileChoice::Outcome::Chosen) << what;
     EXPECT_EQ(choice.paths, c.chosen) << what;
+  }
+}
+
+TEST_F(OpenLogSetTest, TheFolderDialogTakesSeveralFoldersAtOnce) {
+  for (const char* station : {"east", "north", "west"})
+    QDir().mkpath(folder.PathOf(station).c_str());
+  const QString at = QString::fromStdString(folder.Path());
+  for (const DialogAnswer& answer :
+       {DialogAnswer{{}, {"east", "west"}}, DialogAnswer{"\"east\" \"west\"", {}}}) {
+    viewer::DialogPrompts dialogs;
+    DialogUser user(answer, at);
+    QStringList chosen = dialogs.ChooseFolders(nullptr, "Import Logs into Archive");
+    EXPECT_EQ(user.refusals, QStringList()) << answer.typed.toStdString();
+    chosen.sort();
+    EXPECT_EQ(chosen, (QStringList{at + "/east", at + "/west"})) << answer.typed.toStdString();
   }
 }
 

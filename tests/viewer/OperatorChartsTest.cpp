@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolTip>
+#include <memory>
 
 #include "LogLines.h"
 #include "PixelProbe.h"
@@ -16,6 +17,7 @@
 #include "viewer/LimitChecks.h"
 #include "viewer/RgbColour.h"
 #include "viewer/SettingsFiles.h"
+#include "viewer/chartwindow/ChartWindow.h"
 
 namespace {
 
@@ -281,4 +283,45 @@ TEST_F(OperatorCharts, OptionsAreRememberedOnlyByWindowsThatAskForIt) {
   EXPECT_FALSE(Action("MnuTimeAxis")->isChecked());
   QSettings(QSettings::IniFormat, QSettings::UserScope, "Quolar-1", "quolar-viewer")
       .remove("charts");
+}
+
+TEST_F(OperatorCharts, OptionsGivenForOneRunAreNotRemembered) {
+  const auto settings = [] {
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Quolar-1",
+                                       "quolar-viewer");
+  };
+  const auto lastLayout = [&] {
+    return viewer::LayoutFromJson(settings()->value("chartWindow/lastLayout").toByteArray())
+        .layout.value_or(viewer::ChartLayout{});
+  };
+  const viewer::WindowOptions remembering{.rememberChartOptions = true,
+                                          .rememberChartLayout = true};
+  // What --time-axis and --eclipse do, with --chart-window too: the options of this run only.
+  MakeWindow(remembering);
+  window->SetTimeAxis(true);
+  window->SetEclipseShading(true);
+  EXPECT_TRUE(Action("MnuTimeAxis")->isChecked());
+  viewer::ChartWindow& charts = window->ShowChartWindow();
+  charts.ApplyLayout(viewer::LayoutFromFieldList("PanelVoltX;BattVolt0"));
+  charts.SetTimeAxis(true);
+  EXPECT_TRUE(charts.CurrentLayout().timeAxis);
+  charts.close();
+  EXPECT_FALSE(settings()->contains("charts/timeAxis"));
+  EXPECT_FALSE(settings()->contains("charts/eclipseShading"));
+  EXPECT_EQ(lastLayout().plots.size(), 2u);  // the window as it was left, on record numbers
+  EXPECT_FALSE(lastLayout().timeAxis);
+  MakeWindow(remembering);
+  EXPECT_FALSE(Action("MnuTimeAxis")->isChecked());
+  EXPECT_FALSE(Action("MnuEclipseShading")->isChecked());
+  EXPECT_FALSE(window->ShowChartWindow().CurrentLayout().timeAxis);
+
+  // What the user chooses in the menus is kept.
+  Action("MnuEclipseShading")->trigger();
+  viewer::ChartWindow& chosen = window->ShowChartWindow();
+  chosen.findChild<QAction*>("MnuChartTimeAxis")->trigger();
+  chosen.close();
+  EXPECT_TRUE(settings()->value("charts/eclipseShading").toBool());
+  EXPECT_TRUE(lastLayout().timeAxis);
+  settings()->remove("charts");
+  settings()->remove("chartWindow");
 }

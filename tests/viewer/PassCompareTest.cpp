@@ -2,6 +2,7 @@
 // each began.
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 
@@ -126,6 +127,20 @@ TEST_F(PassCompare, AChannelIsComputedFromEachPassesRecords) {
     EXPECT_EQ(Cell(i, "Count"), QString::number(expected[i].frames));
     EXPECT_EQ(Figure(i, "Minimum"), 2 * expected[i].first);
   }
+}
+
+TEST_F(PassCompare, TheComparisonWindowFitsTheScreen) {
+  SelectRow(0);
+  SelectRow(1);
+  passes->findChild<QPushButton*>("PassesCompare")->click();
+  charts = &window->ShowChartWindow();
+  ASSERT_TRUE(charts->ComparesPasses());
+  QApplication::processEvents();
+  const QRect room = charts->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(charts->frameGeometry()))
+      << "window " << charts->frameGeometry().width() << " x " << charts->frameGeometry().height()
+      << " at " << charts->frameGeometry().x() << "," << charts->frameGeometry().y() << "; room "
+      << room.width() << " x " << room.height();
 }
 
 }  // namespace

@@ -229,17 +229,23 @@ TEST_F(AboutTest, OneWindowWithItsTextsBroughtBackByInfo) {
             "Version 0.5.1    (02 Mar 2017)");
 }
 
-TEST_F(AboutTest, EscapeClosesItAndItsContentsReachItsLowerEdge) {
+TEST_F(AboutTest, EscapeClosesItAndEverythingStandsOnWhite) {
   Find<QAction>("MnuInfo")->trigger();
   QWidget* about = OpenAboutWindow();
   ASSERT_NE(about, nullptr);
   QApplication::processEvents();
-  // no blank white band below the contents: the lowest rows carry the footer
-  const QImage picture = about->grab().toImage();
-  const int bottom = picture.height() - 2;
-  int white = 0;
-  for (int x = 0; x < picture.width(); ++x) white += picture.pixelColor(x, bottom) == Qt::white;
-  EXPECT_LT(white, picture.width() / 10);
+  const QImage picture = Picture(about);
+  // The licence line's band at the foot, from the picture down to the edge: white around its
+  // grey text, which reaches into the lowest third of the window.
+  const QRect band(0, 221, picture.width(), picture.height() - 221);
+  const int white = CountPixels(picture, band, [](QColor c) { return c == Qt::white; });
+  EXPECT_GT(white, band.width() * band.height() * 9 / 10);
+  for (const QPoint& corner : {band.topLeft() + QPoint(2, 2), band.bottomRight() - QPoint(2, 2)}) {
+    EXPECT_EQ(picture.pixelColor(corner), QColor(Qt::white)) << corner.x() << "," << corner.y();
+  }
+  const QRect ink = InkBounds(picture, band, 200);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GT(ink.bottom(), picture.height() * 2 / 3);
 
   // the version frame and its line are white inside, clear of the text
   auto* frame = about->findChild<QWidget*>("Frame1");

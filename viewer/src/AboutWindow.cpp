@@ -62,8 +62,8 @@ AboutWindow::AboutWindow() {
   disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   disclaimer->setGeometry(TwipsRect(120, 2280, 3375, 1020));
 
-  // A footer from the picture down to the window's edge: how the program may be shared and what
-  // it is made of.
+  // A footer from the picture down to the window's edge, on the window's white: how the program
+  // may be shared and what it is made of, in grey.
   QLabel* licence = MakeLabel(
       this, "Licence",
       "Free software under the GNU General Public License, version 3 or later. Built with Qt; "
@@ -71,9 +71,7 @@ AboutWindow::AboutWindow() {
   licence->setWordWrap(true);
   licence->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   licence->setContentsMargins(8, 0, 8, 0);
-  licence->setAutoFillBackground(true);
   QPalette footer = licence->palette();
-  footer.setColor(QPalette::Window, QColor(240, 240, 240));
   footer.setColor(QPalette::WindowText, QColor(96, 96, 96));
   licence->setPalette(footer);
   licence->setGeometry(TwipsRect(0, 3300, 8205, 1380));

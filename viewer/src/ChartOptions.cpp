@@ -34,9 +34,10 @@ QAction* ChartOptions::MakeOption(const QString& text, const char* name, const c
   action->setObjectName(name);
   action->setCheckable(true);
   action->setChecked(remembered_ && Recalled(key));
-  connect(action, &QAction::toggled, this, [this, key](bool on) {
+  connect(action, &QAction::toggled, this, [this] { emit changed(); });
+  // Only the user's choice is kept: an option set for one run (the command line's) is not.
+  connect(action, &QAction::triggered, this, [this, key](bool on) {
     if (remembered_) Remember(key, on);
-    emit changed();
   });
   return action;
 }

@@ -21,6 +21,7 @@ class ChartOptions : public QObject {
 
   bool TimeAxis() const;
   bool EclipseShading() const;
+  // For this run: what the menus chose is what is remembered.
   void SetTimeAxis(bool on);
   void SetEclipseShading(bool on);
 

@@ -10,8 +10,8 @@
 // drawn without rebuilding the rest where they stand at their numbers, and the user's view kept.
 namespace viewer {
 
-void QcpChartSurface::ReplaceRowsFrom(int firstRow, ChartGrid tail,
-                                      std::vector<std::string> labels) {
+void QcpChartSurface::ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<std::string> labels,
+                                      std::vector<DayRun> days) {
   const ChartView before = view_->Capture(WholeKeys());
   firstRow = std::clamp(firstRow, 1, Rows() + 1);
   if (grid_.series.size() != tail.series.size()) {
@@ -28,6 +28,7 @@ void QcpChartSurface::ReplaceRowsFrom(int firstRow, ChartGrid tail,
   for (size_t i = 0; i < labels.size(); ++i) {
     ticker_->SetLabel(firstRow + static_cast<int>(i), QString::fromStdString(labels[i]));
   }
+  ticker_->SetDaysFrom(firstRow, days);
   rebuilding_ = true;
   AskSources(true);  // rows taken from the tables just now
   ShowKeyAxis();

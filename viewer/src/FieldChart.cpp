@@ -20,7 +20,7 @@ bool OfFrames(const telemetry::FieldEntry& field) {
 
 // Rows first..last of a charted field: its values and the category labels of the rows that
 // have one, from first on: a sibling record's first value, or a real-time record's hours and
-// minutes while `labelling` holds (it ends at a time label too short to cut).
+// minutes while `labelling` holds (it ends at a time label too short to cut), with its day.
 ChartRows FieldRows(const telemetry::FieldEntry& field, const TelemetryStore& store, int first,
                     int last, bool labelling) {
   ChartRows rows;
@@ -34,12 +34,14 @@ ChartRows FieldRows(const telemetry::FieldEntry& field, const TelemetryStore& st
     return rows;
   }
   for (int r = first; r <= last && labelling; ++r) {
-    const std::optional<std::string> label =
-        RealtimeCategoryLabel(store.Realtime(r).TimeLabel(), r);
+    const std::string timeLabel = store.Realtime(r).TimeLabel();
+    const std::optional<std::string> label = RealtimeCategoryLabel(timeLabel, r);
     labelling = label.has_value();
-    if (labelling) {
-      rows.labels.push_back(telemetry::DecodeCodePage(telemetry::CodePage::Windows1252, *label));
-    }
+    if (!labelling) break;
+    rows.labels.push_back(telemetry::DecodeCodePage(telemetry::CodePage::Windows1252, *label));
+    std::string day =
+        telemetry::DecodeCodePage(telemetry::CodePage::Windows1252, RealtimeLabelDay(timeLabel));
+    if (rows.days.empty() || rows.days.back().day != day) rows.days.push_back({r, std::move(day)});
   }
   return rows;
 }
@@ -69,6 +71,13 @@ std::optional<std::string> RealtimeCategoryLabel(const std::string& timeLabel, i
   return timeLabel.substr(timeLabel.size() - 12, 5);
 }
 
+std::string RealtimeLabelDay(const std::string& timeLabel) {
+  if (timeLabel.size() < 12) return {};
+  std::string day = timeLabel.substr(0, timeLabel.size() - 12);
+  while (!day.empty() && day.back() == ' ') day.pop_back();
+  return day;
+}
+
 std::optional<std::string> UpdateFieldChart(int index, bool bars, const TelemetryStore& store,
                                             ChartTargets charts) {
   for (const GroupTarget& group : charts.groups) {
@@ -92,6 +101,7 @@ std::optional<std::string> UpdateFieldChart(int index, bool bars, const Telemetr
     for (size_t r = 1; r <= drawn.labels.size(); ++r) {
       charts.field.SetRowLabel(static_cast<int>(r), drawn.labels[r - 1]);
     }
+    charts.field.SetRowDays(std::move(drawn.days));
     if (entries) timeSpan = TimeSpan(field->log, store, rows);
   }
 
@@ -112,7 +122,8 @@ std::optional<std::string> ExtendFieldChart(int index, int firstSlot, const Tele
   // Rows go on being labelled where the row before them is.
   const bool labelling = firstSlot <= 1 || chart.RowLabelled(firstSlot - 1);
   ChartRows tail = FieldRows(*field, store, firstSlot, rows, labelling);
-  chart.ReplaceRowsFrom(firstSlot, std::move(tail.grid), std::move(tail.labels));
+  chart.ReplaceRowsFrom(firstSlot, std::move(tail.grid), std::move(tail.labels),
+                        std::move(tail.days));
   if (OfFrames(*field) || rows == 0) return std::nullopt;
   return TimeSpan(field->log, store, rows);
 }

@@ -151,7 +151,7 @@ void DrawGroupChart(const GroupChart& group, const TelemetryStore& store, ChartS
 void ExtendGroupChart(const GroupChart& group, int firstSlot, const TelemetryStore& store,
                       ChartSurface& surface) {
   const int rows = store.StoredCount(group.log);
-  surface.ReplaceRowsFrom(firstSlot, GroupRows(group, store, firstSlot, rows), {});
+  surface.ReplaceRowsFrom(firstSlot, GroupRows(group, store, firstSlot, rows), {}, {});
   surface.LabelRowsFromLast();
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
+#include <cstring>
 #include <memory>
 
 #include "archive/Archive.h"
@@ -15,19 +16,26 @@
 namespace viewer {
 namespace {
 
-// Tells the dialog, on its own thread, which file the import reads, and asks it whether to stop.
+// Tells the dialog, on its own thread, which file the import reads and how many of its files
+// are done, and asks it whether to stop.
 class DialogListener : public archive::ImportListener {
  public:
   DialogListener(ImportDialog* dialog, std::atomic<bool>& stop,
-                 std::function<void(QString, int, int)> started)
-      : dialog_(dialog), stop_(stop), started_(std::move(started)) {}
+                 std::function<void(QString, int, int)> started, std::function<void(int)> done)
+      : dialog_(dialog), stop_(stop), started_(std::move(started)), done_(std::move(done)) {}
   void FileStarted(const std::string& path, size_t index, size_t total) override {
+    index_ = static_cast<int>(index);
     QMetaObject::invokeMethod(
         dialog_,
-        [started = started_, path = QString::fromStdString(path), index, total] {
-          started(path, static_cast<int>(index), static_cast<int>(total));
+        [started = started_, path = QString::fromStdString(path), index = index_, total] {
+          started(path, index, static_cast<int>(total));
         },
         Qt::QueuedConnection);
+  }
+  void FileFinished(const std::string& /*path*/, const archive::FileCounts& /*counts*/) override {
+    // The files before it, read or passed over, and this one.
+    QMetaObject::invokeMethod(
+        dialog_, [done = done_, index = index_] { done(index); }, Qt::QueuedConnection);
   }
   bool StopRequested() override { return stop_; }
 
@@ -35,7 +43,19 @@ class DialogListener : public archive::ImportListener {
   ImportDialog* dialog_;
   std::atomic<bool>& stop_;
   std::function<void(QString, int, int)> started_;
+  std::function<void(int)> done_;
+  int index_ = 0;
 };
+
+// A failure in one line: the first line of the message (a server's explanations follow on
+// lines of their own), without the server's severity word.
+QString FirstLineOf(const QString& fault) {
+  QString line = fault.section('\n', 0, 0).simplified();
+  for (const char* severity : {"ERROR:", "FATAL:"}) {
+    if (line.startsWith(severity)) line = line.mid(static_cast<int>(strlen(severity))).trimmed();
+  }
+  return line;
+}
 
 QString Count(int64_t n, const char* one, const char* many) {
   return QString("%1 %2").arg(n).arg(n == 1 ? one : many);
@@ -43,10 +63,13 @@ QString Count(int64_t n, const char* one, const char* many) {
 
 }  // namespace
 
-QString ImportSummaryText(const archive::ImportSummary& summary, bool stopped) {
+QString ImportSummaryText(const archive::ImportSummary& summary,
+                          std::optional<FilesDone> stoppedAfter) {
   QStringList lines;
-  lines << QString("%1%2 read: %3 new, %4 already in the archive.")
-               .arg(stopped ? "Stopped. " : "")
+  if (stoppedAfter) {
+    lines << QString("Stopped after %1 of %2 files.").arg(stoppedAfter->done).arg(stoppedAfter->of);
+  }
+  lines << QString("%1 read: %2 new, %3 already in the archive.")
                .arg(Count(summary.files, "file", "files"))
                .arg(Count(summary.framesNew, "frame", "frames"))
                .arg(summary.framesDuplicate);
@@ -132,9 +155,10 @@ void ImportDialog::Start() {
           archive::Archive::Open(target_.toStdString());
       std::vector<std::string> folders;
       for (const QString& folder : folders_) folders.push_back(folder.toStdString());
-      DialogListener listener(this, stop_, [this](const QString& path, int index, int total) {
-        FileStarted(path, index, total);
-      });
+      DialogListener listener(
+          this, stop_,
+          [this](const QString& path, int index, int total) { FileStarted(path, index, total); },
+          [this](int done) { ShowFilesDone(done); });
       summary = archive->Import(folders, options_, listener);
     } catch (const std::exception& error) {
       fault = QString::fromStdString(error.what());
@@ -158,6 +182,10 @@ void ImportDialog::FileStarted(const QString& path, int index, int total) {
   file_->setText("Reading " + path);
 }
 
+void ImportDialog::ShowFilesDone(int done) {
+  if (!finished_) progress_->setValue(done);
+}
+
 void ImportDialog::End(const std::optional<archive::ImportSummary>& summary, const QString& fault) {
   worker_->wait();
   delete worker_;
@@ -171,10 +199,16 @@ void ImportDialog::End(const std::optional<archive::ImportSummary>& summary, con
     if (!stopped) progress_->setValue(progress_->maximum());
     file_->setText(stopped ? "The import stopped; every file it finished is in the archive."
                            : "The import is done.");
-    summary_->setText(ImportSummaryText(*summary, stopped));
+    // A stop is told in the bar's own figures: the files it counts as done.
+    summary_->setText(ImportSummaryText(
+        *summary,
+        stopped ? std::optional(FilesDone{std::max(0, progress_->value()), progress_->maximum()})
+                : std::nullopt));
   } else {
     file_->setText("The import failed; every file it finished is in the archive.");
-    summary_->setText(fault);
+    summary_->setText(FirstLineOf(fault) +
+                      "\nWhen the archive can be reached (see the Archive menu), import the "
+                      "folders again: what is in it already is not added twice.");
   }
   summary_->setVisible(true);
   emit ended();

@@ -9,7 +9,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "BottomRow.h"
 #include "ChartAdditions.h"
@@ -21,6 +23,7 @@
 #include "FieldSelectors.h"
 #include "FitterPage.h"
 #include "LogSetOpener.h"
+#include "MenuBarKeys.h"
 #include "NamedAction.h"
 #include "OrbitPage.h"
 #include "OutOfLimitRecords.h"
@@ -42,6 +45,26 @@
 #include "viewer/chartwindow/ChartWindow.h"
 
 namespace viewer {
+namespace {
+
+// A window just shown made no larger than the room its screen leaves beside panels and docks,
+// and moved inside it. Before the window manager has framed it, a title bar is reckoned with.
+void FitIntoAvailableRoom(QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) return;
+  const QRect room = screen->availableGeometry();
+  QSize frame = window.frameGeometry().size() - window.size();
+  if (frame.isNull()) frame.setHeight(window.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  window.resize(window.size().boundedTo(room.size() - frame));
+  const QRect framed = window.frameGeometry();
+  const QPoint inside(std::clamp(framed.left(), room.left(),
+                                 std::max(room.left(), room.right() + 1 - framed.width())),
+                      std::clamp(framed.top(), room.top(),
+                                 std::max(room.top(), room.bottom() + 1 - framed.height())));
+  if (inside != framed.topLeft()) window.move(inside);
+}
+
+}  // namespace
 
 MainWindow::MainWindow(document::LogDocument& document, Prompts& prompts, WindowOptions options,
                        QWidget* parent)
@@ -146,6 +169,7 @@ void MainWindow::BuildMenus() {
   QAction* info = menuBar()->addAction("Info");
   info->setObjectName("MnuInfo");
   connect(info, &QAction::triggered, this, [this] { ShowAbout(); });
+  OpenMenuBarOnF10(this);
 }
 
 void MainWindow::BuildViews() {
@@ -217,8 +241,10 @@ void MainWindow::ShowAbout() {
 }
 
 ChartWindow& MainWindow::ShowChartWindow() {
-  if (!chartWindow_) chartWindow_ = new ChartWindow(document_, prompts_, {rememberChartLayout_});
+  const bool made = chartWindow_ == nullptr;
+  if (made) chartWindow_ = new ChartWindow(document_, prompts_, {rememberChartLayout_});
   chartWindow_->show();
+  if (made) FitIntoAvailableRoom(*chartWindow_);
   chartWindow_->raise();
   chartWindow_->activateWindow();
   return *chartWindow_;

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 
 namespace viewer {
@@ -94,14 +95,21 @@ QString DialogPrompts::ChooseOpenFile(QWidget* parent, const QString& title,
 }
 
 QStringList DialogPrompts::ChooseFolders(QWidget* parent, const QString& title) {
-  // Several folders at once: the non-native dialog lets its list select more than one.
+  // Several folders at once: the non-native dialog lets its lists select more than one (Ctrl and
+  // Shift with a click), or takes several quoted names. Where the platform has a dialog of its
+  // own, Qt makes the lists only when the dialog is shown, so they are set once it is.
   QFileDialog dialog(parent, title);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  }
+  dialog.setLabelText(QFileDialog::FileName, "Folders:");
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    for (const char* name : {"listView", "treeView"}) {  // the folder's lists, not its sidebar
+      if (auto* view = dialog.findChild<QAbstractItemView*>(name)) {
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+      }
+    }
+  });
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles();
 }

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "CategoryTicker.h"
 #include "ChartMarkItems.h"
@@ -115,7 +116,14 @@ void QcpChartSurface::SetRowLabel(int row, const std::string& text) {
 
 QString QcpChartSurface::RowLabel(int row) const { return ticker_->Label(row); }
 
-int QcpChartSurface::LabelStep() const { return ticker_->step; }
+void QcpChartSurface::SetRowDays(std::vector<DayRun> days) {
+  ticker_->SetDaysFrom(1, days);
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+int QcpChartSurface::LabelStep() const { return ticker_->labelStep; }
+
+int QcpChartSurface::TickStep() const { return ticker_->tickStep; }
 
 QString QcpChartSurface::SeriesLegend(int series) const {
   return series >= 1 && static_cast<size_t>(series) <= legends_.size() ? legends_[series - 1]
@@ -129,10 +137,7 @@ void QcpChartSurface::ReserveRightEdge(int pixels) {
 
 void QcpChartSurface::KeepRightMargin() {
   const int rows = keys_.OnTime() ? 0 : ticker_->Rows();
-  const int halfLabel =
-      rows == 0
-          ? 0
-          : QFontMetrics(plot_->xAxis->tickLabelFont()).horizontalAdvance(RowLabel(rows)) / 2 + 2;
+  const int halfLabel = rows == 0 ? 0 : ShownLabelWidth(rows) / 2 + 2;
   const int right = std::max(reservedRight_, halfLabel);
   QCPAxisRect* rect = plot_->axisRect();
   if (rect->minimumMargins().right() != right) rect->setMinimumMargins(QMargins(0, 0, right, 0));
@@ -334,32 +339,49 @@ void QcpChartSurface::ResetView() {
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void QcpChartSurface::PrepareCategoryAxis() {
-  // Labels every d rows, thinned to a multiple of d where they would overlap; vertical labels
-  // where horizontal ones need more thinning.
-  const int base = scale_.automatic ? 1 : std::max(1, scale_.labelEvery);
-  const QCPRange range = plot_->xAxis->range();
-  const double labelsAtBase = std::max(1.0, range.size() / base);
-  const double axisPixels = BarPixels();
+int QcpChartSurface::ShownLabelWidth(int row) const {
   const QFontMetrics metrics(plot_->xAxis->tickLabelFont());
+  int widest = 0;
+  for (const QString& line : ticker_->ShownLabel(row).split('\n')) {
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  return widest;
+}
+
+void QcpChartSurface::PrepareCategoryAxis() {
+  // Ticks every t rows and labels every d, as the callers ask; where ticks would run together
+  // they are thinned to a multiple of t, and labels that would overlap to a multiple of d: first
+  // by standing them on end, unless they carry their days.
+  const int labelBase = scale_.automatic ? 1 : std::max(1, scale_.labelEvery);
+  const int tickBase = scale_.automatic ? 1 : std::max(1, scale_.tickEvery);
+  const QCPRange range = plot_->xAxis->range();
+  const double axisPixels = BarPixels();
+  const auto multiple = [&](int every, double pixelsEach) {
+    const double count = std::max(1.0, range.size() / every);
+    return std::max(1, static_cast<int>(std::ceil(count * pixelsEach / axisPixels)));
+  };
+  ticker_->tickStep = tickBase * multiple(tickBase, kLeastTickSpacing);
+  const int base = std::lcm(labelBase, ticker_->tickStep);
+
+  const int rows = ticker_->Rows();
+  const int firstInView =
+      std::clamp(static_cast<int>(std::ceil(range.lower)), 1, std::max(1, rows));
+  const int lastInView =
+      std::clamp(static_cast<int>(std::floor(range.upper)), 1, std::max(1, rows));
+  ticker_->showDays = rows > 0 && ticker_->CrossesDays(firstInView, lastInView);
 
   int widest = 0;
-  const int rows = ticker_->Rows();
   const int sampleStep = std::max(1, rows / 25);
-  for (int row = 1; row <= rows; row += sampleStep) {
-    widest = std::max(widest, metrics.horizontalAdvance(RowLabel(row)));
-  }
-  if (rows > 0) widest = std::max(widest, metrics.horizontalAdvance(RowLabel(rows)));
+  for (int row = 1; row <= rows; row += sampleStep) widest = std::max(widest, ShownLabelWidth(row));
+  if (rows > 0) widest = std::max(widest, ShownLabelWidth(rows));
 
-  const auto multiple = [&](double pixelsPerLabel) {
-    return std::max(1, static_cast<int>(std::ceil(labelsAtBase * pixelsPerLabel / axisPixels)));
-  };
-  const int flat = multiple(widest + 8.0);
-  if (flat == 1) {
-    ticker_->step = base;
+  const int flat = multiple(base, widest + 8.0);
+  if (flat == 1 || ticker_->showDays) {
+    ticker_->labelStep = base * flat;
     plot_->xAxis->setTickLabelRotation(0);
   } else {
-    ticker_->step = base * multiple(metrics.height() + 2.0);
+    const QFontMetrics metrics(plot_->xAxis->tickLabelFont());
+    ticker_->labelStep = base * multiple(base, metrics.height() + 2.0);
     plot_->xAxis->setTickLabelRotation(90);
   }
 }

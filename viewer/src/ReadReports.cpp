@@ -52,7 +52,12 @@ void ReadReports::Apply(const document::DocumentChange& change) {
   // A stopped read says so first, whatever else it has to say.
   if (stopped && !notice.empty()) said << document::FromUtf8(notice);
   if (!said.isEmpty()) bottom_.ShowStatus(said.join("; "));
-  if (!stopped && !notice.empty()) bottom_.ShowStatus(document::FromUtf8(notice));
+  if (!stopped && !notice.empty()) {
+    // The line ends, as after every read, with the last log of the set.
+    QString text = document::FromUtf8(notice);
+    if (!document_.FileList().empty()) text += "; " + document::FromUtf8(document_.FileList().back());
+    bottom_.ShowStatus(text);
+  }
   bottom_.ShowStatusDetails(document::FromUtf8(telemetry::SummariseLoadReport(store)));
 }
 

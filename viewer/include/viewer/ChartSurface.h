@@ -21,6 +21,14 @@ struct CategoryScale {
   bool operator==(const CategoryScale&) const = default;
 };
 
+// Rows from firstRow on, up to the next run's first row, hold records of the day named (a date
+// as the records' time labels write it; empty where they write none).
+struct DayRun {
+  int firstRow = 1;
+  std::string day;
+  bool operator==(const DayRun&) const = default;
+};
+
 // Values by series, then row: series[k][r] is row r + 1 of series k + 1.
 struct ChartGrid {
   std::vector<std::vector<double>> series;
@@ -43,11 +51,16 @@ class ChartSurface {
   virtual void SetRowLabel(int row, const std::string& text) = 0;
   // Whether row has been given a label that is not empty.
   virtual bool RowLabelled(int row) const = 0;
+  // Where the row labels tell a time of day: the days of the rows, shown beside the labels where
+  // the rows in view lie on more than one day. Set after the labels; SetData drops them.
+  virtual void SetRowDays(std::vector<DayRun> days) = 0;
 
   // For a log that grows while it is followed: rows from firstRow on are replaced by the rows of
   // tail (the grid grows where they reach further), labelled by labels (rows beyond them have
-  // none); what the user sees of the rows is kept, or follows the newest ones.
-  virtual void ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<std::string> labels) = 0;
+  // none) on the days of `days`; what the user sees of the rows is kept, or follows the newest
+  // ones.
+  virtual void ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<std::string> labels,
+                               std::vector<DayRun> days) = 0;
   // Every row r labelled r - N, N the rows there are, however many come (the group charts).
   virtual void LabelRowsFromLast() = 0;
 };

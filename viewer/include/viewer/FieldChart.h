@@ -37,11 +37,13 @@ std::optional<std::string> ExtendFieldChart(int index, int firstSlot,
                                             const telemetry::TelemetryStore& store,
                                             ChartSurface& chart);
 
-// Rows first..last of a charted field: its values (one series) and the category labels of the
-// rows from first on that are labelled (fewer when labelling ends).
+// Rows first..last of a charted field: its values (one series), the category labels of the
+// rows from first on that are labelled (fewer when labelling ends) and, where the labels are
+// times of day, the days of those rows.
 struct ChartRows {
   ChartGrid grid;
   std::vector<std::string> labels;
+  std::vector<DayRun> days;
 };
 
 // Category axis spacing for N rows: automatic up to 50, else N / 50 rounded half to even.
@@ -51,5 +53,9 @@ CategoryScale FieldCategoryScale(int rows);
 // row number when the label is empty; none when it is too short to cut, where the labelling of
 // the chart's rows ends (that row and the rows after it are left without a label).
 std::optional<std::string> RealtimeCategoryLabel(const std::string& timeLabel, int row);
+
+// The date before that hh:mm:ss ("2017-03-02" of "2017-03-02 12:34:56 UTC"); empty when the time
+// label holds nothing before it.
+std::string RealtimeLabelDay(const std::string& timeLabel);
 
 }  // namespace viewer

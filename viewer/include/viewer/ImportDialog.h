@@ -37,6 +37,7 @@ class ImportDialog : public QDialog {
 
  private:
   void FileStarted(const QString& path, int index, int total);
+  void ShowFilesDone(int done);
   void End(const std::optional<archive::ImportSummary>& summary, const QString& fault);
 
   QString target_;
@@ -52,8 +53,15 @@ class ImportDialog : public QDialog {
   QPushButton* closeButton_;
 };
 
-// The summary of an import in words: files, frames new and duplicate, the sibling logs' entries
-// and the skipped files with their reasons.
-QString ImportSummaryText(const archive::ImportSummary& summary, bool stopped);
+// Files an import finished or passed over, of the files it found.
+struct FilesDone {
+  int done = 0;
+  int of = 0;
+};
+
+// The summary of an import in words: where it was stopped, files, frames new and duplicate, the
+// sibling logs' entries and the skipped files with their reasons.
+QString ImportSummaryText(const archive::ImportSummary& summary,
+                          std::optional<FilesDone> stoppedAfter);
 
 }  // namespace viewer

@@ -68,6 +68,8 @@ class MainWindow : public QMainWindow {
   ArchiveActions& Archive() { return *archive_; }
   // The configuration may hide the snapshot button.
   void SetSnapshotButtonShown(bool shown);
+  // The chart options for this run (the command line's): the remembered ones are those chosen
+  // in the menus.
   void SetTimeAxis(bool on);
   void SetEclipseShading(bool on);
 

@@ -37,8 +37,8 @@ struct RowSources {
 };
 
 // A chart surface drawn on QCustomPlot. It keeps the grid it was given so that a change of chart
-// type redraws the same data, and labels only every d-th category, or every k-th multiple of d
-// where the labels would otherwise overlap.
+// type redraws the same data, and ticks every d-th category, labelling every d-th, or every k-th
+// multiple of d where the labels would otherwise overlap.
 class QcpChartSurface : public ChartSurface {
  public:
   explicit QcpChartSurface(QCustomPlot* plot);
@@ -56,7 +56,9 @@ class QcpChartSurface : public ChartSurface {
   void SetData(ChartGrid grid) override;
   void SetRowLabel(int row, const std::string& text) override;
   bool RowLabelled(int row) const override { return !RowLabel(row).isEmpty(); }
-  void ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<std::string> labels) override;
+  void SetRowDays(std::vector<DayRun> days) override;
+  void ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<std::string> labels,
+                       std::vector<DayRun> days) override;
   void LabelRowsFromLast() override;
 
   QCustomPlot* Plot() const { return plot_; }
@@ -64,8 +66,9 @@ class QcpChartSurface : public ChartSurface {
   const ChartGrid& Grid() const { return grid_; }
   ChartType Type() const { return type_; }
   QString RowLabel(int row) const;
-  // The category step between labels chosen at the last replot.
+  // The category steps between labels and between ticks chosen at the last replot.
   int LabelStep() const;
+  int TickStep() const;
   // The whole log in view again, values scaled to fit.
   void ResetView();
   // Series names as the legend shows them (empty for the field chart).
@@ -94,7 +97,8 @@ class QcpChartSurface : public ChartSurface {
   void ShowNewest();
 
  private:
-  static constexpr int kBarsWithoutEdges = 200;  // above this many rows bars touch: no outline
+  static constexpr int kBarsWithoutEdges = 200;   // above this many rows bars touch: no outline
+  static constexpr double kLeastTickSpacing = 3;  // pixels between ticks that still stand apart
   void Rebuild(bool newRows = false);
   void AskSources(bool newRows);
   void ShowKeyAxis();
@@ -110,8 +114,10 @@ class QcpChartSurface : public ChartSurface {
   // Bars in view and pixels decide between bars and per-pixel impulses, at every zoom.
   void MatchBarsToZoom();
   friend class CategoryTicker;
-  // Chooses the label step (a multiple of d) and the label rotation for the visible range.
+  // Chooses the tick and label steps (multiples of d), the label rotation and whether labels
+  // carry their days, for the visible range.
   void PrepareCategoryAxis();
+  int ShownLabelWidth(int row) const;
   // Room on the right for what lies over the chart and for half the right-most label, so that
   // label is never cut.
   void KeepRightMargin();

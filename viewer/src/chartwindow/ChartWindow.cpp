@@ -15,6 +15,7 @@
 
 #include "ChartCursors.h"
 #include "FieldList.h"
+#include "MenuBarKeys.h"
 #include "NamedAction.h"
 #include "NewChannelDialog.h"
 #include "PlotSources.h"
@@ -177,10 +178,12 @@ void ChartWindow::BuildMenus() {
     cursors_->Clear();  // their keys mean nothing in other units
     sources_->SetTimeAxis(on);
   });
+  connect(timeAxisAction_, &QAction::triggered, this, [this](bool on) { chosenTimeAxis_ = on; });
   connect(AddAction(view, "Show All", "MnuShowAll", Qt::CTRL | Qt::Key_0), &QAction::triggered,
           stack_, &PlotStack::ShowAll);
   connect(AddAction(view, "Clear Cursors", "MnuClearCursors", Qt::Key_Escape), &QAction::triggered,
           cursors_, &ChartCursors::Clear);
+  OpenMenuBarOnF10(this);
 }
 
 void ChartWindow::AddField(const telemetry::FieldEntry& field, int plot) {
@@ -248,6 +251,7 @@ void ChartWindow::AddLayoutChannels(const ChartLayout& layout) {
 void ChartWindow::ApplyLayout(const ChartLayout& layout) {
   AddLayoutChannels(layout);
   QStringList unknown;
+  chosenTimeAxis_ = layout.timeAxis;
   cursors_->Clear();
   // Compared passes end: the layout's quantities are drawn over the archive or the set.
   sources_->EndComparison();
@@ -406,8 +410,10 @@ void ChartWindow::ShowPlotMenu(QPoint position) {
 }
 
 void ChartWindow::closeEvent(QCloseEvent* event) {
-  if (options_.rememberLayout)
-    UserSettings()->setValue(kLastLayoutKey, LayoutToJson(CurrentLayout()));
+  if (options_.rememberLayout) {
+    const ChartLayout kept = WithTimeAxis(CurrentLayout(), chosenTimeAxis_);
+    UserSettings()->setValue(kLastLayoutKey, LayoutToJson(kept));
+  }
   event->accept();
 }
 

@@ -66,7 +66,8 @@ class ChartWindow : public QMainWindow {
   // A new channel: added to the document's channels (the field list shows it) and saved at the
   // end of the channels file in use; a fault is reported and adds nothing.
   bool AddNewChannel(const channels::ChannelDefinition& definition);
-  // Records at their UTC times (gaps between passes break the lines) or at their numbers.
+  // Records at their UTC times (gaps between passes break the lines) or at their numbers, for
+  // this run: the layout kept at closing has the key axis last chosen in the menu or a layout.
   void SetTimeAxis(bool on);
 
   // Draws every series from the archive (a file's path or a server's connection text) instead of
@@ -114,6 +115,7 @@ class ChartWindow : public QMainWindow {
   QAction* fieldListAction_ = nullptr;
   QAction* statisticsAction_ = nullptr;
   QAction* timeAxisAction_ = nullptr;
+  bool chosenTimeAxis_ = false;  // by the menu or the last layout applied
   PlotSources* sources_;
 };
 
