@@ -1,5 +1,6 @@
 #include "ExpressionProgram.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +42,9 @@ double Poly(void* data, const double* arguments, int count) {
     static_cast<Site*>(data)->tooFewArguments = true;
     return kNaN;
   }
+  // poly(x, c0) of no x has no value, though it would not read x.
+  if (std::any_of(arguments, arguments + count, [](double a) { return std::isnan(a); }))
+    return kNaN;
   const double x = arguments[0];
   double sum = arguments[count - 1];
   for (int k = count - 2; k >= 1; --k) sum = sum * x + arguments[k];
