@@ -78,4 +78,27 @@ void ChannelAppendOne(benchmark::State& state) {
 }
 BENCHMARK(ChannelAppendOne)->Unit(benchmark::kMicrosecond);
 
+// A channels file checked and compiled: a chain, each channel reading the one above, the chain
+// upside down and a cycle; 1,000 channels are the baseline of 10,000, so that the ratio shows
+// how checking grows with the definitions.
+void ChannelsFileLoad(benchmark::State& state, std::string (*file)(int)) {
+  const std::string text = file(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const channels::ChannelsLoad load = bench::LoadChannelsText(text);
+    benchmark::DoNotOptimize(load.set.Size());
+  }
+}
+BENCHMARK_CAPTURE(ChannelsFileLoad, chain, bench::ChannelChain)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChannelsFileLoad, upside_down, bench::ChannelChainUpsideDown)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChannelsFileLoad, cycle, bench::ChannelCycle)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -229,16 +229,16 @@ ChannelCheck ChannelSet::Check(const ChannelDefinition& definition) const {
 std::vector<ChannelFault> ChannelSet::Add(ChannelDefinition definition) {
   Compilation compilation = Compiler(*this, definition).Run();
   if (!compilation.faults.empty()) return compilation.faults;
+  byName_.emplace(definition.name, channels_.size());
   channels_.push_back({std::move(definition), compilation.log});
   compiled_.push_back(std::move(compilation.compiled));
   return {};
 }
 
 std::optional<size_t> ChannelSet::Find(std::string_view name) const {
-  const auto it = std::find_if(channels_.begin(), channels_.end(),
-                               [name](const Channel& c) { return c.definition.name == name; });
-  if (it == channels_.end()) return std::nullopt;
-  return static_cast<size_t>(it - channels_.begin());
+  const auto it = byName_.find(name);
+  if (it == byName_.end()) return std::nullopt;
+  return it->second;
 }
 
 std::vector<ChannelDefinition> ChannelSet::Definitions() const {
