@@ -5,6 +5,7 @@
 
 #include "ExpressionText.h"
 #include "channels/ChannelsFile.h"
+#include "telemetry/EscapedText.h"
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/LineReader.h"
 
@@ -15,9 +16,9 @@ constexpr size_t kNone = SIZE_MAX;
 
 // A use of another definition of the file in an expression.
 struct Use {
-  size_t target;  // the definition it names (the first of that name)
-  size_t offset;  // in the expression
-  std::string written;
+  size_t target;        // the definition it names (the first of that name)
+  size_t offset;        // in the expression
+  std::string written;  // escaped for messages
 };
 
 // Which definitions each definition uses, found once for the whole file so that checking the
@@ -35,7 +36,7 @@ std::vector<std::vector<Use>> UsesOf(const std::vector<ChannelDefinition>& defin
           telemetry::FieldCatalogue::FindByName(use.name) != nullptr) {
         continue;
       }
-      uses[i].push_back({target->second, use.offset, std::move(use.written)});
+      uses[i].push_back({target->second, use.offset, telemetry::Escaped(use.written)});
     }
   }
   return uses;
@@ -139,11 +140,11 @@ class DefinitionOrder {
     const Use& use = *std::find_if(uses_[i].begin(), uses_[i].end(), [&](const Use& u) {
       return component_[u.target] == component_[i];
     });
-    const std::string& name = definitions_[i].name;
+    const std::string name = telemetry::Escaped(definitions_[i].name);
     if (i != first) {
       return Fault(i, use,
                    "a channel does not use itself: " + name + " is on the cycle of " +
-                       definitions_[first].name + " (line " +
+                       telemetry::Escaped(definitions_[first].name) + " (line " +
                        std::to_string(places_[first].expressionLine) + ")");
     }
     const std::vector<size_t> cycle = PathWithin(use.target, i);
@@ -153,7 +154,7 @@ class DefinitionOrder {
         what += " -> ... (" + std::to_string(cycle.size() - k - 1) + " more)";
         k = cycle.size() - 1;
       }
-      what += " -> " + definitions_[cycle[k]].name;
+      what += " -> " + telemetry::Escaped(definitions_[cycle[k]].name);
     }
     return Fault(i, use, std::move(what));
   }
@@ -213,7 +214,7 @@ ChannelsLoad BuildChannelSet(const ChannelsText& text) {
         orderFault ? std::vector<ChannelFault>{*orderFault} : load.set.Add(text.definitions[i]);
     leftOut[i] = !faults.empty();
     for (ChannelFault& fault : faults) {
-      fault.what = "[" + text.definitions[i].name + "] " + fault.what;
+      fault.what = "[" + telemetry::Escaped(text.definitions[i].name) + "] " + fault.what;
       load.faults.push_back(Placed(std::move(fault), text.places[i]));
     }
   }
@@ -226,7 +227,7 @@ ChannelsLoad ReadChannelsFile(const std::string& path) {
   telemetry::LineReader reader(path);
   if (!reader.IsOpen()) {
     ChannelsLoad load;
-    load.error = "cannot read " + path;
+    load.error = "cannot read " + telemetry::Escaped(path);
     return load;
   }
   ChannelsParser parser;

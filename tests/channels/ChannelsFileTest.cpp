@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "TempFolder.h"
 #include "channels/ChannelsFile.h"
 
+using namespace std::string_literals;
 using channels::ChannelDefinition;
 using channels::ChannelFault;
 
@@ -157,4 +159,32 @@ TEST(ChannelsFile, FaultsAreDescribedWithTheFileLineAndColumn) {
 
   const channels::ChannelsLoad missing = channels::ReadChannelsFile(folder.PathOf("none.ini"));
   EXPECT_NE(missing.error.find("none.ini"), std::string::npos);
+}
+
+// Bytes of the file that a terminal or a dialog would act on are shown escaped, and a NUL cuts
+// nothing: every fault is reported.
+TEST(ChannelsFile, FaultsShowBadBytesEscaped) {
+  TempFolder folder;
+  const std::string path = folder.Write("ch\x1b[2J.ini",
+                                        "[A\0B]\nexpr = PanelVoltX\n"
+                                        "[C\x1b[31m]\nexpr = PanelVoltX\n"
+                                        "[D]\ncolour\x07 = red\n"
+                                        "[E]\nexpr = \"Nope\xff\" + PanelVoltX\n"
+                                        "[F]\nexpr = \"G\x9b\" + 1\n[G\x9b]\nexpr = F\n"s);
+  const channels::ChannelsLoad load = channels::ReadChannelsFile(path);
+  const std::string report = channels::DescribeFaults(path, load.faults);
+  EXPECT_EQ(report,
+            "ch\\x1b[2J.ini line 1: [A\\x00B] a name holds a control character\n"
+            "ch\\x1b[2J.ini line 3: [C\\x1b[31m] a name holds a control character\n"
+            "ch\\x1b[2J.ini line 5: [D] has no expr = ... line\n"
+            "ch\\x1b[2J.ini line 6: unknown key \"colour\\x07\" (unit or expr)\n"
+            "ch\\x1b[2J.ini line 8 column 8: [E] unknown name \"Nope\\xff\"\n"
+            "ch\\x1b[2J.ini line 10 column 8: [F] a channel does not use itself: F -> G\\x9b -> F\n"
+            "ch\\x1b[2J.ini line 12 column 8: [G\\x9b] a channel does not use itself: G\\x9b is on "
+            "the cycle of F (line 10)");
+  EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](char c) {
+    return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
+  }));
+  const channels::ChannelsLoad missing = channels::ReadChannelsFile(folder.PathOf("no\x1b.ini"));
+  EXPECT_NE(missing.error.find("no\\x1b.ini"), std::string::npos) << missing.error;
 }
