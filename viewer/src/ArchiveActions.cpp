@@ -183,7 +183,9 @@ bool ArchiveActions::OpenPass(const archive::Pass& pass) {
   parts_.document.ShowSet(std::move(tables), {});
   parts_.startOver();
   QStringList stations;
-  for (const std::string& station : pass.stations) stations << FromUtf8(station);
+  for (const std::string& station : pass.stations) {
+    stations << FromUtf8(telemetry::Escaped(station));
+  }
   parts_.showStatus(QString("Pass of %1 from the archive: %2 frames from %3")
                         .arg(FromUtf8(telemetry::IsoUtcTime(pass.start)))
                         .arg(pass.frames)

@@ -59,7 +59,7 @@ QString ImportSummaryText(const archive::ImportSummary& summary, bool stopped) {
   if (!entries.isEmpty()) lines << entries.join(", ") + ".";
   if (!summary.stations.empty()) {
     QStringList stations;
-    for (const std::string& s : summary.stations) stations << FromUtf8(s);
+    for (const std::string& s : summary.stations) stations << FromUtf8(telemetry::Escaped(s));
     lines << "Stations: " + stations.join(", ") + ".";
   }
   if (summary.skipped.empty()) {
@@ -67,7 +67,8 @@ QString ImportSummaryText(const archive::ImportSummary& summary, bool stopped) {
   } else {
     lines << Count(static_cast<int64_t>(summary.skipped.size()), "file skipped:", "files skipped:");
     for (const archive::SkippedFile& file : summary.skipped) {
-      lines << QString("  %1: %2").arg(FromUtf8(file.file), FromUtf8(file.reason));
+      lines << QString("  %1: %2").arg(FromUtf8(telemetry::Escaped(file.file)),
+                                       FromUtf8(telemetry::Escaped(file.reason)));
     }
   }
   return lines.join('\n');
@@ -153,7 +154,7 @@ void ImportDialog::FileStarted(const QString& path, int index, int total) {
   if (finished_) return;
   progress_->setRange(0, total);
   progress_->setValue(index - 1);  // files done
-  file_->setText("Reading " + path);
+  file_->setText("Reading " + Escaped(path));
 }
 
 void ImportDialog::End(const std::optional<archive::ImportSummary>& summary, const QString& fault) {

@@ -38,6 +38,7 @@
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
 #include "viewer/Snapshot.h"
+#include "viewer/TextConversion.h"
 #include "viewer/chartwindow/ChartWindow.h"
 
 namespace viewer {
@@ -229,7 +230,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
   if (!dropped.refused.isEmpty()) {
     prompts_.ShowMessage(
         this,
-        "Only real-time logs (*rt*.log) can be opened. Not opened: " + dropped.refused.join(", "),
+        "Only real-time logs (*rt*.log) can be opened. Not opened: " +
+            Escaped(dropped.refused.join(", ")),
         QApplication::applicationName(), MessageIcon::Information);
   }
   if (!dropped.logs.empty()) OpenChosenFiles(dropped.logs);
