@@ -25,6 +25,8 @@
 #include "viewer/DocumentChange.h"
 #include "viewer/LogDocument.h"
 #include "viewer/Prompts.h"
+#include "viewer/SettingsFiles.h"
+#include "viewer/TextConversion.h"
 #include "viewer/chartwindow/FieldDrag.h"
 
 namespace viewer {
@@ -333,11 +335,13 @@ ChartLayout ChartWindow::CurrentLayout() const {
 std::optional<ChartLayout> ChartWindow::ReadLayout(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    Report("The layout " + path + " could not be read: " + file.errorString());
+    Report("The layout " + Escaped(path) + " could not be read: " + file.errorString());
     return std::nullopt;
   }
   const LayoutReading reading = LayoutFromJson(file.readAll());
-  if (!reading.layout) Report("The file " + path + " is not a chart layout: " + reading.error);
+  if (!reading.layout) {
+    Report("The file " + Escaped(path) + " is not a chart layout: " + reading.error);
+  }
   return reading.layout;
 }
 
@@ -351,7 +355,7 @@ bool ChartWindow::SaveLayout(const QString& path) {
   QFile file(path);
   const QByteArray json = LayoutToJson(CurrentLayout());
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size()) {
-    Report("The layout could not be written to " + path);
+    Report("The layout could not be written to " + Escaped(path));
     return false;
   }
   return true;
@@ -385,8 +389,9 @@ bool ChartWindow::AddNewChannel(const channels::ChannelDefinition& definition) {
   const QString path = QString::fromStdString(document_.ChannelsPath());
   if (path.isEmpty()) {
     Report("No channels file is in use: the channel is kept until the program ends.");
-  } else if (!AppendToChannelsFile(path, definition)) {
-    Report("The channel could not be saved in " + path + "; it is kept until the program ends.");
+  } else if (!AppendToChannelsFile(path, definition) &&
+             !SaveChannelsInAnotherFile(document_, prompts_, this)) {
+    Report("The channel is kept until the program ends.");
   }
   return true;
 }
