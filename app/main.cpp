@@ -21,8 +21,8 @@
 #include "viewer/PassesWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/SettingsFiles.h"
-#include "viewer/TextConversion.h"
 #include "viewer/Startup.h"
+#include "viewer/TextConversion.h"
 #include "viewer/chartwindow/ChartWindow.h"
 
 namespace {

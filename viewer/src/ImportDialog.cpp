@@ -67,8 +67,9 @@ QString ImportSummaryText(const archive::ImportSummary& summary, bool stopped) {
   } else {
     lines << Count(static_cast<int64_t>(summary.skipped.size()), "file skipped:", "files skipped:");
     for (const archive::SkippedFile& file : summary.skipped) {
-      lines << QString("  %1: %2").arg(FromUtf8(telemetry::Escaped(file.file)),
-                                       FromUtf8(telemetry::Escaped(file.reason)));
+      lines << QString("  %1: %2")
+                   .arg(FromUtf8(telemetry::Escaped(file.file)),
+                        FromUtf8(telemetry::Escaped(file.reason)));
     }
   }
   return lines.join('\n');

@@ -228,11 +228,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
   }
   const DroppedFiles dropped = SortDroppedFiles(event->mimeData()->urls());
   if (!dropped.refused.isEmpty()) {
-    prompts_.ShowMessage(
-        this,
-        "Only real-time logs (*rt*.log) can be opened. Not opened: " +
-            Escaped(dropped.refused.join(", ")),
-        QApplication::applicationName(), MessageIcon::Information);
+    prompts_.ShowMessage(this,
+                         "Only real-time logs (*rt*.log) can be opened. Not opened: " +
+                             Escaped(dropped.refused.join(", ")),
+                         QApplication::applicationName(), MessageIcon::Information);
   }
   if (!dropped.logs.empty()) OpenChosenFiles(dropped.logs);
 }
