@@ -44,6 +44,11 @@ const std::string& DumpLog() {
   return log;
 }
 
+const std::string& PassLog() {
+  static const std::string log = GivenOrWritten("QUOLAR_BENCH_PASS_LOG", "quolar-bench-pass", 300);
+  return log;
+}
+
 std::string ChannelChain(int n) {
   std::string text = "[C1]\nexpr = PanelVoltX\n";
   for (int k = 2; k <= n; ++k) {

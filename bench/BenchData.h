@@ -23,6 +23,10 @@ const std::string& MillionLog();
 // written once into a temporary folder (about 77 MB).
 const std::string& DumpLog();
 
+// The real-time log of a pass: 300 frames, WOD and HRD entries, written once into a temporary
+// folder ($QUOLAR_BENCH_PASS_LOG when set).
+const std::string& PassLog();
+
 // Reads a file and splits every line at commas, touching every field, storing nothing: what
 // any reader must do, the baseline of the reading figures. Returns a checksum.
 size_t ReadAndSplit(const std::string& path);

@@ -41,6 +41,7 @@ const Figure kFigures[] = {
     {"10,000 chained channels, loaded", "ChannelsFileLoad/chain/10000", nullptr, 2000.0},
     {"the chain upside down, loaded", "ChannelsFileLoad/upside_down/10000", nullptr, 2000.0},
     {"a 10,000-channel cycle, loaded", "ChannelsFileLoad/cycle/10000", nullptr, 2000.0},
+    {"10,000 chained channels over a pass", "ChannelsOverAPass", nullptr, 2000.0},
     {"chained channels, 10,000 vs 1,000", "ChannelsFileLoad/chain/10000",
      "ChannelsFileLoad/chain/1000", 15.0},
     {"upside down, 10,000 vs 1,000", "ChannelsFileLoad/upside_down/10000",

@@ -2,8 +2,8 @@
 // 50,000 x 3 benchmark set is loaded, beside the size of the set's files. With --million, the
 // memory a headless read of the 1,000,000 x 3 set adds with RECORDS=1000000 instead. With
 // --dump-json, the most a --dump-json of the 150,000 x 3 set holds against a read of it alone.
-// With --channels, the most loading 10,000 channels (a chain, and a cycle) holds, before any log
-// is read.
+// With --channels, the most loading 10,000 channels (a chain, upside down, a cycle) holds before
+// any log is read, and the chain's over a pass of 300 frames.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,11 +90,15 @@ int ProbeDump() {
   return 0;
 }
 
-// What the program holds once a channels file is read and its values computed, as at start
-// when no log is open.
-void LoadChannelsBeforeAnyLog(const std::string& text) {
+// What the program holds once a channels file is read and its values computed for the logs
+// read before (none, or a pass).
+void LoadChannels(const std::string& text, const std::string& log) {
+  telemetry::TelemetryStore store;
+  if (!log.empty()) {
+    telemetry::LoadListener quiet;
+    telemetry::ReadLogSet({log}, store, quiet);
+  }
   const channels::ChannelsLoad load = bench::LoadChannelsText(text);
-  const telemetry::TelemetryStore store;
   channels::ChannelValues values(load.set);
   for (const telemetry::LogType& type : telemetry::LogTypes()) {
     values.Update(channels::StoreInputs(store), type.kind, 1, store.StoredCount(type.kind));
@@ -110,10 +114,16 @@ int ProbeChannels() {
   for (const auto& [what, text] : {std::pair{"peak, loading 10,000 chained channels", &chain},
                                    std::pair{"peak, loading the chain upside down", &upsideDown},
                                    std::pair{"peak, loading a 10,000-channel cycle", &cycle}}) {
-    const double peak = PeakMegabytesOf([text] { LoadChannelsBeforeAnyLog(*text); });
+    const double peak = PeakMegabytesOf([text] { LoadChannels(*text, {}); });
     std::printf("%-36s %9.1f MB  %.1f MB more than doing nothing, < 200 MB %s\n", what, peak,
                 peak - nothing, peak < 200 ? "met" : "MISSED");
   }
+  const std::string pass = bench::PassLog();  // written before we measure
+  const double read = PeakMegabytesOf([&pass] { LoadChannels({}, pass); });
+  const double computed = PeakMegabytesOf([&] { LoadChannels(chain, pass); });
+  std::printf("%-36s %9.1f MB  %.1f MB more than reading the pass alone, < 200 MB %s\n",
+              "peak, the chain over a 300-frame pass", computed, computed - read,
+              computed < 200 ? "met" : "MISSED");
   return 0;
 }
 

@@ -197,7 +197,7 @@ class Compiler {
   bool Build() {
     const ExpressionText& text = compiled_->text;
     try {
-      detail::ExpressionProgram program(text, 1);
+      detail::ExpressionProgram program(text);
       if (program.Expressions() > 1) {
         return FailAt(text.topLevelComma.value_or(0),
                       "one expression only: a \",\" outside parentheses");
