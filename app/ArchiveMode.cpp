@@ -9,6 +9,7 @@
 
 #include "archive/Connection.h"
 #include "document/ArchiveTarget.h"
+#include "telemetry/EscapedText.h"
 #include "telemetry/LogTypes.h"
 #include "telemetry/UtcTime.h"
 
@@ -46,7 +47,7 @@ QByteArray Number(int64_t value) { return QByteArray::number(static_cast<qlonglo
 class ProgressOnStandardError : public archive::ImportListener {
  public:
   void FileStarted(const std::string& path, size_t index, size_t total) override {
-    std::fprintf(stderr, "[%zu/%zu] %s", index, total, path.c_str());
+    std::fprintf(stderr, "[%zu/%zu] %s", index, total, telemetry::Escaped(path).c_str());
   }
   void FileFinished(const std::string&, const archive::FileCounts& counts) override {
     std::fprintf(stderr, ": %lld new, %lld duplicate, %lld entries\n",

@@ -22,6 +22,7 @@
 #include "viewer/Prompts.h"
 #include "viewer/SettingsFiles.h"
 #include "viewer/Startup.h"
+#include "document/TextConversion.h"
 #include "viewer/chartwindow/ChartWindow.h"
 
 namespace {
@@ -40,10 +41,10 @@ QStringList Arguments(int argc, char* argv[]) {
 
 bool SavePicture(const QPixmap& picture, const QString& path) {
   if (picture.save(path, "PNG")) {
-    std::printf("%s\n", qUtf8Printable(path));
+    std::printf("%s\n", qUtf8Printable(document::Escaped(path)));
     return true;
   }
-  std::fprintf(stderr, "quolar-viewer: cannot write %s\n", qUtf8Printable(path));
+  std::fprintf(stderr, "quolar-viewer: cannot write %s\n", qUtf8Printable(document::Escaped(path)));
   return false;
 }
 
@@ -171,7 +172,8 @@ int main(int argc, char* argv[]) {
   QString error;
   const std::optional<app::Options> options = app::ParseCommandLine(Arguments(argc, argv), error);
   if (!options) {
-    std::fprintf(stderr, "quolar-viewer: %s\n", qUtf8Printable(error));
+    // The parser's messages quote the arguments.
+    std::fprintf(stderr, "quolar-viewer: %s\n", qUtf8Printable(document::Escaped(error)));
     return 2;
   }
   if (options->mode == app::Options::Mode::Help || options->mode == app::Options::Mode::Version) {

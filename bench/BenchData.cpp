@@ -68,6 +68,47 @@ const std::string& DecadeArchive() {
   return path;
 }
 
+const std::string& PassLog() {
+  static const std::string log = GivenOrWritten("QUOLAR_BENCH_PASS_LOG", "quolar-bench-pass", 300);
+  return log;
+}
+
+std::string ChannelChain(int n) {
+  std::string text = "[C1]\nexpr = PanelVoltX\n";
+  for (int k = 2; k <= n; ++k) {
+    text += "[C" + std::to_string(k) + "]\nexpr = C" + std::to_string(k - 1) + " + 1\n";
+  }
+  return text;
+}
+
+std::string ChannelChainUpsideDown(int n) {
+  std::string text;
+  for (int k = 1; k < n; ++k) {
+    text += "[C" + std::to_string(k) + "]\nexpr = C" + std::to_string(k + 1) + " + 1\n";
+  }
+  return text + "[C" + std::to_string(n) + "]\nexpr = PanelVoltX\n";
+}
+
+std::string ChannelCycle(int n) {
+  std::string text;
+  for (int k = 1; k <= n; ++k) {
+    text +=
+        "[C" + std::to_string(k) + "]\nexpr = C" + std::to_string(k % n + 1) + " + PanelVoltX\n";
+  }
+  return text;
+}
+
+channels::ChannelsLoad LoadChannelsText(const std::string& text) {
+  channels::ChannelsParser parser;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    parser.Line(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  return channels::BuildChannelSet(std::move(parser).Result());
+}
+
 size_t ReadAndSplit(const std::string& path) {
   telemetry::LineReader reader(path);
   std::string_view line;

@@ -11,6 +11,7 @@
 #include "channels/StoreInputs.h"
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/FieldValues.h"
+#include "telemetry/LogSet.h"
 #include "viewer/chartwindow/SeriesSamples.h"
 
 namespace {
@@ -77,5 +78,48 @@ void ChannelAppendOne(benchmark::State& state) {
   }
 }
 BENCHMARK(ChannelAppendOne)->Unit(benchmark::kMicrosecond);
+
+// A channels file checked and compiled: a chain, each channel reading the one above, the chain
+// upside down and a cycle; 1,000 channels are the baseline of 10,000, so that the ratio shows
+// how checking grows with the definitions.
+void ChannelsFileLoad(benchmark::State& state, std::string (*file)(int)) {
+  const std::string text = file(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const channels::ChannelsLoad load = bench::LoadChannelsText(text);
+    benchmark::DoNotOptimize(load.set.Size());
+  }
+}
+BENCHMARK_CAPTURE(ChannelsFileLoad, chain, bench::ChannelChain)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChannelsFileLoad, upside_down, bench::ChannelChainUpsideDown)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChannelsFileLoad, cycle, bench::ChannelCycle)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+// 10,000 chained channels read and computed over a pass of 300 records, as the window does when
+// it starts with a pass open.
+void ChannelsOverAPass(benchmark::State& state) {
+  static const std::unique_ptr<telemetry::TelemetryStore> pass = [] {
+    auto read = std::make_unique<telemetry::TelemetryStore>();
+    telemetry::LoadListener quiet;
+    telemetry::ReadLogSet({bench::PassLog()}, *read, quiet);
+    return read;
+  }();
+  const std::string text = bench::ChannelChain(10000);
+  const channels::StoreInputs inputs(*pass);
+  for (auto _ : state) {
+    const channels::ChannelsLoad load = bench::LoadChannelsText(text);
+    channels::ChannelValues values(load.set);
+    values.Update(inputs, LogKind::Realtime, 1, pass->StoredCount(LogKind::Realtime));
+    benchmark::DoNotOptimize(values.Of(load.set.Size() - 1).data());
+  }
+}
+BENCHMARK(ChannelsOverAPass)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 // 50,000 x 3 benchmark set is loaded, beside the size of the set's files. With --million, the
 // memory a headless read of the 1,000,000 x 3 set adds with RECORDS=1000000 instead. With
 // --dump-json, the most a --dump-json of the 150,000 x 3 set holds against a read of it alone.
+// With --channels, the most loading 10,000 channels (a chain, upside down, a cycle) holds before
+// any log is read, and the chain's over a pass of 300 frames.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +15,11 @@
 
 #include "BenchData.h"
 #include "JsonDump.h"
-#include "document/LogDocument.h"
+#include "channels/ChannelValues.h"
+#include "channels/StoreInputs.h"
 #include "telemetry/LogSet.h"
+#include "telemetry/LogTypes.h"
+#include "document/LogDocument.h"
 #include "viewer/MainWindow.h"
 #include "viewer/Prompts.h"
 #include "viewer/Startup.h"
@@ -85,11 +90,49 @@ int ProbeDump() {
   return 0;
 }
 
+// What the program holds once a channels file is read and its values computed for the logs
+// read before (none, or a pass).
+void LoadChannels(const std::string& text, const std::string& log) {
+  telemetry::TelemetryStore store;
+  if (!log.empty()) {
+    telemetry::LoadListener quiet;
+    telemetry::ReadLogSet({log}, store, quiet);
+  }
+  const channels::ChannelsLoad load = bench::LoadChannelsText(text);
+  channels::ChannelValues values(load.set);
+  for (const telemetry::LogType& type : telemetry::LogTypes()) {
+    values.Update(channels::StoreInputs(store), type.kind, 1, store.StoredCount(type.kind));
+  }
+}
+
+int ProbeChannels() {
+  constexpr int kChannels = 10000;
+  const std::string chain = bench::ChannelChain(kChannels);
+  const std::string upsideDown = bench::ChannelChainUpsideDown(kChannels);
+  const std::string cycle = bench::ChannelCycle(kChannels);
+  const double nothing = PeakMegabytesOf([] {});
+  for (const auto& [what, text] : {std::pair{"peak, loading 10,000 chained channels", &chain},
+                                   std::pair{"peak, loading the chain upside down", &upsideDown},
+                                   std::pair{"peak, loading a 10,000-channel cycle", &cycle}}) {
+    const double peak = PeakMegabytesOf([text] { LoadChannels(*text, {}); });
+    std::printf("%-36s %9.1f MB  %.1f MB more than doing nothing, < 200 MB %s\n", what, peak,
+                peak - nothing, peak < 200 ? "met" : "MISSED");
+  }
+  const std::string pass = bench::PassLog();  // written before we measure
+  const double read = PeakMegabytesOf([&pass] { LoadChannels({}, pass); });
+  const double computed = PeakMegabytesOf([&] { LoadChannels(chain, pass); });
+  std::printf("%-36s %9.1f MB  %.1f MB more than reading the pass alone, < 200 MB %s\n",
+              "peak, the chain over a 300-frame pass", computed, computed - read,
+              computed < 200 ? "met" : "MISSED");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--million") return ProbeMillion();
   if (argc > 1 && std::string(argv[1]) == "--dump-json") return ProbeDump();
+  if (argc > 1 && std::string(argv[1]) == "--channels") return ProbeChannels();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const std::string log = bench::BenchLog();  // written before we measure
   QApplication application(argc, argv);

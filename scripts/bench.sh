@@ -33,6 +33,7 @@ echo
 build/bench/bin/quolar-memory-probe
 build/bench/bin/quolar-memory-probe --million
 build/bench/bin/quolar-memory-probe --dump-json
+build/bench/bin/quolar-memory-probe --channels
 echo
 # The archive on PostgreSQL against SQLite, on a throwaway server that syncs as SQLite's WAL does
 # (at checkpoints, not at every commit).

@@ -1,4 +1,5 @@
 #include "archive/Connection.h"
+#include "telemetry/EscapedText.h"
 
 #include <libpq-fe.h>
 
@@ -76,7 +77,7 @@ std::optional<std::string> ConnectionProblem(const std::string& connection) {
 }
 
 std::string ShownTarget(const std::string& target) {
-  if (KindOf(target) == ArchiveKind::SqliteFile) return target;
+  if (KindOf(target) == ArchiveKind::SqliteFile) return telemetry::Escaped(target);
   std::string problem;
   const Options options = Parse(target, problem);
   if (!options) return "(a connection text that cannot be read)";
@@ -91,7 +92,7 @@ std::string ShownTarget(const std::string& target) {
     shown += (shown.empty() ? "" : " ") + std::string(option->keyword) + "=" + Quoted(option->val);
   }
   // A text without secrets is shown as it was written; one with a secret as the rest of it.
-  return secret ? shown : target;
+  return telemetry::Escaped(secret ? shown : target);
 }
 
 }  // namespace archive

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "archive/Database.h"
+#include "telemetry/EscapedText.h"
 
 namespace archive {
 namespace {
@@ -124,7 +125,7 @@ class SqliteDatabase : public Database {
       const std::string message =
           connection_ ? sqlite3_errmsg(connection_) : sqlite3_errstr(result);
       sqlite3_close(connection_);
-      throw DatabaseError("cannot open " + path + ": " + message);
+      throw DatabaseError("cannot open " + telemetry::Escaped(path) + ": " + message);
     }
     // Another process importing holds the write lock for one file at a time: wait for it.
     sqlite3_busy_timeout(connection_, 60000);
@@ -139,7 +140,7 @@ class SqliteDatabase : public Database {
           "PRAGMA mmap_size=268435456");
     } catch (const DatabaseError& error) {
       sqlite3_close(connection_);
-      throw DatabaseError("cannot open " + path + ": " + error.what());
+      throw DatabaseError("cannot open " + telemetry::Escaped(path) + ": " + error.what());
     }
   }
   ~SqliteDatabase() override {

@@ -11,10 +11,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 }  // namespace
 
 ChannelEvaluator::ChannelEvaluator(const CompiledChannel& compiled, telemetry::LogKind log)
-    : compiled_(compiled),
-      log_(log),
-      program_(compiled.text, kRecordsPerRun + compiled.lookback),
-      results_(kRecordsPerRun + compiled.lookback) {}
+    : compiled_(compiled), log_(log), program_(compiled.text) {}
 
 void ChannelEvaluator::FillInputs(const ChannelInputs& inputs,
                                   const std::vector<std::vector<double>>& channelValues, int from,
@@ -39,7 +36,12 @@ void ChannelEvaluator::Compute(const ChannelInputs& inputs,
                                const std::vector<std::vector<double>>& channelValues, int first,
                                int last, std::vector<double>& values) {
   const int lookback = static_cast<int>(compiled_.lookback);
-  for (int start = std::max(first, 1); start <= last; start += kRecordsPerRun) {
+  first = std::max(first, 1);
+  if (first > last) return;
+  const auto runLength = static_cast<size_t>(std::min(last - first + 1, kRecordsPerRun) + lookback);
+  program_.SizeRuns(runLength);
+  results_.resize(runLength);
+  for (int start = first; start <= last; start += kRecordsPerRun) {
     const int end = std::min(last, start + kRecordsPerRun - 1);
     const int from = std::max(1, start - lookback);
     const size_t count = static_cast<size_t>(end - from + 1);
@@ -48,6 +50,8 @@ void ChannelEvaluator::Compute(const ChannelInputs& inputs,
     std::copy(results_.begin() + (start - from), results_.begin() + static_cast<long>(count),
               values.begin() + (start - 1));
   }
+  program_.SizeRuns(0);
+  std::vector<double>().swap(results_);
 }
 
 }  // namespace channels::detail

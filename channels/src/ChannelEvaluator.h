@@ -9,7 +9,7 @@
 namespace channels::detail {
 
 // Computes one channel's values, a run of records at a time, so that its arrays stay small
-// whatever the number of records.
+// whatever the number of records; it holds them only while it computes.
 class ChannelEvaluator {
  public:
   ChannelEvaluator(const CompiledChannel& compiled, telemetry::LogKind log);

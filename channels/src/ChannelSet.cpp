@@ -1,4 +1,5 @@
 #include "channels/ChannelSet.h"
+#include "telemetry/EscapedText.h"
 #include "telemetry/LogTypes.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ using detail::CompiledChannel;
 using detail::ExpressionText;
 using Part = ChannelFault::Part;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) { return "\"" + telemetry::Escaped(text) + "\""; }
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
@@ -90,7 +91,7 @@ std::string Describe(const mu::ParserError& error, const ExpressionText& text) {
       return "the expression is empty";
     default:
       return Replaced(Replaced(mu::ParserErrorMsg::Instance()[error.GetCode()], "$TOK$",
-                               text.Spelled(error.GetToken())),
+                               telemetry::Escaped(text.Spelled(error.GetToken()))),
                       " at position $POS$", "");
   }
 }
@@ -160,7 +161,7 @@ class Compiler {
       if (use.name == definition_.name) return FailAt(use.offset, "a channel does not use itself");
       if (const telemetry::FieldEntry* field = telemetry::FieldCatalogue::FindByName(use.name)) {
         if (!field->charted || field->element < 0)
-          return FailAt(use.offset, use.written + " has no value");
+          return FailAt(use.offset, telemetry::Escaped(use.written) + " has no value");
         compiled_->inputs.push_back({field, 0});
         log = field->log;
       } else if (const std::optional<size_t> channel = set_.Find(use.name)) {
@@ -174,16 +175,17 @@ class Compiler {
         firstInput = &use;
         result_.log = *log;
       } else if (*log != result_.log) {
-        return FailAt(use.offset, use.written + " is of the " +
+        return FailAt(use.offset, telemetry::Escaped(use.written) + " is of the " +
                                       std::string(telemetry::LogName(*log)) + " log and " +
-                                      firstInput->written + " of the " +
+                                      telemetry::Escaped(firstInput->written) + " of the " +
                                       std::string(telemetry::LogName(result_.log)) +
                                       " log: one expression reads one log");
       }
     }
     if (!unknown.empty()) {
       std::string list;
-      for (const detail::NameUse* use : unknown) list += (list.empty() ? "" : ", ") + use->written;
+      for (const detail::NameUse* use : unknown)
+        list += (list.empty() ? "" : ", ") + telemetry::Escaped(use->written);
       return FailAt(unknown.front()->offset,
                     (unknown.size() == 1 ? "unknown name " : "unknown names ") + list);
     }
@@ -195,7 +197,7 @@ class Compiler {
   bool Build() {
     const ExpressionText& text = compiled_->text;
     try {
-      detail::ExpressionProgram program(text, 1);
+      detail::ExpressionProgram program(text);
       if (program.Expressions() > 1) {
         return FailAt(text.topLevelComma.value_or(0),
                       "one expression only: a \",\" outside parentheses");
@@ -229,16 +231,16 @@ ChannelCheck ChannelSet::Check(const ChannelDefinition& definition) const {
 std::vector<ChannelFault> ChannelSet::Add(ChannelDefinition definition) {
   Compilation compilation = Compiler(*this, definition).Run();
   if (!compilation.faults.empty()) return compilation.faults;
+  byName_.emplace(definition.name, channels_.size());
   channels_.push_back({std::move(definition), compilation.log});
   compiled_.push_back(std::move(compilation.compiled));
   return {};
 }
 
 std::optional<size_t> ChannelSet::Find(std::string_view name) const {
-  const auto it = std::find_if(channels_.begin(), channels_.end(),
-                               [name](const Channel& c) { return c.definition.name == name; });
-  if (it == channels_.end()) return std::nullopt;
-  return static_cast<size_t>(it - channels_.begin());
+  const auto it = byName_.find(name);
+  if (it == byName_.end()) return std::nullopt;
+  return it->second;
 }
 
 std::vector<ChannelDefinition> ChannelSet::Definitions() const {

@@ -29,6 +29,9 @@ void ChannelValues::Compute(const ChannelInputs& inputs, size_t channel, int fir
   if (values_.size() < set_.Size()) values_.resize(set_.Size());
   std::vector<double>& values = values_[channel];
   values.resize(static_cast<size_t>(std::max(last, 0)), std::numeric_limits<double>::quiet_NaN());
+  // An evaluator holds a parser and a run's arrays: none for a channel with nothing to compute
+  // (thousands of channels, no log open yet).
+  if (std::max(first, 1) > last) return;
   EvaluatorOf(channel).Compute(inputs, values_, first, last, values);
 }
 

@@ -1,12 +1,13 @@
 #include "channels/ChannelsFile.h"
 
 #include "ExpressionText.h"
+#include "telemetry/EscapedText.h"
 #include "telemetry/TextTrim.h"
 
 namespace channels {
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) { return "\"" + telemetry::Escaped(text) + "\""; }
 
 }  // namespace
 
@@ -20,8 +21,9 @@ void ChannelsParser::FinishSection() {
       text_.definitions.push_back(std::move(current_));
       text_.places.push_back(place_);
     } else {
-      text_.faults.push_back({ChannelFault::Part::Line, place_.sectionLine, 0,
-                              "[" + current_.name + "] has no expr = ... line"});
+      text_.faults.push_back(
+          {ChannelFault::Part::Line, place_.sectionLine, 0,
+           "[" + telemetry::Escaped(current_.name) + "] has no expr = ... line"});
     }
   }
   inSection_ = inBadSection_ = hasExpression_ = hasUnit_ = false;
@@ -55,7 +57,10 @@ void ChannelsParser::Line(std::string_view raw) {
   const std::string_view value = telemetry::TrimBlanksAndTabs(line.substr(equals + 1));
   bool* given = key == "expr" ? &hasExpression_ : key == "unit" ? &hasUnit_ : nullptr;
   if (given == nullptr) return Fault("unknown key " + Quoted(key) + " (unit or expr)");
-  if (*given) return Fault(key + " is given twice in [" + current_.name + "]");
+  if (*given) {
+    return Fault(telemetry::Escaped(key) + " is given twice in [" +
+                 telemetry::Escaped(current_.name) + "]");
+  }
   *given = true;
   if (key == "unit") {
     current_.unit = std::string(value);
@@ -84,7 +89,8 @@ std::string FormatChannelsFile(std::span<const ChannelDefinition> definitions) {
 
 std::string DescribeFaults(const std::string& path, const std::vector<ChannelFault>& faults) {
   const size_t slash = path.find_last_of('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name =
+      telemetry::Escaped(slash == std::string::npos ? path : path.substr(slash + 1));
   std::string text;
   for (const ChannelFault& fault : faults) {
     if (!text.empty()) text += '\n';

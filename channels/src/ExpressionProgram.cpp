@@ -1,5 +1,6 @@
 #include "ExpressionProgram.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +42,9 @@ double Poly(void* data, const double* arguments, int count) {
     static_cast<Site*>(data)->tooFewArguments = true;
     return kNaN;
   }
+  // poly(x, c0) of no x has no value, though it would not read x.
+  if (std::any_of(arguments, arguments + count, [](double a) { return std::isnan(a); }))
+    return kNaN;
   const double x = arguments[0];
   double sum = arguments[count - 1];
   for (int k = count - 2; k >= 1; --k) sum = sum * x + arguments[k];
@@ -49,11 +53,8 @@ double Poly(void* data, const double* arguments, int count) {
 
 }  // namespace
 
-ExpressionProgram::ExpressionProgram(const ExpressionText& text, size_t capacity)
-    : variables_(text.names.size(), std::vector<double>(capacity, kNaN)),
-      current_(text.names.size(), 0.0),
-      times_(capacity, kNaN),
-      time_(kNaN) {
+ExpressionProgram::ExpressionProgram(const ExpressionText& text)
+    : variables_(text.names.size()), current_(text.names.size(), 0.0), time_(kNaN) {
   DefineLanguage(parser_);
   for (size_t k = 0; k < current_.size(); ++k) parser_.DefineVar(VariableName(k), &current_[k]);
   for (size_t k = 0; k < text.sites.size(); ++k) {
@@ -74,6 +75,18 @@ ExpressionProgram::ExpressionProgram(const ExpressionText& text, size_t capacity
 }
 
 ExpressionProgram::~ExpressionProgram() = default;
+
+void ExpressionProgram::SizeRuns(size_t records) {
+  const auto size = [records](std::vector<double>& values) {
+    if (records == 0) {
+      std::vector<double>().swap(values);
+    } else {
+      values.resize(records, kNaN);
+    }
+  };
+  for (std::vector<double>& variable : variables_) size(variable);
+  size(times_);
+}
 
 std::optional<size_t> ExpressionProgram::PolyWithoutCoefficient() const {
   for (size_t k = 0; k < sites_.size(); ++k) {

@@ -20,12 +20,15 @@ struct Site;
 // simply keep their argument of the record before.
 class ExpressionProgram {
  public:
-  // Compiles the text for runs of up to capacity records; throws mu::ParserError at a fault.
-  ExpressionProgram(const ExpressionText& text, size_t capacity);
+  // Compiles the text; throws mu::ParserError at a fault.
+  explicit ExpressionProgram(const ExpressionText& text);
   ~ExpressionProgram();
   ExpressionProgram(const ExpressionProgram&) = delete;
   ExpressionProgram& operator=(const ExpressionProgram&) = delete;
 
+  // Makes room for runs of this many records in Variable and Times; 0 frees it. Thousands of
+  // programs are kept, one a channel: each holds its arrays only while it computes.
+  void SizeRuns(size_t records);
   // Variable k (name k of the text) for each record of a run, to be filled before Evaluate.
   std::span<double> Variable(size_t k) { return variables_[k]; }
   // The records' UTC seconds, read by rate.

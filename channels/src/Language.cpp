@@ -30,7 +30,9 @@ const BinaryOperator kOperators[] = {
     {"-", [](double a, double b) { return a - b; }, mu::prADD_SUB},
     {"*", [](double a, double b) { return a * b; }, mu::prMUL_DIV},
     {"/", [](double a, double b) { return b == 0 ? kNaN : a / b; }, mu::prMUL_DIV},
-    {"^", [](double a, double b) { return std::pow(a, b); }, mu::prPOW, mu::oaRIGHT},
+    // pow gives 1 for NaN^0 and 1^NaN: a power of no value has none.
+    {"^", [](double a, double b) { return AnyNaN(a, b) ? kNaN : std::pow(a, b); }, mu::prPOW,
+     mu::oaRIGHT},
     {"<", [](double a, double b) { return AnyNaN(a, b) ? kNaN : Truth(a < b); }, mu::prCMP},
     {"<=", [](double a, double b) { return AnyNaN(a, b) ? kNaN : Truth(a <= b); }, mu::prCMP},
     {">", [](double a, double b) { return AnyNaN(a, b) ? kNaN : Truth(a > b); }, mu::prCMP},

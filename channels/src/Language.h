@@ -18,8 +18,9 @@ std::optional<SiteKind> SiteKindOf(std::string_view word);
 bool IsLanguageWord(std::string_view word);
 
 // Sets up a parser with the language's operators, functions and constants only. Every value
-// that cannot be computed is NaN: a division by zero, a comparison or logic with NaN, a bit of
-// no integer. delta, rate and poly are defined per use by ExpressionProgram.
+// that cannot be computed is NaN: a division by zero, a bit of no integer, and anything of a NaN
+// (a comparison, logic, a power of 0, poly) but the branch if() does not choose. delta, rate and
+// poly are defined per use by ExpressionProgram.
 void DefineLanguage(mu::Parser& parser);
 
 }  // namespace channels::detail

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <optional>
 
+#include "telemetry/EscapedText.h"
+
 namespace config {
 namespace {
 
@@ -66,7 +68,7 @@ ConfigurationResult ParseConfiguration(std::string_view text, Settings settings)
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
       result.error =
-          "conf.ini line " + std::to_string(number) + " has no \"=\": " + std::string(line);
+          "conf.ini line " + std::to_string(number) + " has no \"=\": " + telemetry::Escaped(line);
       return false;
     }
     const std::string key = Upper(TrimBlanks(line.substr(0, equals)));
@@ -80,7 +82,7 @@ ConfigurationResult ParseConfiguration(std::string_view text, Settings settings)
       if (!records) {
         result.error = "conf.ini line " + std::to_string(number) +
                        ": RECORDS takes a whole number from 1 to " + std::to_string(kMaxRecords) +
-                       ": " + std::string(value);
+                       ": " + telemetry::Escaped(value);
         return false;
       }
       result.settings.records = *records;
@@ -94,9 +96,10 @@ ConfigurationResult ReadConfigurationFile(const std::string& path, Settings sett
   // The path is UTF-8; through a u8 path it names the same file on Windows too.
   std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
                    std::ios::binary);
-  if (!in) return {std::move(settings), "conf.ini not found: " + path};
+  if (!in) return {std::move(settings), "conf.ini not found: " + telemetry::Escaped(path)};
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {std::move(settings), "conf.ini cannot be read: " + path};
+  if (in.bad())
+    return {std::move(settings), "conf.ini cannot be read: " + telemetry::Escaped(path)};
   return ParseConfiguration(text, std::move(settings));
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "telemetry/EscapedText.h"
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/LineReader.h"
 #include "telemetry/TextTrim.h"
@@ -39,7 +40,7 @@ LimitMember KeyMember(std::string_view key) {
   return nullptr;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) { return "\"" + telemetry::Escaped(text) + "\""; }
 
 // The limits from the lowest to the highest: a warning lies inside its alarm, a low limit below
 // its high one. Limits out of this order would leave no value normal, or make warnings that an
@@ -145,7 +146,7 @@ void LimitsParser::Line(std::string_view line) {
 
 LimitsResult ReadLimitsFile(const std::string& path, std::vector<std::string> channelNames) {
   telemetry::LineReader reader(path);
-  if (!reader.IsOpen()) return {{}, {}, "cannot read " + path};
+  if (!reader.IsOpen()) return {{}, {}, "cannot read " + telemetry::Escaped(path)};
   LimitsParser parser(std::move(channelNames));
   std::string_view line;
   while (reader.Next(line)) parser.Line(line);
@@ -154,7 +155,8 @@ LimitsResult ReadLimitsFile(const std::string& path, std::vector<std::string> ch
 
 std::string DescribeFaults(const std::string& path, const std::vector<LimitsFault>& faults) {
   const size_t slash = path.find_last_of('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name =
+      telemetry::Escaped(slash == std::string::npos ? path : path.substr(slash + 1));
   std::string text;
   for (const LimitsFault& fault : faults) {
     if (!text.empty()) text += '\n';

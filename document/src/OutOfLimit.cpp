@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "telemetry/EscapedText.h"
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/NumericValue.h"
 
@@ -107,7 +108,7 @@ std::string OutOfLimitText(const OutOfLimitRecord& record) {
   };
   for (const auto& [index, state] : record.fields)
     add(telemetry::FieldCatalogue::Caption(index), state);
-  for (const auto& [name, state] : record.channels) add(name, state);
+  for (const auto& [name, state] : record.channels) add(telemetry::Escaped(name), state);
   return text;
 }
 

@@ -12,6 +12,11 @@ namespace {
 constexpr FieldEntry Rt(int index, std::string_view caption, std::string_view unit = {}) {
   return {index, caption, unit, LogKind::Realtime, index, true};
 }
+// A real-time field whose value is a text: charted by the number it starts with, as every
+// real-time field, but exported as its text.
+constexpr FieldEntry RtText(int index, std::string_view caption) {
+  return {index, caption, {}, LogKind::Realtime, index, true, true};
+}
 constexpr FieldEntry Hrd(int index, std::string_view caption, int element) {
   return {index, caption, {}, LogKind::Hrd, element, true};
 }
@@ -22,8 +27,8 @@ constexpr FieldEntry Wod(int index, std::string_view caption) {
 constexpr std::array kEntries{
     Rt(0, "DecodeErrorCount"),
     Rt(1, "DecodeFrequency"),
-    Rt(2, "UTCTime"),
-    Rt(3, "SatelliteId"),
+    RtText(2, "UTCTime"),
+    RtText(3, "SatelliteId"),
     Rt(4, "FrameId"),
     Rt(5, "PanelVoltX", "mV"),
     Rt(6, "PanelVoltY", "mV"),
@@ -89,7 +94,7 @@ constexpr std::array kEntries{
     Rt(66, "SoftwareABF"),
     Rt(67, "DeployWait"),
     // The payload is kept as text and never charted.
-    FieldEntry{68, "Payload", {}, LogKind::Realtime, 68, false},
+    FieldEntry{68, "Payload", {}, LogKind::Realtime, 68, false, true},
     // The HRD sun sensors run +X, +Y, -Y, +Z, -X, -Z; their elements follow the index.
     Hrd(85, "Sun Sensor +X", 2),
     Hrd(86, "Sun Sensor +Y", 3),

@@ -4,6 +4,7 @@
 
 #include "FileAccess.h"
 #include "ReaderSteps.h"
+#include "telemetry/EscapedText.h"
 #include "telemetry/LogSet.h"
 #include "telemetry/LogTypes.h"
 
@@ -52,7 +53,7 @@ class UpdateListener : public LoadListener {
 };
 
 std::string ReadAgainMessage(const std::string& path) {
-  return path + " shrank or was replaced: read again";
+  return Escaped(path) + " shrank or was replaced: read again";
 }
 
 // The siblings of a chosen log whose paths are its own: a log without "rt" in its path.
@@ -61,7 +62,7 @@ std::string SameFileNotice(const std::string& path, const std::vector<std::strin
   for (size_t i = 0; i < logs.size(); ++i) {
     names += (i == 0 ? "" : i + 1 == logs.size() ? " and " : ", ") + std::string(logs[i]);
   }
-  return path + " has no \"rt\" in its path: not read again as its own " + names + " log";
+  return Escaped(path) + " has no \"rt\" in its path: not read again as its own " + names + " log";
 }
 
 }  // namespace

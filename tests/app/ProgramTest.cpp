@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -133,6 +134,46 @@ TEST(Program, DumpJsonSummarisesTheChannels) {
                                                   {"minimum", QJsonValue()},
                                                   {"maximum", QJsonValue()},
                                                   {"last", QJsonValue()}}));
+}
+
+// Bytes of files, paths and arguments that a terminal would act on reach standard error
+// escaped, and a NUL cuts no message short.
+TEST(Program, MessagesShowBadBytesEscaped) {
+  using namespace std::string_literals;
+  TempFolder folder;
+  const std::string channels =
+      folder.Write("ch\x1b.ini",
+                   "[A\0B]\nexpr = PanelVoltX\n[C\x1b[2J]\nexpr = PanelVoltX\n"
+                   "[D]\nexpr = PanelVoltX +\n"s);
+  const std::string logs = folder.PathOf("logs\x1b");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(logs)));
+  for (const char* name : {"pass_rt.log", "pass_wo.log", "pass_hr.log"}) {
+    ASSERT_TRUE(QFile::copy(QString(QUOLAR_SAMPLES) + "/" + name,
+                            QString::fromStdString(logs + "/" + name)));
+  }
+  const std::string viewer = QUOLAR_VIEWER;
+  const struct {
+    std::string arguments;
+    std::vector<std::string> says;
+  } cases[] = {
+      {" --dump-json --channels '" + channels + "' '" + logs + "/pass_rt.log'",
+       {"ch\\x1b.ini line 1: [A\\x00B] a name holds a control character",
+        "ch\\x1b.ini line 3: [C\\x1b[2J] a name holds a control character",
+        "ch\\x1b.ini line 6 column 20: [D] the expression ends too early"}},
+      {" --archive '" + folder.PathOf("a.sqlite") + "' --import '" + logs + "'",
+       {"[1/3] " + folder.PathOf("logs\\x1b/pass_rt.log")}},
+      {" --dump-json --channels '" + folder.PathOf("no\x1b.ini") + "' '" + kSampleLog + "'",
+       {"cannot read " + folder.PathOf("no\\x1b.ini")}},
+      {" --no-such-option\x1b", {"no-such-option\\x1b"}},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    const std::string errors = Output(viewer + c.arguments + " 2>&1 >/dev/null", status);
+    for (const std::string& says : c.says) {
+      EXPECT_NE(errors.find(says), std::string::npos) << says << " in " << errors;
+    }
+    EXPECT_EQ(errors.find_first_of("\x1b\x00"s), std::string::npos) << errors;
+  }
 }
 
 TEST(Program, DumpJsonOfMissingLogsListsTheMessages) {
@@ -440,34 +481,90 @@ TEST(Program, CsvExportWritesFieldsAndChannelsOfEveryRecord) {
   }
 }
 
+// A refused export leaves no file, not even a part of one, and keeps a file that was there.
 TEST(Program, CsvExportRefusals) {
   TempFolder folder;
   const std::string channels =
       folder.Write("channels.ini", "[Hot]\nexpr = [WOD:Battery Temp] > 30\n");
+  const std::string sample = "'" + kSampleLog + "'";
+  const std::string missing = "'" + folder.PathOf("gone_rt.log") + "'";
   const struct {
     std::string fields;
     std::string output;
     int status;
-    const char* says;
+    std::string says;
+    std::string logs = "'" + kSampleLog + "'";
   } cases[] = {
       {"PanelVoltX,WOD:Battery Temp", "a.csv", 2,
        "WOD:Battery Temp is of the WOD log and PanelVoltX of the real-time log"},
       {"Hot,PanelVoltX", "a.csv", 2, "PanelVoltX is of the real-time log and Hot of the WOD log"},
       {"PanelVoltX,Nope,Other", "a.csv", 2, "unknown fields or channels Nope, Other"},
       {"PanelVoltX,,BattVolt0", "a.csv", 2, "empty name"},
-      {"Payload", "a.csv", 2, "Payload has no value"},
+      {"PanelVoltX,WOD:UTC", "a.csv", 2, "WOD:UTC has no value"},
       {"PanelVoltX", "no folder/a.csv", 1, "cannot write"},
+      {"PanelVoltX", "a.csv", 1, "no real-time log", ""},
+      {"PanelVoltX", "a.csv", 1, "cannot read " + folder.PathOf("gone_rt.log"), missing},
+      {"PanelVoltX", "a.csv", 1, "cannot read", sample + " " + missing},
+      {"PanelVoltX,Esc\x1b", "a.csv", 2, "unknown field or channel Esc\\x1b"},
+      {"PanelVoltX", "a\x1b/a.csv", 1, "cannot write " + folder.PathOf("a\\x1b/a.csv")},
   };
   for (const auto& c : cases) {
     int status = -1;
     const std::string errors =
         Output(std::string(QUOLAR_VIEWER) + " --csv '" + folder.PathOf(c.output) + "' --fields '" +
-                   c.fields + "' --channels '" + channels + "' '" + kSampleLog + "' 2>&1",
+                   c.fields + "' --channels '" + channels + "' " + c.logs + " 2>&1",
                status);
-    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.fields;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.fields << " " << c.logs;
     EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.PathOf("a.csv")))) << c.fields;
+    EXPECT_EQ(errors.find('\x1b'), std::string::npos) << errors;
+    EXPECT_EQ(QDir(QString::fromStdString(folder.Path())).entryList(QDir::Files),
+              QStringList{"channels.ini"})
+        << c.fields << " " << c.logs;
   }
+
+  const std::string kept = folder.Write("kept.csv", "a file of before\n");
+  int status = -1;
+  Output(std::string(QUOLAR_VIEWER) + " --csv '" + kept + "' --fields PanelVoltX " + missing +
+             " 2>/dev/null",
+         status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(FileBytes(kept), "a file of before\n");
+}
+
+// A field whose value is a text is written as its text, not as the number it starts with.
+TEST(Program, CsvExportWritesTextFieldsAsText) {
+  TempFolder folder;
+  const std::string csv = folder.PathOf("out.csv");
+  int status = -1;
+  Output(std::string(QUOLAR_VIEWER) + " --csv '" + csv +
+             "' --fields 'UTCTime,SatelliteId,FrameId,Payload' '" + kSampleLog + "'",
+         status);
+  ASSERT_EQ(status, 0);
+  const std::vector<std::string> lines = CsvLines(csv);
+  ASSERT_EQ(lines.size(), 301u);
+  EXPECT_EQ(lines[0], "slot,time,UTCTime,SatelliteId,FrameId,Payload");
+  const QJsonArray records =
+      QJsonDocument::fromJson(
+          QByteArray::fromStdString(
+              Output(std::string(QUOLAR_VIEWER) + " --dump-json '" + kSampleLog + "'", status)))
+          .object()["realtime"]
+          .toArray();
+  for (const size_t row : {size_t{1}, size_t{150}, size_t{300}}) {
+    const QJsonArray fields = records[static_cast<qsizetype>(row - 1)]["fields"].toArray();
+    const std::vector<std::string> cells = Cells(lines[row]);
+    ASSERT_EQ(cells.size(), 6u) << lines[row];
+    EXPECT_EQ(cells[2], fields[2].toString().toStdString());
+    EXPECT_EQ(cells[3], fields[3].toString().toStdString());
+    EXPECT_EQ(cells[4], fields[4].toString().toStdString());
+    EXPECT_EQ(cells[5], fields[68].toString().toStdString());
+  }
+  // A pipe is written as it is.
+  EXPECT_EQ(Output(std::string(QUOLAR_VIEWER) +
+                       " --csv /dev/stdout --fields 'UTCTime,SatelliteId,FrameId,Payload' '" +
+                       kSampleLog + "' 2>/dev/null",
+                   status),
+            FileBytes(csv).toStdString());
+  EXPECT_EQ(status, 0);
 }
 
 // Without --channels, channels.ini beside the conf.ini in use counts: here the program's folder.

@@ -141,6 +141,44 @@ TEST(ChannelValues, RewrittenAndShrunkLogs) {
   EXPECT_TRUE(SameValues(values.Of(2), fresh.Of(2).first(50)));
 }
 
+// A full table that drops its oldest records for new ones, and a log read again from its start,
+// change every slot: the values computed from slot 1 are those of one whole evaluation, with
+// nothing kept from the records before (delta and rate of slot 1 have no record before it).
+TEST(ChannelValues, DropAtTheFrontAndReadAgainGiveTheWholeEvaluation) {
+  constexpr int kCapacity = 5000;  // more than one run of records
+  telemetry::TelemetryStore store(kCapacity);
+  FillRows(store, RandomRows(kCapacity, 5));
+  const ChannelSet set = SteppingChannels();
+  ChannelValues values(set);
+  values.Update(StoreInputs(store), LogKind::Realtime, 1, kCapacity);
+
+  const auto expectWhole = [&](const char* after) {
+    const int stored = store.StoredCount(LogKind::Realtime);
+    ChannelValues whole(set);
+    whole.Update(StoreInputs(store), LogKind::Realtime, 1, stored);
+    for (size_t channel = 0; channel < set.Size(); ++channel) {
+      EXPECT_TRUE(SameValues(values.Of(channel), whole.Of(channel)))
+          << set.Channels()[channel].definition.name << " after " << after;
+    }
+  };
+  telemetry::ReaderState& state = store.State();
+  for (const int dropped : {1, 700, 4500}) {
+    store.DropOldest(LogKind::Realtime, dropped);
+    state.Dropped(LogKind::Realtime) += dropped;
+    state.Count(LogKind::Realtime) += dropped;
+    FillRows(store, RandomRows(dropped, static_cast<uint32_t>(dropped)), kCapacity - dropped + 1);
+    values.Update(StoreInputs(store), LogKind::Realtime, 1, kCapacity);
+    expectWhole(("a drop of " + std::to_string(dropped)).c_str());
+  }
+
+  for (const int records : {kCapacity, 1200, 4800}) {
+    state.ResetCounts();
+    FillRows(store, RandomRows(records, static_cast<uint32_t>(records)));
+    values.Update(StoreInputs(store), LogKind::Realtime, 1, records);
+    expectWhole(("a read again of " + std::to_string(records)).c_str());
+  }
+}
+
 TEST(ChannelValues, EachLogKeepsItsOwnChannels) {
   telemetry::TelemetryStore store(20);
   FillWod(store, 20);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "TempFolder.h"
 #include "channels/ChannelsFile.h"
 
+using namespace std::string_literals;
 using channels::ChannelDefinition;
 using channels::ChannelFault;
 
@@ -72,7 +74,7 @@ TEST(ChannelsFile, LinesDefinitionsAndFaults) {
         "expr = D * 2"},
        {"D", "G"},
        {{2, 8, "[A] a channel does not use itself: A -> B -> A"},
-        {4, 12, "[B] A is left out"},
+        {4, 12, "[B] a channel does not use itself: B is on the cycle of A (line 2)"},
         {6, 8, "[C] D is defined below"},
         {10, 14, "[E] A is left out"},
         {12, 21, "[F] a channel does not use itself"}}},
@@ -96,6 +98,33 @@ TEST(ChannelsFile, LinesDefinitionsAndFaults) {
           << c.name << ": " << load.faults[k].what;
     }
   }
+}
+
+// A cycle is told once, by its first channel, naming ten of its channels at most; the others
+// point there. Channels that are merely out of order name only the channel they use.
+TEST(ChannelsFile, ACycleIsToldOnce) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= 12; ++k) {
+    lines.push_back("[C" + std::to_string(k) + "]");
+    lines.push_back("expr = PanelVoltX + C" + std::to_string(k % 12 + 1));
+  }
+  lines.insert(lines.end(), {"[D]", "expr = E * 2", "[E]", "expr = C3 + F", "[F]", "expr = 1"});
+  const channels::ChannelsLoad load = Load(lines);
+  EXPECT_EQ(load.set.Size(), 0u);
+  ASSERT_EQ(load.faults.size(), 15u);
+  EXPECT_EQ(load.faults[0].what,
+            "[C1] a channel does not use itself: C1 -> C2 -> C3 -> C4 -> C5 -> C6 -> C7 -> C8 -> "
+            "C9 -> C10 -> ... (2 more) -> C1");
+  EXPECT_EQ(load.faults[0].column, 21);
+  for (int k = 2; k <= 12; ++k) {
+    EXPECT_EQ(load.faults[static_cast<size_t>(k - 1)].what,
+              "[C" + std::to_string(k) + "] a channel does not use itself: C" + std::to_string(k) +
+                  " is on the cycle of C1 (line 2)");
+  }
+  EXPECT_EQ(load.faults[12].what,
+            "[D] E is defined below: a channel uses only the channels above it");
+  EXPECT_EQ(load.faults[13].what, "[E] C3 is left out: see its fault");
+  EXPECT_NE(load.faults[14].what.find("[F] the expression reads no field"), std::string::npos);
 }
 
 TEST(ChannelsFile, SavedDefinitionsReadBackTheSame) {
@@ -130,4 +159,32 @@ TEST(ChannelsFile, FaultsAreDescribedWithTheFileLineAndColumn) {
 
   const channels::ChannelsLoad missing = channels::ReadChannelsFile(folder.PathOf("none.ini"));
   EXPECT_NE(missing.error.find("none.ini"), std::string::npos);
+}
+
+// Bytes of the file that a terminal or a dialog would act on are shown escaped, and a NUL cuts
+// nothing: every fault is reported.
+TEST(ChannelsFile, FaultsShowBadBytesEscaped) {
+  TempFolder folder;
+  const std::string path = folder.Write("ch\x1b[2J.ini",
+                                        "[A\0B]\nexpr = PanelVoltX\n"
+                                        "[C\x1b[31m]\nexpr = PanelVoltX\n"
+                                        "[D]\ncolour\x07 = red\n"
+                                        "[E]\nexpr = \"Nope\xff\" + PanelVoltX\n"
+                                        "[F]\nexpr = \"G\x9b\" + 1\n[G\x9b]\nexpr = F\n"s);
+  const channels::ChannelsLoad load = channels::ReadChannelsFile(path);
+  const std::string report = channels::DescribeFaults(path, load.faults);
+  EXPECT_EQ(report,
+            "ch\\x1b[2J.ini line 1: [A\\x00B] a name holds a control character\n"
+            "ch\\x1b[2J.ini line 3: [C\\x1b[31m] a name holds a control character\n"
+            "ch\\x1b[2J.ini line 5: [D] has no expr = ... line\n"
+            "ch\\x1b[2J.ini line 6: unknown key \"colour\\x07\" (unit or expr)\n"
+            "ch\\x1b[2J.ini line 8 column 8: [E] unknown name \"Nope\\xff\"\n"
+            "ch\\x1b[2J.ini line 10 column 8: [F] a channel does not use itself: F -> G\\x9b -> F\n"
+            "ch\\x1b[2J.ini line 12 column 8: [G\\x9b] a channel does not use itself: G\\x9b is on "
+            "the cycle of F (line 10)");
+  EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](char c) {
+    return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
+  }));
+  const channels::ChannelsLoad missing = channels::ReadChannelsFile(folder.PathOf("no\x1b.ini"));
+  EXPECT_NE(missing.error.find("no\\x1b.ini"), std::string::npos) << missing.error;
 }

@@ -130,6 +130,55 @@ TEST(ExpressionLanguage, Values) {
   }
 }
 
+// "and" binds tighter than "or", as in C and Python: a or b and c is a or (b and c).
+TEST(ExpressionLanguage, AndBindsTighterThanOr) {
+  for (const int a : {0, 1}) {
+    for (const int b : {0, 1}) {
+      for (const int c : {0, 1}) {
+        const std::string values[] = {std::to_string(a), std::to_string(b), std::to_string(c)};
+        const std::string orAnd = values[0] + " or " + values[1] + " and " + values[2];
+        const std::string andOr = values[0] + " and " + values[1] + " or " + values[2];
+        EXPECT_EQ(ValueAt(orAnd, 1), (a || (b && c)) ? 1 : 0) << orAnd;
+        EXPECT_EQ(ValueAt(andOr, 1), ((a && b) || c) ? 1 : 0) << andOr;
+      }
+    }
+  }
+}
+
+// An empty field (record 3's PanelVoltX) gives no value through every operator and function,
+// whatever stands on the other side: no comparison, no power of 0, no constant term of poly
+// turns it into a number.
+TEST(ExpressionLanguage, NoValueGoesThroughEveryOperatorAndFunction) {
+  std::vector<std::string> expressions;
+  for (const char* op : {"+", "-", "*", "/", "^", "<", "<=", ">", ">=", "==", "!=", "and", "or"}) {
+    for (const char* other : {"0", "1"}) {
+      expressions.push_back(std::string("PanelVoltX ") + op + " " + other);
+      expressions.push_back(std::string(other) + " " + op + " PanelVoltX");
+    }
+  }
+  // clang-format off
+  const char* const calls[] = {
+      "-X", "+X", "not X",
+      "abs(X)", "sqrt(X)", "exp(X)", "log(X)", "log10(X)", "sin(X)", "cos(X)", "tan(X)",
+      "asin(X)", "acos(X)", "atan(X)", "atan2(X, 1)", "atan2(1, X)",
+      "min(X, 1)", "min(1, X)", "max(X, 1)", "max(1, X)", "if(X, 1, 1)", "if(1, X, 1)",
+      "bit(X, 0)", "bit(1, X)", "bits(X, 0, 1)", "bits(1, X, 1)", "bits(1, 0, X)",
+      "poly(X, 1)", "poly(X, 0, 1)", "poly(1, X)", "poly(1, 1, X)",
+      "delta(X)", "rate(X)"};
+  // clang-format on
+  for (const char* call : calls) {
+    std::string expression = call;
+    expression.replace(expression.find('X'), 1, "PanelVoltX");
+    expressions.push_back(expression);
+  }
+  for (const std::string& expression : expressions) {
+    const double value = ValueAt(expression, 3);
+    EXPECT_TRUE(std::isnan(value)) << expression << " gives " << value;
+  }
+  // The branch if() does not choose may lack a value.
+  EXPECT_EQ(ValueAt("if(0, PanelVoltX, 2)", 3), 2);
+}
+
 TEST(ExpressionLanguage, FaultsWithTheirColumn) {
   const struct {
     const char* expression;

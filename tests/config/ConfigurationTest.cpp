@@ -104,3 +104,15 @@ TEST(Configuration, AFaultyLineIsNamedByItsNumber) {
     EXPECT_NE(result.error.find(c.line), std::string::npos) << c.text << " -> " << result.error;
   }
 }
+
+// The file's bytes and its path are shown escaped: nothing a terminal or a dialog acts on.
+TEST(Configuration, FaultsShowBadBytesEscaped) {
+  using namespace std::string_literals;
+  EXPECT_EQ(ParseConfiguration("no equals \x1b[2J\n", {}).error,
+            "conf.ini line 1 has no \"=\": no equals \\x1b[2J");
+  EXPECT_EQ(ParseConfiguration("RECORDS=1\0x\n"s, {}).error,
+            "conf.ini line 1: RECORDS takes a whole number from 1 to 5000000: 1\\x00x");
+  TempFolder folder;
+  EXPECT_EQ(ReadConfigurationFile(folder.PathOf("c\x9b.ini"), {}).error,
+            "conf.ini not found: " + folder.Path() + "/c\\x9b.ini");
+}

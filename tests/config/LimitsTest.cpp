@@ -138,6 +138,22 @@ TEST(Limits, AFileIsReadUnderTheLogsLineRuleAndItsFaultsNamed) {
   EXPECT_TRUE(missing.limits.fields.empty());
 }
 
+// The file's bytes and its name are shown escaped, and a NUL cuts nothing.
+TEST(Limits, FaultsShowBadBytesEscaped) {
+  using namespace std::string_literals;
+  TempFolder folder;
+  const std::string path = folder.Write(
+      "lim\x1b.ini", "[Nope\x1b]\n[PanelVoltX]\nwarn\0 = 1\nwarn_low = 1\x07\nwarn_high = 2\n"s);
+  EXPECT_EQ(config::DescribeFaults(path, config::ReadLimitsFile(path).faults),
+            "lim\\x1b.ini line 1: unknown field \"Nope\\x1b\" (real-time fields by caption, "
+            "others as WOD:<caption> or HRD:<caption>)\n"
+            "lim\\x1b.ini line 3: unknown key \"warn\\x00\" (warn_low, warn_high, alarm_low or "
+            "alarm_high)\n"
+            "lim\\x1b.ini line 4: \"1\\x07\" is not a number");
+  EXPECT_EQ(config::ReadLimitsFile(folder.PathOf("no\x1b.ini")).error,
+            "cannot read " + folder.Path() + "/no\\x1b.ini");
+}
+
 // Sections may name the channels given, by their names; a field's name still means the field,
 // and a name that is neither stays a faulty line.
 TEST(Limits, SectionsNameComputedChannels) {

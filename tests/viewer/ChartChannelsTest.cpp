@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "ChartWindowFixture.h"
+#include "channels/ChannelsFile.h"
 #include "viewer/chartwindow/ChartLayout.h"
 
 namespace {
@@ -25,6 +26,11 @@ channels::ChannelSet TestChannels() {
   EXPECT_TRUE(set.Add({"Power", "mW", "PanelVoltX * PanelCurrentX / 1000"}).empty());
   EXPECT_TRUE(set.Add({"Gappy", "mV", "PanelVoltX / (abs(PanelVoltX - 1050) > 10)"}).empty());
   return set;
+}
+
+std::string FileText(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
 }  // namespace
@@ -162,6 +168,39 @@ TEST_F(ChartChannels, TheNewChannelDialogChecksAsItIsTypedAndSaves) {
   EXPECT_TRUE(prompts.messages.empty());
   ASSERT_TRUE(charts->AddSeries("Ratio", -1));
   EXPECT_NEAR(Figure(0, "Maximum"), 1020.0 / 480, 1e-9);
+}
+
+// A channels file that cannot be written (an installed viewer's folder) is not the end: the
+// message offers a save dialog, and the file chosen holds every channel and takes the next ones.
+TEST_F(ChartChannels, ANewChannelThatCannotBeSavedOffersAnotherFile) {
+  Load(20);
+  const std::string unwritable = folder.PathOf("installed/channels.ini");  // no such folder
+  document->SetChannels(TestChannels(), unwritable);
+  const std::string chosen = folder.PathOf("mine.ini");
+
+  prompts.savePath = "";  // declined
+  ASSERT_TRUE(charts->AddNewChannel({"Twice", "mV", "2 * PanelVoltX"}));
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromStdString(unwritable)));
+  EXPECT_TRUE(prompts.messages[0].text.contains("another channels file"));
+  EXPECT_TRUE(prompts.messages[1].text.contains("kept until the program ends"));
+  EXPECT_EQ(document->ChannelsPath(), unwritable);
+
+  prompts.messages.clear();
+  prompts.savePath = QString::fromStdString(folder.PathOf("mine"));  // the suffix is added
+  ASSERT_TRUE(charts->AddNewChannel({"Thrice", "mV", "3 * PanelVoltX"}));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(document->ChannelsPath(), chosen);
+  EXPECT_EQ(FileText(chosen), channels::FormatChannelsFile(document->Channels().Definitions()));
+
+  prompts.messages.clear();
+  ASSERT_TRUE(charts->AddNewChannel({"Half", "mV", "PanelVoltX / 2"}));
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(document->Channels().Size(), 5u);
+  const channels::ChannelsLoad load = channels::ReadChannelsFile(chosen);
+  EXPECT_TRUE(load.faults.empty());
+  EXPECT_EQ(load.set.Definitions(), document->Channels().Definitions());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(unwritable)));
 }
 
 // Following: new records extend a channel's series, and the delta of the first of them is taken

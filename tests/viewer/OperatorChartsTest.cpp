@@ -172,6 +172,38 @@ TEST_F(OperatorCharts, ChannelsWithLimitsJoinTheOutOfLimitSearch) {
   EXPECT_EQ(Navigator()->value(), 7);
 }
 
+// The settings files' messages show their names' and lines' bad bytes escaped; a NUL cuts
+// nothing.
+TEST_F(OperatorCharts, SettingsFilesMessagesShowBadBytesEscaped) {
+  using namespace std::string_literals;
+  viewer::ReadChannels(
+      *window,
+      QString::fromStdString(
+          folder.Write("ch\x1b.ini", "[A\0B]\nexpr = PanelVoltX\n[C\x1b]\nexpr = PanelVoltX +\n"s)),
+      false);
+  viewer::ReadLimits(
+      *window,
+      QString::fromStdString(folder.Write("lim\x1b.ini", "[No\x07]\n[PanelVoltX]\nx\0 = 1\n"s)),
+      false);
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  const QString channels = prompts.messages[0].text;
+  const QString limits = prompts.messages[1].text;
+  for (const char* says :
+       {"ch\\x1b.ini line 1: [A\\x00B] a name holds a control character",
+        "ch\\x1b.ini line 3: [C\\x1b] a name holds a control character",
+        "ch\\x1b.ini line 4 column 20: [C\\x1b] the expression ends too early"}) {
+    EXPECT_TRUE(channels.contains(says)) << channels.toStdString();
+  }
+  EXPECT_TRUE(channels.startsWith("These channels of " +
+                                  QString::fromStdString(folder.PathOf("ch\\x1b.ini"))));
+  EXPECT_TRUE(limits.contains("lim\\x1b.ini line 1: unknown field \"No\\x07\""));
+  EXPECT_TRUE(limits.contains("lim\\x1b.ini line 3: unknown key \"x\\x00\""));
+  for (const QString& text : {channels, limits}) {
+    EXPECT_FALSE(text.contains(QChar(0x1b)) || text.contains(QChar(0)) || text.contains(QChar(7)))
+        << text.toStdString();
+  }
+}
+
 TEST_F(OperatorCharts, TheTimeAxisPlacesRecordsAtTheirUtcTimesOnEveryChart) {
   std::vector<Frame> frames = Frames(10, [](int) { return 100; });
   frames[4].time = "not a time";

@@ -183,7 +183,9 @@ void ArchiveActions::ShowPass(const archive::Pass& pass, telemetry::TelemetrySto
     return;
   }
   QStringList stations;
-  for (const std::string& station : pass.stations) stations << document::FromUtf8(station);
+  for (const std::string& station : pass.stations) {
+    stations << document::FromUtf8(telemetry::Escaped(station));
+  }
   const QString title = QString("Pass of %1 from the archive: %2 frames from %3")
                             .arg(document::FromUtf8(telemetry::IsoUtcTime(pass.start)))
                             .arg(pass.frames)

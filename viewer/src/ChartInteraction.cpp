@@ -14,6 +14,7 @@
 #include "viewer/PictureTitle.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
+#include "document/TextConversion.h"
 
 namespace viewer {
 namespace {
@@ -134,7 +135,7 @@ void ChartInteraction::SaveDataAsCsv() {
   QFile file(path);
   const QByteArray csv = DataAsCsv(filter == 1 ? CsvRows::InView : CsvRows::All).toUtf8();
   if (!file.open(QIODevice::WriteOnly) || file.write(csv) < 0) {
-    prompts_.ShowMessage(plot_, "The data could not be written to " + path,
+    prompts_.ShowMessage(plot_, "The data could not be written to " + document::Escaped(path),
                          QApplication::applicationName(), MessageIcon::Information);
   }
 }
@@ -149,7 +150,7 @@ void ChartInteraction::SaveChartAsPng() {
       "png");
   if (path.isEmpty()) return;
   if (!SavePicture(path, filter == 1 ? 2 : 1)) {
-    prompts_.ShowMessage(plot_, "The picture could not be written to " + path,
+    prompts_.ShowMessage(plot_, "The picture could not be written to " + document::Escaped(path),
                          QApplication::applicationName(), MessageIcon::Information);
   }
 }

@@ -83,7 +83,7 @@ QString ImportSummaryText(const archive::ImportSummary& summary,
   if (!entries.isEmpty()) lines << entries.join(", ") + ".";
   if (!summary.stations.empty()) {
     QStringList stations;
-    for (const std::string& s : summary.stations) stations << document::FromUtf8(s);
+    for (const std::string& s : summary.stations) stations << document::FromUtf8(telemetry::Escaped(s));
     lines << "Stations: " + stations.join(", ") + ".";
   }
   if (summary.skipped.empty()) {
@@ -92,7 +92,8 @@ QString ImportSummaryText(const archive::ImportSummary& summary,
     lines << Count(static_cast<int64_t>(summary.skipped.size()), "file skipped:", "files skipped:");
     for (const archive::SkippedFile& file : summary.skipped) {
       lines << QString("  %1: %2")
-                   .arg(document::FromUtf8(file.file), document::FromUtf8(file.reason));
+                   .arg(document::FromUtf8(telemetry::Escaped(file.file)),
+                        document::FromUtf8(telemetry::Escaped(file.reason)));
     }
   }
   return lines.join('\n');
@@ -179,7 +180,7 @@ void ImportDialog::FileStarted(const QString& path, int index, int total) {
   if (finished_) return;
   progress_->setRange(0, total);
   progress_->setValue(index - 1);  // files done
-  file_->setText("Reading " + path);
+  file_->setText("Reading " + document::Escaped(path));
 }
 
 void ImportDialog::ShowFilesDone(int done) {

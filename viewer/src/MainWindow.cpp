@@ -42,6 +42,7 @@
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
 #include "viewer/Snapshot.h"
+#include "document/TextConversion.h"
 #include "viewer/chartwindow/ChartWindow.h"
 
 namespace viewer {
@@ -272,10 +273,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
   }
   const DroppedFiles dropped = SortDroppedFiles(event->mimeData()->urls());
   if (!dropped.refused.isEmpty()) {
-    prompts_.ShowMessage(
-        this,
-        "Only real-time logs (*rt*.log) can be opened. Not opened: " + dropped.refused.join(", "),
-        QApplication::applicationName(), MessageIcon::Information);
+    prompts_.ShowMessage(this,
+                         "Only real-time logs (*rt*.log) can be opened. Not opened: " +
+                             document::Escaped(dropped.refused.join(", ")),
+                         QApplication::applicationName(), MessageIcon::Information);
   }
   if (!dropped.logs.empty()) OpenChosenFiles(dropped.logs);
 }

@@ -41,7 +41,8 @@ void ReadDisplay::ReadingChanged(bool reading) {
 
 void ReadDisplay::Apply(const document::DocumentChange& change) {
   const telemetry::TelemetryStore& store = document_.Store();
-  if (change.status) bottom_.ShowStatus(document::FromUtf8(*change.status));
+  // The status is the path being read.
+  if (change.status) bottom_.ShowStatus(document::FromUtf8(telemetry::Escaped(*change.status)));
   if (change.reading) {
     // The navigator reaches every stored record; moving its maximum must not show a record in
     // the middle of a read.

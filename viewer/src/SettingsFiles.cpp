@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "channels/ChannelsFile.h"
 #include "config/Configuration.h"
@@ -41,7 +42,7 @@ void ReadLimits(MainWindow& window, const QString& path, bool required) {
     if (!required) return;  // limits are optional beside the program
     report = document::FromUtf8(result.error);
   } else if (!result.faults.empty()) {
-    report = "These lines of " + path + " were left out:\n" +
+    report = "These lines of " + document::Escaped(path) + " were left out:\n" +
              document::FromUtf8(config::DescribeFaults(path.toStdString(), result.faults));
   }
   window.Document().SetLimits(std::move(result.limits));
@@ -59,7 +60,7 @@ void ReadChannels(MainWindow& window, const QString& path, bool required) {
     if (!load.error.empty()) {
       report = document::FromUtf8(load.error);
     } else if (!load.faults.empty()) {
-      report = "These channels of " + path + " were left out:\n" +
+      report = "These channels of " + document::Escaped(path) + " were left out:\n" +
                document::FromUtf8(channels::DescribeFaults(path.toStdString(), load.faults));
     }
   }
@@ -68,6 +69,31 @@ void ReadChannels(MainWindow& window, const QString& path, bool required) {
     window.Dialogs().ShowMessage(nullptr, report, QApplication::applicationName(),
                                  MessageIcon::None);
   }
+}
+
+bool SaveChannelsInAnotherFile(document::LogDocument& document, Prompts& prompts, QWidget* parent) {
+  const QString title = QApplication::applicationName();
+  prompts.ShowMessage(parent,
+                      "The channel could not be saved in " +
+                          document::Escaped(document::FromUtf8(document.ChannelsPath())) +
+                          ": that file cannot be written. Choose another channels file: it "
+                          "will hold every channel and take the new ones.",
+                      title, MessageIcon::Information);
+  const QString path = WithDefaultSuffix(
+      prompts.ChooseSaveFile(parent, "Save Channels As", {"Channels files (*.ini)"}, nullptr),
+      "ini");
+  if (path.isEmpty()) return false;
+  QSaveFile file(path);
+  const QByteArray text =
+      QByteArray::fromStdString(channels::FormatChannelsFile(document.Channels().Definitions()));
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    prompts.ShowMessage(parent,
+                        "The channels could not be written to " + document::Escaped(path) + " either.", title,
+                        MessageIcon::Information);
+    return false;
+  }
+  document.SetChannelsPath(path.toStdString());
+  return true;
 }
 
 }  // namespace viewer

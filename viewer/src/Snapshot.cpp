@@ -31,20 +31,21 @@ void SaveSnapshot(const SnapshotScene& scene, const std::string& imagePath,
   const bool saved = picture.save(name, "BMP");
   scene.showToggles(true);
   QWidget* window = scene.clientArea->window();
+  const QString shown = document::Escaped(name);
   if (!saved) {
-    scene.report(name + " could not be saved");
-    prompts.ShowMessage(window, "The snapshot could not be written to " + name,
+    scene.report(shown + " could not be saved");
+    prompts.ShowMessage(window, "The snapshot could not be written to " + shown,
                         QApplication::applicationName(), MessageIcon::Information);
     return;
   }
-  scene.report(name + " saved");
+  scene.report(shown + " saved");
 
   const QString converter = QStandardPaths::findExecutable(kConverter);
   if (converter.isEmpty() || !QProcess::startDetached(converter, ConverterArguments(name))) {
     prompts.ShowMessage(window, "nconvert.exe not found", "Error", MessageIcon::Information);
     return;
   }
-  scene.report(name + " converted and saved");
+  scene.report(shown + " converted and saved");
 }
 
 }  // namespace viewer

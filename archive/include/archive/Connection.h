@@ -19,8 +19,8 @@ ArchiveKind KindOf(std::string_view target);
 // libpq cannot read. The message never repeats the text.
 std::optional<std::string> ConnectionProblem(const std::string& connection);
 
-// The target as it may be shown: a file's path as it is, a connection text without any password
-// or other secret in it.
+// The target as it may be shown in a message: a file's path, a connection text without any
+// password or other secret in it; control characters escaped.
 std::string ShownTarget(const std::string& target);
 
 }  // namespace archive

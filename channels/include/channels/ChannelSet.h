@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +54,7 @@ class ChannelSet {
  private:
   std::vector<Channel> channels_;
   std::vector<std::shared_ptr<const detail::CompiledChannel>> compiled_;
+  std::map<std::string, size_t, std::less<>> byName_;
 };
 
 }  // namespace channels

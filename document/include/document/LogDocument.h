@@ -103,6 +103,8 @@ class LogDocument : public QObject {
     return channelValues_->Of(channel);
   }
   void SetChannels(channels::ChannelSet set, std::string path);
+  // The file that holds the channels from now on (saved elsewhere when theirs cannot be written).
+  void SetChannelsPath(std::string path) { channelsPath_ = std::move(path); }
   // Adds a channel after the others and computes its values; the faults when it is not sound.
   std::vector<channels::ChannelFault> AddChannel(channels::ChannelDefinition definition);
 

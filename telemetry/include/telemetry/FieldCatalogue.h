@@ -15,6 +15,7 @@ struct FieldEntry {
   LogKind log;            // the log whose records hold the field (and whose count it shows)
   int element;            // element of Fields or Values; -1 when the field has no value
   bool charted;           // whether the field chart draws it: not the payload, not the WOD time
+  bool text = false;      // its value is a text (a time, a name, the payload), not a number
 };
 
 // Every selectable telemetry field, keyed by selector index (0..68, 85..91, 94, 97, 100..120).

@@ -2,9 +2,13 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace viewer {
 
+class LogDocument;
 class MainWindow;
+class Prompts;
 
 // Start-up: ImagePath becomes the program's folder (or the user's pictures folder when that
 // cannot be written), then the conf.ini found first (FindStartupPaths) may change it, set the
@@ -22,5 +26,10 @@ void ReadLimits(MainWindow& window, const QString& path, bool required);
 // window's log set; new channels are saved to the same file. Faulty definitions are reported
 // with their line and column and left out; a missing file is reported only when required.
 void ReadChannels(MainWindow& window, const QString& path, bool required);
+
+// When the channels file in use cannot take a new channel (the folder of an installed viewer is
+// read-only): says so and offers a save dialog for another file, which gets every channel and is
+// the one in use from then on. False when the user declines or that file cannot be written.
+bool SaveChannelsInAnotherFile(document::LogDocument& document, Prompts& prompts, QWidget* parent);
 
 }  // namespace viewer

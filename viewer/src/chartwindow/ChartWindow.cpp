@@ -24,6 +24,8 @@
 #include "UserSettings.h"
 #include "document/LogDocument.h"
 #include "viewer/Prompts.h"
+#include "viewer/SettingsFiles.h"
+#include "document/TextConversion.h"
 #include "viewer/chartwindow/FieldDrag.h"
 
 namespace viewer {
@@ -329,11 +331,13 @@ ChartLayout ChartWindow::CurrentLayout() const {
 std::optional<ChartLayout> ChartWindow::ReadLayout(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    Report("The layout " + path + " could not be read: " + file.errorString());
+    Report("The layout " + document::Escaped(path) + " could not be read: " + file.errorString());
     return std::nullopt;
   }
   const LayoutReading reading = LayoutFromJson(file.readAll());
-  if (!reading.layout) Report("The file " + path + " is not a chart layout: " + reading.error);
+  if (!reading.layout) {
+    Report("The file " + document::Escaped(path) + " is not a chart layout: " + reading.error);
+  }
   return reading.layout;
 }
 
@@ -347,7 +351,7 @@ bool ChartWindow::SaveLayout(const QString& path) {
   QFile file(path);
   const QByteArray json = LayoutToJson(CurrentLayout());
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size()) {
-    Report("The layout could not be written to " + path);
+    Report("The layout could not be written to " + document::Escaped(path));
     return false;
   }
   return true;
@@ -381,8 +385,9 @@ bool ChartWindow::AddNewChannel(const channels::ChannelDefinition& definition) {
   const QString path = QString::fromStdString(document_.ChannelsPath());
   if (path.isEmpty()) {
     Report("No channels file is in use: the channel is kept until the program ends.");
-  } else if (!AppendToChannelsFile(path, definition)) {
-    Report("The channel could not be saved in " + path + "; it is kept until the program ends.");
+  } else if (!AppendToChannelsFile(path, definition) &&
+             !SaveChannelsInAnotherFile(document_, prompts_, this)) {
+    Report("The channel is kept until the program ends.");
   }
   return true;
 }

@@ -4,15 +4,14 @@
 
 namespace viewer {
 
-using document::FromUtf8;
 
 Quantity QuantityOf(const telemetry::FieldEntry& field) {
-  return {FromUtf8(telemetry::FieldCatalogue::QualifiedName(field)), FromUtf8(field.unit),
+  return {document::FromUtf8(telemetry::FieldCatalogue::QualifiedName(field)), document::FromUtf8(field.unit),
           field.log, &field};
 }
 
 Quantity QuantityOf(const channels::Channel& channel) {
-  return {FromUtf8(channel.definition.name), FromUtf8(channel.definition.unit), channel.log,
+  return {document::FromUtf8(channel.definition.name), document::FromUtf8(channel.definition.unit), channel.log,
           nullptr};
 }
 
