@@ -7,6 +7,8 @@
 
 #include "EntryValues.h"
 #include "PassSegments.h"
+#include "RangeStatistics.h"
+#include "RecordScan.h"
 #include "ReducedData.h"
 #include "Schema.h"
 #include "SeriesLayout.h"
@@ -75,8 +77,8 @@ std::vector<Bucket> Archive::Buckets(std::string_view series, double from, doubl
   auto rows = database_->Prepare(
       "SELECT start_time, substr(stats, ?, ?) FROM buckets WHERE log = ? AND level = ? AND "
       "start_time >= ? AND start_time < ? ORDER BY start_time");
-  rows->Bind(1, static_cast<int64_t>(static_cast<size_t>(place->position) * kStatsBytes + 1));
-  rows->Bind(2, static_cast<int64_t>(kStatsBytes));
+  rows->Bind(1, static_cast<int64_t>(static_cast<size_t>(place->position) * kFiguresBytes + 1));
+  rows->Bind(2, static_cast<int64_t>(kFiguresBytes));
   rows->Bind(3, static_cast<int64_t>(LogNumber(place->log)));
   rows->Bind(4, static_cast<int64_t>(level));
   rows->Bind(5, BucketStart(from, level));
@@ -85,7 +87,7 @@ std::vector<Bucket> Archive::Buckets(std::string_view series, double from, doubl
   std::vector<Bucket> buckets;
   const auto seconds = static_cast<double>(kBucketSeconds[level]);
   while (rows->Step()) {
-    const SeriesFigures stats = DecodeFigures(rows->Bytes(1), 0);
+    const SeriesFigures stats = DecodeFigures(rows->Bytes(1));
     if (stats.count <= 0) continue;
     buckets.push_back({static_cast<double>(rows->Integer(0)), seconds,
                        static_cast<int64_t>(stats.count), stats.minimum, stats.maximum,
@@ -98,31 +100,43 @@ std::vector<Sample> Archive::Records(std::string_view series, double from, doubl
   const std::optional<SeriesPlace> place = FindSeries(series);
   if (!place) return {};
   std::vector<Sample> samples;
-  std::vector<double> values;
   const auto position = static_cast<size_t>(place->position);
-  if (telemetry::TypeOf(place->log).layout == telemetry::RecordLayout::Frame) {
-    auto frames = database_->Prepare(
-        "SELECT time, line FROM frames WHERE time >= ? AND time <= ? ORDER BY time");
-    frames->Bind(1, from);
-    frames->Bind(2, to);
-    while (frames->Step()) {
-      RealtimeSeriesValues(frames->Bytes(1), values);
-      samples.push_back({frames->Real(0), values[position]});
-    }
-    return samples;
-  }
-  auto entries = database_->Prepare(
-      "SELECT time, vals FROM entries WHERE kind = ? AND time >= ? AND time <= ? ORDER BY time");
-  entries->Bind(1, static_cast<int64_t>(LogNumber(place->log)));
-  entries->Bind(2, from);
-  entries->Bind(3, to);
-  std::vector<double> entryValues;
-  while (entries->Step()) {
-    DecodeEntryValues(entries->Bytes(1), entryValues);
-    OrbitSeriesValues(place->log, entryValues, values);
-    samples.push_back({entries->Real(0), values[position]});
-  }
+  ForEachRecord(*database_, place->log, {from, to, true},
+                [&](double time, const std::vector<double>& values) {
+                  samples.push_back({time, values[position]});
+                });
   return samples;
+}
+
+telemetry::StatisticsFigures Archive::Statistics(std::string_view series, double from, double to) {
+  const std::optional<SeriesPlace> place = FindSeries(series);
+  if (!place) return {};
+  const auto position = static_cast<size_t>(place->position);
+  const size_t seriesCount = SeriesOf(place->log).size();
+  auto rows = database_->Prepare(
+      "SELECT stats FROM buckets WHERE log = ? AND level = ? AND start_time >= ? AND "
+      "start_time < ?");
+  BucketSums bucket;
+  const AddBuckets addBuckets = [&](size_t level, int64_t first, int64_t end,
+                                    telemetry::ExactStatistics& sums) {
+    rows->Reset();
+    rows->Bind(1, static_cast<int64_t>(LogNumber(place->log)));
+    rows->Bind(2, static_cast<int64_t>(level));
+    rows->Bind(3, first);
+    rows->Bind(4, end);
+    while (rows->Step()) {
+      if (!bucket.Decode(rows->Bytes(0), seriesCount)) {
+        throw DatabaseError("the archive holds a row of reduced data it cannot read");
+      }
+      sums.Merge(bucket.Statistics(position));
+    }
+  };
+  const AddRecords addRecords = [&](const TimeRange& range, telemetry::ExactStatistics& sums) {
+    ForEachRecord(
+        *database_, place->log, range,
+        [&](double time, const std::vector<double>& values) { sums.Add(time, values[position]); });
+  };
+  return RangeStatistics({from, to, true}, addBuckets, addRecords).Figures();
 }
 
 std::vector<std::string> Archive::FrameLines(double from, double to) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SeriesStats.h"
+#include "BucketSums.h"
 #include "archive/Database.h"
 #include "telemetry/LogKind.h"
 
@@ -38,9 +38,13 @@ class ReducedDataChanges {
     int64_t start;
     auto operator<=>(const Key&) const = default;
   };
+  struct Removed {
+    double time;
+    std::vector<double> values;
+  };
   struct Change {
-    std::vector<SeriesStats> added;
-    std::vector<std::vector<double>> removed;
+    BucketSums added;
+    std::vector<Removed> removed;
   };
   Change& ChangeAt(const Key& key, size_t seriesCount);
   void AddToCoarserLevels();

@@ -99,8 +99,15 @@ void ToVersion3(Database& database) {
   if (!storage.empty()) database.Execute(storage);
 }
 
+// Version 4: the reduced data keeps what exact statistics need (the exact sums of squares, of
+// times and of time by value, the first and last time); its rows are counted again once the
+// series are known.
+void ToVersion4(Database& database) {
+  database.Execute("DELETE FROM archive_info WHERE key = 'series'");
+}
+
 using Step = void (*)(Database&);
-constexpr std::array<Step, kSchemaVersion> kSteps{ToVersion1, ToVersion2, ToVersion3};
+constexpr std::array<Step, kSchemaVersion> kSteps{ToVersion1, ToVersion2, ToVersion3, ToVersion4};
 
 }  // namespace
 

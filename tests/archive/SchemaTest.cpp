@@ -37,7 +37,20 @@ TEST_P(Schema, AnArchiveOfVersionOneGainsItsPassesAndReducedData) {
         "UPDATE archive_info SET value = '1' WHERE key = 'schema_version'");
   }
   auto upgraded = Open();
-  EXPECT_EQ(VersionOf(*OpenDatabase()), "3");
+  EXPECT_EQ(VersionOf(*OpenDatabase()), "4");
+  EXPECT_EQ(ArchiveContents(*upgraded), current);
+}
+
+TEST_P(Schema, AnArchiveOfVersionThreeCountsItsReducedDataAgain) {
+  {
+    // Version 3 kept four figures and the exact sum of the values a series, no more.
+    auto database = OpenDatabase();
+    database->Execute(
+        "UPDATE buckets SET stats = substr(stats, 1, 100); "
+        "UPDATE archive_info SET value = '3' WHERE key = 'schema_version'");
+  }
+  auto upgraded = Open();
+  EXPECT_EQ(VersionOf(*OpenDatabase()), "4");
   EXPECT_EQ(ArchiveContents(*upgraded), current);
 }
 

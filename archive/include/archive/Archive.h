@@ -10,6 +10,7 @@
 #include "archive/Database.h"
 #include "archive/Import.h"
 #include "archive/Passes.h"
+#include "telemetry/ExactStatistics.h"
 #include "telemetry/LogKind.h"
 
 namespace archive {
@@ -86,6 +87,10 @@ class Archive {
   std::vector<Bucket> Buckets(std::string_view series, double from, double to, int maxBuckets);
   // The records of a series in [from, to], in time order.
   std::vector<Sample> Records(std::string_view series, double from, double to);
+  // A series' statistics over the records whose times lie in [from, to], exactly as those records
+  // give them: whole buckets add their stored exact sums, the edges their records. Nothing
+  // (count 0) for an unknown series name.
+  telemetry::StatisticsFigures Statistics(std::string_view series, double from, double to);
 
   // What opening a pass as a log set needs: the frames' lines in time order, and the entries of
   // a WOD or HRD log whose times lie in [from, to].

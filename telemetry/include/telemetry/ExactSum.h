@@ -9,33 +9,46 @@
 #include <string_view>
 #include <vector>
 
-namespace archive {
+namespace telemetry {
 
-// A sum of doubles kept exactly, so that it comes out the same whatever the order of the values:
-// imports that take the same records in another order, or two importers taking turns, write the
-// same reduced data. (A double sum differs in its last bits with the order of additions.)
+// A sum of doubles, and of products of two doubles, kept exactly, so that it comes out the same
+// whatever the order of the values: imports that take the same records in another order, or two
+// importers taking turns, write the same reduced data, and figures made from several sums (a
+// variance from the sums of values and of their squares) lose nothing to cancellation. (A double
+// sum differs in its last bits with the order of additions.)
 //
 // The sum is a fixed-point integer in units of 2^-1074, the smallest double, so every finite
 // double adds exactly. It is kept as 32-bit digits in 64-bit words, only over the digits in use:
-// adding touches three words and carries nothing until the sum is written. Infinities and NaNs
-// are counted apart and rule the value as they would in any sum.
+// adding touches three words (a product five) and carries nothing until the sum is written.
+// Infinities and NaNs are counted apart and rule the value as they would in any sum. A product
+// smaller than 2^-1074 loses the bits below that unit (the same bits whatever the order).
 class ExactSum {
  public:
   void Add(double value) { Put(value, 1); }
   void Subtract(double value) { Put(value, -1); }
+  // Adds or takes out a * b, not rounded.
+  void AddProduct(double a, double b) { PutProduct(a, b, 1); }
+  void SubtractProduct(double a, double b) { PutProduct(a, b, -1); }
 
-  void Merge(const ExactSum& other) {
-    positiveInfinities_ += other.positiveInfinities_;
-    negativeInfinities_ += other.negativeInfinities_;
-    nans_ += other.nans_;
-    if (other.digits_.empty()) return;
-    Reach(other.first_, other.first_ + static_cast<int>(other.digits_.size()) - 1);
-    for (size_t i = 0; i < other.digits_.size(); ++i) {
-      digits_[static_cast<size_t>(other.first_ - first_) + i] += other.digits_[i];
-    }
-    adds_ += other.adds_ + 1;
-    if (adds_ >= kAddsBeforeCarry) Normalise();
+  void Merge(const ExactSum& other) { Combine(other, 1); }
+  // Takes another sum out of this one.
+  void Deduct(const ExactSum& other) { Combine(other, -1); }
+
+  // No infinity or NaN went in (or as many came out).
+  bool Finite() const { return nans_ == 0 && positiveInfinities_ == 0 && negativeInfinities_ == 0; }
+
+  // The finite part of the sum in its one form: digits[i] weighs 2^(32 * (first + i) - 1074);
+  // every digit but the top lies in [0, 2^32), the top is signed. For exact arithmetic on sums.
+  struct Digits {
+    int first = 0;
+    std::vector<int64_t> digits;
+  };
+  Digits CanonicalDigits() const {
+    ExactSum canonical = *this;
+    canonical.Normalise();
+    return {canonical.first_, std::move(canonical.digits_)};
   }
+  static constexpr int kUnitExponent = 1074;
 
   // The sum rounded to a double (within an ulp, and the same for the same sum).
   double Value() const {
@@ -96,35 +109,95 @@ class ExactSum {
   }
 
  private:
-  static constexpr int kUnitExponent = 1074;
   static constexpr int64_t kDigitMask = 0xFFFFFFFF;
   // Each add grows a word by less than 2^32: a word of 64 bits takes 2^30 adds safely.
   static constexpr int64_t kAddsBeforeCarry = int64_t{1} << 30;
 
-  void Put(double value, int sign) {
-    if (!std::isfinite(value)) {
-      (std::isnan(value) ? nans_ : value > 0 ? positiveInfinities_ : negativeInfinities_) += sign;
-      return;
-    }
-    if (value == 0) return;
+  // A finite, non-zero double as mantissa * 2^(place - 1074).
+  struct Parts {
+    uint64_t mantissa;
+    int place;
+    bool negative;
+  };
+  static Parts Split(double value) {
     const auto bits = std::bit_cast<uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
-    const uint64_t mantissa = biased == 0 ? fraction : fraction | (uint64_t{1} << 52);
-    // value = mantissa * 2^(place - 1074)
-    const int place = biased == 0 ? 0 : biased - 1;
+    return {biased == 0 ? fraction : fraction | (uint64_t{1} << 52), biased == 0 ? 0 : biased - 1,
+            (bits >> 63) != 0};
+  }
+
+  void PutSpecial(double value, int sign) {
+    (std::isnan(value) ? nans_ : value > 0 ? positiveInfinities_ : negativeInfinities_) += sign;
+  }
+
+  void Put(double value, int sign) {
+    if (!std::isfinite(value)) return PutSpecial(value, sign);
+    if (value == 0) return;
+    const Parts parts = Split(value);
     // The 53-bit mantissa moved to its place within three digits.
-    const int shift = place % 32;
-    const uint64_t low = (mantissa & kDigitMask) << shift;
-    const uint64_t high = ((mantissa >> 32) << shift) + (low >> 32);
-    const int first = place / 32;
+    const int shift = parts.place % 32;
+    const uint64_t low = (parts.mantissa & kDigitMask) << shift;
+    const uint64_t high = ((parts.mantissa >> 32) << shift) + (low >> 32);
+    const int first = parts.place / 32;
     Reach(first, first + 2);
-    const int64_t direction = (bits >> 63) != 0 ? -sign : sign;
+    const int64_t direction = parts.negative ? -sign : sign;
     int64_t* at = &digits_[static_cast<size_t>(first - first_)];
     at[0] += direction * static_cast<int64_t>(low & kDigitMask);
     at[1] += direction * static_cast<int64_t>(high & kDigitMask);
     at[2] += direction * static_cast<int64_t>(high >> 32);
     if (++adds_ >= kAddsBeforeCarry) Normalise();
+  }
+
+  void PutProduct(double a, double b, int sign) {
+    if (!std::isfinite(a) || !std::isfinite(b)) return PutSpecial(a * b, sign);
+    if (a == 0 || b == 0) return;
+    const Parts x = Split(a);
+    const Parts y = Split(b);
+    // The 106-bit product of the mantissas as four 32-bit limbs, from 32-bit halves.
+    const uint64_t x0 = x.mantissa & kDigitMask, x1 = x.mantissa >> 32;
+    const uint64_t y0 = y.mantissa & kDigitMask, y1 = y.mantissa >> 32;
+    const uint64_t lowest = x0 * y0;
+    const uint64_t middle = x0 * y1 + x1 * y0 + (lowest >> 32);
+    const uint64_t highest = x1 * y1 + (middle >> 32);
+    uint64_t low = (lowest & kDigitMask) | (middle << 32);
+    uint64_t high = highest;
+    // a * b = product * 2^(place - 1074): below the unit, the bits are cut.
+    int place = x.place + y.place - kUnitExponent;
+    if (place < 0) {
+      const int cut = -place;
+      if (cut >= 128) return;
+      low = cut >= 64 ? high >> (cut - 64) : (low >> cut) | (high << (64 - cut));
+      high = cut >= 64 ? 0 : high >> cut;
+      place = 0;
+      if (low == 0 && high == 0) return;
+    }
+    const int shift = place % 32;
+    const uint64_t limbs[4] = {low & kDigitMask, low >> 32, high & kDigitMask, high >> 32};
+    const int first = place / 32;
+    Reach(first, first + 4);
+    const int64_t direction = x.negative != y.negative ? -sign : sign;
+    int64_t* at = &digits_[static_cast<size_t>(first - first_)];
+    uint64_t carried = 0;  // the bits of the limb below that move up into this digit
+    for (int k = 0; k < 4; ++k) {
+      at[k] += direction * static_cast<int64_t>(((limbs[k] << shift) | carried) & kDigitMask);
+      carried = shift == 0 ? 0 : limbs[k] >> (32 - shift);
+    }
+    at[4] += direction * static_cast<int64_t>(carried);
+    if (++adds_ >= kAddsBeforeCarry) Normalise();
+  }
+
+  void Combine(const ExactSum& other, int sign) {
+    positiveInfinities_ += sign * other.positiveInfinities_;
+    negativeInfinities_ += sign * other.negativeInfinities_;
+    nans_ += sign * other.nans_;
+    if (other.digits_.empty()) return;
+    Reach(other.first_, other.first_ + static_cast<int>(other.digits_.size()) - 1);
+    for (size_t i = 0; i < other.digits_.size(); ++i) {
+      digits_[static_cast<size_t>(other.first_ - first_) + i] += sign * other.digits_[i];
+    }
+    adds_ += other.adds_ + 1;
+    if (adds_ >= kAddsBeforeCarry) Normalise();
   }
 
   // Makes digits first..last exist.
@@ -206,4 +279,4 @@ class ExactSum {
   int64_t nans_ = 0;
 };
 
-}  // namespace archive
+}  // namespace telemetry
