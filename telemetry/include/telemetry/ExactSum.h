@@ -149,19 +149,30 @@ class ExactSum {
     if (++adds_ >= kAddsBeforeCarry) Normalise();
   }
 
+  // The 106-bit product of two mantissas as its low 64 bits and the rest.
+  static void Multiply(uint64_t x, uint64_t y, uint64_t& low, uint64_t& high) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(x) * y;
+    low = static_cast<uint64_t>(product);
+    high = static_cast<uint64_t>(product >> 64);
+#else
+    const uint64_t x0 = x & kDigitMask, x1 = x >> 32;
+    const uint64_t y0 = y & kDigitMask, y1 = y >> 32;
+    const uint64_t lowest = x0 * y0;
+    const uint64_t middle = x0 * y1 + x1 * y0 + (lowest >> 32);
+    low = (lowest & kDigitMask) | (middle << 32);
+    high = x1 * y1 + (middle >> 32);
+#endif
+  }
+
   void PutProduct(double a, double b, int sign) {
     if (!std::isfinite(a) || !std::isfinite(b)) return PutSpecial(a * b, sign);
     if (a == 0 || b == 0) return;
     const Parts x = Split(a);
     const Parts y = Split(b);
-    // The 106-bit product of the mantissas as four 32-bit limbs, from 32-bit halves.
-    const uint64_t x0 = x.mantissa & kDigitMask, x1 = x.mantissa >> 32;
-    const uint64_t y0 = y.mantissa & kDigitMask, y1 = y.mantissa >> 32;
-    const uint64_t lowest = x0 * y0;
-    const uint64_t middle = x0 * y1 + x1 * y0 + (lowest >> 32);
-    const uint64_t highest = x1 * y1 + (middle >> 32);
-    uint64_t low = (lowest & kDigitMask) | (middle << 32);
-    uint64_t high = highest;
+    uint64_t low = 0, high = 0;  // high < 2^42
+    Multiply(x.mantissa, y.mantissa, low, high);
     // a * b = product * 2^(place - 1074): below the unit, the bits are cut.
     int place = x.place + y.place - kUnitExponent;
     if (place < 0) {
@@ -172,18 +183,21 @@ class ExactSum {
       place = 0;
       if (low == 0 && high == 0) return;
     }
+    // The product moved to its place within five digits: three words of up to 64 bits.
     const int shift = place % 32;
-    const uint64_t limbs[4] = {low & kDigitMask, low >> 32, high & kDigitMask, high >> 32};
+    const uint64_t word0 = low << shift;
+    const uint64_t word1 = (high << shift) | ((low >> 1) >> (63 - shift));
+    const uint64_t word2 = (high >> 1) >> (63 - shift);
     const int first = place / 32;
     Reach(first, first + 4);
-    const int64_t direction = x.negative != y.negative ? -sign : sign;
+    // Added or taken away without a branch: (d ^ flip) - flip is d or -d.
+    const int64_t flip = (x.negative != y.negative) == (sign > 0) ? -1 : 0;
     int64_t* at = &digits_[static_cast<size_t>(first - first_)];
-    uint64_t carried = 0;  // the bits of the limb below that move up into this digit
-    for (int k = 0; k < 4; ++k) {
-      at[k] += direction * static_cast<int64_t>(((limbs[k] << shift) | carried) & kDigitMask);
-      carried = shift == 0 ? 0 : limbs[k] >> (32 - shift);
-    }
-    at[4] += direction * static_cast<int64_t>(carried);
+    at[0] += (static_cast<int64_t>(word0 & kDigitMask) ^ flip) - flip;
+    at[1] += (static_cast<int64_t>(word0 >> 32) ^ flip) - flip;
+    at[2] += (static_cast<int64_t>(word1 & kDigitMask) ^ flip) - flip;
+    at[3] += (static_cast<int64_t>(word1 >> 32) ^ flip) - flip;
+    at[4] += (static_cast<int64_t>(word2) ^ flip) - flip;
     if (++adds_ >= kAddsBeforeCarry) Normalise();
   }
 
