@@ -64,6 +64,14 @@ std::optional<std::pair<double, double>> Archive::Span(LogKind log) {
   return std::pair(span->Real(0), span->Real(1));
 }
 
+std::optional<SeriesDescription> Archive::Describe(std::string_view series) {
+  const std::optional<SeriesPlace> place = FindSeries(series);
+  if (!place) return std::nullopt;
+  return SeriesDescription{
+      place->log, std::string(SeriesOf(place->log)[static_cast<size_t>(place->position)]->unit),
+      false};
+}
+
 std::vector<Bucket> Archive::Buckets(std::string_view series, double from, double to,
                                      int maxBuckets) {
   const std::optional<SeriesPlace> place = FindSeries(series);

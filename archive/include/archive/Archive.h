@@ -25,6 +25,13 @@ struct Bucket {
   double mean = 0;
 };
 
+// What a series of the archive is: a field it keeps or one of its computed channels.
+struct SeriesDescription {
+  telemetry::LogKind log = telemetry::LogKind::Realtime;
+  std::string unit;
+  bool channel = false;
+};
+
 // One record of a series.
 struct Sample {
   double time = 0;
@@ -80,6 +87,9 @@ class Archive {
 
   // The earliest and latest time of a log's records; nothing while it has none.
   std::optional<std::pair<double, double>> Span(telemetry::LogKind log);
+
+  // What a series name stands for; nothing for a name the archive keeps no series of.
+  std::optional<SeriesDescription> Describe(std::string_view series);
 
   // A series over [from, to) at the finest bucket size that gives at most maxBuckets buckets
   // (the coarsest when none does). Buckets without records are absent. Empty for an unknown
