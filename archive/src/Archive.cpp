@@ -7,9 +7,6 @@
 
 #include "EntryValues.h"
 #include "PassSegments.h"
-#include "RangeStatistics.h"
-#include "RecordScan.h"
-#include "ReducedData.h"
 #include "Schema.h"
 #include "SeriesLayout.h"
 #include "telemetry/LogTypes.h"
@@ -62,89 +59,6 @@ std::optional<std::pair<double, double>> Archive::Span(LogKind log) {
   }
   if (!span->Step() || span->IsNull(0)) return std::nullopt;
   return std::pair(span->Real(0), span->Real(1));
-}
-
-std::optional<SeriesDescription> Archive::Describe(std::string_view series) {
-  const std::optional<SeriesPlace> place = FindSeries(series);
-  if (!place) return std::nullopt;
-  return SeriesDescription{
-      place->log, std::string(SeriesOf(place->log)[static_cast<size_t>(place->position)]->unit),
-      false};
-}
-
-std::vector<Bucket> Archive::Buckets(std::string_view series, double from, double to,
-                                     int maxBuckets) {
-  const std::optional<SeriesPlace> place = FindSeries(series);
-  if (!place || !(to > from)) return {};
-  size_t level = 0;
-  while (level + 1 < kBucketSeconds.size() &&
-         (to - from) / static_cast<double>(kBucketSeconds[level]) > maxBuckets) {
-    ++level;
-  }
-  // Only the series' own figures cross from the database.
-  auto rows = database_->Prepare(
-      "SELECT start_time, substr(stats, ?, ?) FROM buckets WHERE log = ? AND level = ? AND "
-      "start_time >= ? AND start_time < ? ORDER BY start_time");
-  rows->Bind(1, static_cast<int64_t>(static_cast<size_t>(place->position) * kFiguresBytes + 1));
-  rows->Bind(2, static_cast<int64_t>(kFiguresBytes));
-  rows->Bind(3, static_cast<int64_t>(LogNumber(place->log)));
-  rows->Bind(4, static_cast<int64_t>(level));
-  rows->Bind(5, BucketStart(from, level));
-  // start_time counts whole seconds: below to is below to rounded up.
-  rows->Bind(6, static_cast<int64_t>(std::clamp(std::ceil(to), -9e18, 9e18)));
-  std::vector<Bucket> buckets;
-  const auto seconds = static_cast<double>(kBucketSeconds[level]);
-  while (rows->Step()) {
-    const SeriesFigures stats = DecodeFigures(rows->Bytes(1));
-    if (stats.count <= 0) continue;
-    buckets.push_back({static_cast<double>(rows->Integer(0)), seconds,
-                       static_cast<int64_t>(stats.count), stats.minimum, stats.maximum,
-                       stats.sum / stats.count});
-  }
-  return buckets;
-}
-
-std::vector<Sample> Archive::Records(std::string_view series, double from, double to) {
-  const std::optional<SeriesPlace> place = FindSeries(series);
-  if (!place) return {};
-  std::vector<Sample> samples;
-  const auto position = static_cast<size_t>(place->position);
-  ForEachRecord(*database_, place->log, {from, to, true},
-                [&](double time, const std::vector<double>& values) {
-                  samples.push_back({time, values[position]});
-                });
-  return samples;
-}
-
-telemetry::StatisticsFigures Archive::Statistics(std::string_view series, double from, double to) {
-  const std::optional<SeriesPlace> place = FindSeries(series);
-  if (!place) return {};
-  const auto position = static_cast<size_t>(place->position);
-  const size_t seriesCount = SeriesOf(place->log).size();
-  auto rows = database_->Prepare(
-      "SELECT stats FROM buckets WHERE log = ? AND level = ? AND start_time >= ? AND "
-      "start_time < ?");
-  BucketSums bucket;
-  const AddBuckets addBuckets = [&](size_t level, int64_t first, int64_t end,
-                                    telemetry::ExactStatistics& sums) {
-    rows->Reset();
-    rows->Bind(1, static_cast<int64_t>(LogNumber(place->log)));
-    rows->Bind(2, static_cast<int64_t>(level));
-    rows->Bind(3, first);
-    rows->Bind(4, end);
-    while (rows->Step()) {
-      if (!bucket.Decode(rows->Bytes(0), seriesCount)) {
-        throw DatabaseError("the archive holds a row of reduced data it cannot read");
-      }
-      sums.Merge(bucket.Statistics(position));
-    }
-  };
-  const AddRecords addRecords = [&](const TimeRange& range, telemetry::ExactStatistics& sums) {
-    ForEachRecord(
-        *database_, place->log, range,
-        [&](double time, const std::vector<double>& values) { sums.Add(time, values[position]); });
-  };
-  return RangeStatistics({from, to, true}, addBuckets, addRecords).Figures();
 }
 
 std::vector<std::string> Archive::FrameLines(double from, double to) {

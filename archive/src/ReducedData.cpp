@@ -76,6 +76,14 @@ void ReducedDataChanges::Remove(LogKind log, double time, std::span<const double
   }
 }
 
+std::vector<int64_t> ReducedDataChanges::Touched(LogKind log) const {
+  std::vector<int64_t> starts;
+  for (const auto& [key, change] : changes_) {
+    if (key.log == log && key.level == 0) starts.push_back(key.start);
+  }
+  return starts;
+}
+
 void ReducedDataChanges::Apply(Database& database) {
   AddToCoarserLevels();
   // The rows of each log and level are read in one look over the span the file touched.

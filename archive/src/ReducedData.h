@@ -30,6 +30,8 @@ class ReducedDataChanges {
   void Remove(telemetry::LogKind log, double time, std::span<const double> values);
   void Apply(Database& database);
   bool Empty() const { return changes_.empty(); }
+  // The starts of a log's 10-minute buckets whose records changed, before Apply.
+  std::vector<int64_t> Touched(telemetry::LogKind log) const;
 
  private:
   struct Key {

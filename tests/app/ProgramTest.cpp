@@ -14,6 +14,7 @@
 #include <span>
 
 #include "TempFolder.h"
+#include "archive/Archive.h"
 #include "archive/Database.h"
 #include "telemetry/ExactStatistics.h"
 #include "telemetry/FieldCatalogue.h"
@@ -683,6 +684,9 @@ TEST(Program, StatsOverTheLogsAndOverTheArchiveEqualTheRecordsOfTheRange) {
   Output(viewer + " --import '" + QUOLAR_SAMPLES + "' --archive '" + archive + "' 2>/dev/null",
          status);
   ASSERT_EQ(status, 0);
+  // The team's channel, kept by the archive.
+  ASSERT_TRUE(
+      archive::Archive::Open(archive)->AddChannel({"Double", "mV", "2 * BattVolt0"}).empty());
   const QJsonObject dump =
       QJsonDocument::fromJson(
           QByteArray::fromStdString(Output(viewer + " --dump-json '" + kSampleLog + "'", status)))
@@ -704,14 +708,12 @@ TEST(Program, StatsOverTheLogsAndOverTheArchiveEqualTheRecordsOfTheRange) {
     const std::string sources[] = {" --channels '" + channels + "' '" + kSampleLog + "'",
                                    " --archive '" + archive + "'"};
     for (const std::string& source : sources) {
-      const bool logs = &source == &sources[0];
-      const std::string names =
-          logs ? "BattVolt0,WOD:Battery Temp,Double" : "BattVolt0,WOD:Battery Temp";
-      const std::string printed =
-          Output(viewer + " --stats '" + names + "'" + bounds + source + " 2>&1", status);
+      const std::string printed = Output(
+          viewer + " --stats 'BattVolt0,WOD:Battery Temp,Double'" + bounds + source + " 2>&1",
+          status);
       ASSERT_EQ(status, 0) << printed;
       const QJsonArray stats = QJsonDocument::fromJson(QByteArray::fromStdString(printed)).array();
-      ASSERT_EQ(stats.size(), logs ? 3 : 2) << printed;
+      ASSERT_EQ(stats.size(), 3) << printed;
       for (qsizetype i = 0; i < stats.size(); ++i) {
         QJsonObject object = stats[i].toObject();
         EXPECT_EQ(object.take("unit").toString(), i == 1 ? "" : "mV");
