@@ -96,6 +96,16 @@ telemetry::ExactStatistics BucketSums::Statistics(size_t series) const {
   return statistics;
 }
 
+void BucketSums::Settle() {
+  for (ExactSum* sum : {&records_.times, &records_.timeSquares}) sum->Settle();
+  for (SeriesSums& s : series_) {
+    for (ExactSum* sum :
+         {&s.values, &s.squares, &s.products, &s.without.times, &s.without.timeSquares}) {
+      sum->Settle();
+    }
+  }
+}
+
 std::string BucketSums::Encode() const {
   std::string bytes;
   bytes.reserve(series_.size() * (kFiguresBytes + 64) + 64);

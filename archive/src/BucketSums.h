@@ -23,12 +23,13 @@ struct BucketRecords {
   ExactSum times;
   ExactSum timeSquares;
 
-  void Add(double time) {
+  void Add(double time) { Add(time, ExactSum::Term(time)); }
+  void Add(double time, const ExactSum::Term& term) {
     ++count;
     if (time < first) first = time;
     if (time > last) last = time;
-    times.Add(time);
-    timeSquares.AddProduct(time, time);
+    times.Add(term);
+    timeSquares.AddProduct(term, term);
   }
   void Merge(const BucketRecords& other);
   // False when the first or the last time may have been this one.
@@ -49,16 +50,18 @@ struct SeriesSums {
   ExactSum products;  // of time and value
   BucketRecords without;
 
-  void Add(double time, double value) {
-    if (value != value) return without.Add(time);
+  // A record at a time (taken apart once for every series of the record) and its value.
+  void Add(double time, const ExactSum::Term& timeTerm, double value) {
+    if (value != value) return without.Add(time, timeTerm);
     ++count;
     if (value < minimum) minimum = value;
     if (value > maximum) maximum = value;
     if (time < first) first = time;
     if (time > last) last = time;
-    values.Add(value);
-    squares.AddProduct(value, value);
-    products.AddProduct(time, value);
+    const ExactSum::Term term(value);
+    values.Add(term);
+    squares.AddProduct(term, term);
+    products.AddProduct(timeTerm, term);
   }
   void Merge(const SeriesSums& other);
   // False when the minimum, the maximum, the first or the last time may have been this record's,
@@ -74,8 +77,9 @@ class BucketSums {
   explicit BucketSums(size_t seriesCount = 0) : series_(seriesCount) {}
 
   void Add(double time, std::span<const double> values) {
-    records_.Add(time);
-    for (size_t i = 0; i < series_.size(); ++i) series_[i].Add(time, values[i]);
+    const ExactSum::Term term(time);
+    records_.Add(time, term);
+    for (size_t i = 0; i < series_.size(); ++i) series_[i].Add(time, term, values[i]);
   }
   void Merge(const BucketSums& other);
   // False when a count of the records must tell some figure again.
@@ -88,6 +92,8 @@ class BucketSums {
   // Four doubles a series (count, minimum, maximum, the sum rounded), which a query can cut out
   // of the row for one series, then the bucket's records and each series' exact sums.
   std::string Encode() const;
+  // Carries every sum now, so that Encode copies none.
+  void Settle();
   // A row Encode wrote. False, with the sums empty, for bytes that hold no such row.
   bool Decode(std::string_view bytes, size_t seriesCount);
 

@@ -10,8 +10,10 @@ namespace archive {
 
 // Doubles as the archive's blobs keep them: 8 little-endian bytes, the same on every machine.
 inline void PutDouble(std::string& bytes, double value) {
+  char little[8];
   auto bits = std::bit_cast<uint64_t>(value);
-  for (int i = 0; i < 8; ++i, bits >>= 8) bytes += static_cast<char>(bits & 0xFF);
+  for (int i = 0; i < 8; ++i, bits >>= 8) little[i] = static_cast<char>(bits & 0xFF);
+  bytes.append(little, 8);
 }
 
 inline double GetDouble(std::string_view bytes, size_t at) {

@@ -289,6 +289,14 @@ class PostgresStatement : public Statement {
     return text;
   }
 
+  // The connection it streamed from is gone: no row follows.
+  void Abandon() {
+    ClearRow();
+    for (PGresult* result : buffered_) PQclear(result);
+    buffered_.clear();
+    state_ = State::Done;
+  }
+
   // Reads the rest of the streamed rows into memory: another statement needs the connection.
   void ReadRest() {
     while (state_ == State::Streaming) {
@@ -443,7 +451,9 @@ PostgresDatabase::PostgresDatabase(const std::string& connection) {
 void PostgresDatabase::Reconnect() {
   if (PQstatus(connection_) != CONNECTION_BAD) return;
   if (inTransaction_) Fail(PQerrorMessage(connection_));
+  // Nothing of the old session is read again: a query cut off ends without more rows.
   unread_.clear();
+  if (streaming_ != nullptr) streaming_->Abandon();
   streaming_ = nullptr;
   PQreset(connection_);
   if (PQstatus(connection_) != CONNECTION_OK) {
@@ -513,8 +523,8 @@ void PostgresDatabase::ReadUnread() {
 std::shared_ptr<Unread> PostgresDatabase::SendUnwaited(Prepared& prepared,
                                                        const char* const* values,
                                                        const int* lengths, const int* formats) {
-  if (streaming_ != nullptr) MakeIdle();
   Reconnect();
+  if (streaming_ != nullptr) MakeIdle();
   PrepareInSession(prepared);
   if (PQpipelineStatus(connection_) == PQ_PIPELINE_OFF && PQenterPipelineMode(connection_) != 1) {
     Fail(PQerrorMessage(connection_));
@@ -533,8 +543,8 @@ std::shared_ptr<Unread> PostgresDatabase::SendUnwaited(Prepared& prepared,
 void PostgresDatabase::SendStreamed(PostgresStatement& statement, Prepared& prepared,
                                     const char* const* values, const int* lengths,
                                     const int* formats) {
-  MakeIdle();
   Reconnect();
+  MakeIdle();
   PrepareInSession(prepared);
   if (PQsendQueryPrepared(connection_, prepared.name.c_str(),
                           static_cast<int>(prepared.parameterTypes.size()), values, lengths,
@@ -546,8 +556,8 @@ void PostgresDatabase::SendStreamed(PostgresStatement& statement, Prepared& prep
 }
 
 void PostgresDatabase::Execute(std::string_view sql) {
-  MakeIdle();
   Reconnect();
+  MakeIdle();
   const std::string translated = PostgresDialect().Translate(sql);
   PGresult* result = PQexec(connection_, translated.c_str());
   const ExecStatusType status = PQresultStatus(result);
@@ -562,9 +572,9 @@ std::unique_ptr<Statement> PostgresDatabase::Prepare(std::string_view sql) {
   const std::string translated = PostgresDialect().Translate(sql);
   auto& prepared = prepared_[translated];
   if (!prepared) {
-    MakeIdle();
     try {
       Reconnect();
+      MakeIdle();
     } catch (const DatabaseError&) {
       prepared_.erase(translated);
       throw;
@@ -628,8 +638,8 @@ void PostgresDatabase::Rollback() {
 }
 
 bool PostgresDatabase::ReadOnly() {
-  MakeIdle();
   Reconnect();
+  MakeIdle();
   PGresult* result = PQexec(connection_, "SHOW transaction_read_only");
   const bool readOnly = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1 &&
                         std::strcmp(PQgetvalue(result, 0, 0), "on") == 0;

@@ -12,7 +12,8 @@ namespace {
 
 using telemetry::LogKind;
 
-void WriteRow(Statement& upsert, int log, int level, int64_t start, const BucketSums& sums) {
+void WriteRow(Statement& upsert, int log, int level, int64_t start, BucketSums& sums) {
+  sums.Settle();
   upsert.Reset();
   upsert.Bind(1, static_cast<int64_t>(log));
   upsert.Bind(2, static_cast<int64_t>(level));
@@ -175,7 +176,7 @@ void RebuildReducedData(Database& database) {
                       rows[open[level]].sums.Add(time, values);
                     }
                   });
-    for (const Row& row : rows) WriteRow(*upsert, LogNumber(kind), row.level, row.start, row.sums);
+    for (Row& row : rows) WriteRow(*upsert, LogNumber(kind), row.level, row.start, row.sums);
   }
 }
 

@@ -46,11 +46,13 @@ struct ExactStatistics {
     if (value > maximum) maximum = value;
     if (time < firstTime) firstTime = time;
     if (time > lastTime) lastTime = time;
-    values.Add(value);
-    squares.AddProduct(value, value);
-    times.Add(time);
-    timeSquares.AddProduct(time, time);
-    products.AddProduct(time, value);
+    const ExactSum::Term v(value);
+    const ExactSum::Term t(time);
+    values.Add(v);
+    squares.AddProduct(v, v);
+    times.Add(t);
+    timeSquares.AddProduct(t, t);
+    products.AddProduct(t, v);
   }
   void Merge(const ExactStatistics& other);
 

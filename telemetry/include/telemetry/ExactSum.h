@@ -24,11 +24,35 @@ namespace telemetry {
 // smaller than 2^-1074 loses the bits below that unit (the same bits whatever the order).
 class ExactSum {
  public:
-  void Add(double value) { Put(value, 1); }
-  void Subtract(double value) { Put(value, -1); }
+  // A double taken apart once, for the several sums and products it goes into.
+  class Term {
+   public:
+    explicit Term(double value) : value_(value) {
+      const auto bits = std::bit_cast<uint64_t>(value);
+      const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+      const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+      special_ = biased == 0x7FF;
+      mantissa_ = biased == 0 ? fraction : fraction | (uint64_t{1} << 52);
+      place_ = biased == 0 ? 0 : biased - 1;
+      negative_ = (bits >> 63) != 0;
+    }
+
+   private:
+    friend class ExactSum;
+    double value_;
+    uint64_t mantissa_;  // value = mantissa * 2^(place - 1074); 0 for a zero
+    int place_;
+    bool negative_;
+    bool special_;  // an infinity or a NaN
+  };
+
+  void Add(double value) { Put(Term(value), 1); }
+  void Subtract(double value) { Put(Term(value), -1); }
+  void Add(const Term& value) { Put(value, 1); }
   // Adds or takes out a * b, not rounded.
-  void AddProduct(double a, double b) { PutProduct(a, b, 1); }
-  void SubtractProduct(double a, double b) { PutProduct(a, b, -1); }
+  void AddProduct(double a, double b) { PutProduct(Term(a), Term(b), 1); }
+  void SubtractProduct(double a, double b) { PutProduct(Term(a), Term(b), -1); }
+  void AddProduct(const Term& a, const Term& b) { PutProduct(a, b, 1); }
 
   void Merge(const ExactSum& other) { Combine(other, 1); }
   // Takes another sum out of this one.
@@ -48,6 +72,10 @@ class ExactSum {
     canonical.Normalise();
     return {canonical.first_, std::move(canonical.digits_)};
   }
+  // Carries now, so that Value and Encode need no copy of the sum until it changes again.
+  void Settle() {
+    if (adds_ != 0) Normalise();
+  }
   static constexpr int kUnitExponent = 1074;
 
   // The sum rounded to a double (within an ulp, and the same for the same sum).
@@ -57,8 +85,7 @@ class ExactSum {
     }
     if (positiveInfinities_ > 0) return std::numeric_limits<double>::infinity();
     if (negativeInfinities_ > 0) return -std::numeric_limits<double>::infinity();
-    ExactSum canonical = *this;
-    canonical.Normalise();
+    const ExactSum& canonical = Canonical();
     double value = 0;
     for (size_t i = canonical.digits_.size(); i-- > 0;) {
       value += std::ldexp(static_cast<double>(canonical.digits_[i]),
@@ -71,8 +98,7 @@ class ExactSum {
   // (2 bytes), the number of digits (1 byte) and the digits (4 bytes each, the top one signed),
   // all little-endian: equal sums give equal bytes.
   void Encode(std::string& out) const {
-    ExactSum canonical = *this;
-    canonical.Normalise();
+    const ExactSum& canonical = Canonical();
     const bool special = nans_ != 0 || positiveInfinities_ != 0 || negativeInfinities_ != 0;
     out += static_cast<char>(special ? 1 : 0);
     if (special) {
@@ -110,38 +136,35 @@ class ExactSum {
 
  private:
   static constexpr int64_t kDigitMask = 0xFFFFFFFF;
+
+  // The sum in its one form: itself when no add came since the last carry (adds_ is 0 exactly
+  // then), else a carried copy.
+  const ExactSum& Canonical() const {
+    if (adds_ == 0) return *this;
+    thread_local ExactSum copy;
+    copy = *this;
+    copy.Normalise();
+    return copy;
+  }
+  static constexpr int kSpareDigits = 2;
   // Each add grows a word by less than 2^32: a word of 64 bits takes 2^30 adds safely.
   static constexpr int64_t kAddsBeforeCarry = int64_t{1} << 30;
-
-  // A finite, non-zero double as mantissa * 2^(place - 1074).
-  struct Parts {
-    uint64_t mantissa;
-    int place;
-    bool negative;
-  };
-  static Parts Split(double value) {
-    const auto bits = std::bit_cast<uint64_t>(value);
-    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
-    return {biased == 0 ? fraction : fraction | (uint64_t{1} << 52), biased == 0 ? 0 : biased - 1,
-            (bits >> 63) != 0};
-  }
 
   void PutSpecial(double value, int sign) {
     (std::isnan(value) ? nans_ : value > 0 ? positiveInfinities_ : negativeInfinities_) += sign;
   }
 
-  void Put(double value, int sign) {
-    if (!std::isfinite(value)) return PutSpecial(value, sign);
-    if (value == 0) return;
-    const Parts parts = Split(value);
+  void Put(const Term& value, int sign) {
+    if (value.special_) return PutSpecial(value.value_, sign);
+    if (value.mantissa_ == 0) return;
     // The 53-bit mantissa moved to its place within three digits.
-    const int shift = parts.place % 32;
-    const uint64_t low = (parts.mantissa & kDigitMask) << shift;
-    const uint64_t high = ((parts.mantissa >> 32) << shift) + (low >> 32);
-    const int first = parts.place / 32;
+    const auto place = static_cast<unsigned>(value.place_);
+    const unsigned shift = place % 32;
+    const uint64_t low = (value.mantissa_ & kDigitMask) << shift;
+    const uint64_t high = ((value.mantissa_ >> 32) << shift) + (low >> 32);
+    const int first = static_cast<int>(place / 32);
     Reach(first, first + 2);
-    const int64_t direction = parts.negative ? -sign : sign;
+    const int64_t direction = value.negative_ ? -sign : sign;
     int64_t* at = &digits_[static_cast<size_t>(first - first_)];
     at[0] += direction * static_cast<int64_t>(low & kDigitMask);
     at[1] += direction * static_cast<int64_t>(high & kDigitMask);
@@ -166,15 +189,13 @@ class ExactSum {
 #endif
   }
 
-  void PutProduct(double a, double b, int sign) {
-    if (!std::isfinite(a) || !std::isfinite(b)) return PutSpecial(a * b, sign);
-    if (a == 0 || b == 0) return;
-    const Parts x = Split(a);
-    const Parts y = Split(b);
+  void PutProduct(const Term& x, const Term& y, int sign) {
+    if (x.special_ || y.special_) return PutSpecial(x.value_ * y.value_, sign);
+    if (x.mantissa_ == 0 || y.mantissa_ == 0) return;
     uint64_t low = 0, high = 0;  // high < 2^42
-    Multiply(x.mantissa, y.mantissa, low, high);
+    Multiply(x.mantissa_, y.mantissa_, low, high);
     // a * b = product * 2^(place - 1074): below the unit, the bits are cut.
-    int place = x.place + y.place - kUnitExponent;
+    int place = x.place_ + y.place_ - kUnitExponent;
     if (place < 0) {
       const int cut = -place;
       if (cut >= 128) return;
@@ -184,14 +205,14 @@ class ExactSum {
       if (low == 0 && high == 0) return;
     }
     // The product moved to its place within five digits: three words of up to 64 bits.
-    const int shift = place % 32;
+    const unsigned shift = static_cast<unsigned>(place) % 32;
     const uint64_t word0 = low << shift;
     const uint64_t word1 = (high << shift) | ((low >> 1) >> (63 - shift));
     const uint64_t word2 = (high >> 1) >> (63 - shift);
-    const int first = place / 32;
+    const int first = static_cast<int>(static_cast<unsigned>(place) / 32);
     Reach(first, first + 4);
     // Added or taken away without a branch: (d ^ flip) - flip is d or -d.
-    const int64_t flip = (x.negative != y.negative) == (sign > 0) ? -1 : 0;
+    const int64_t flip = (x.negative_ != y.negative_) == (sign > 0) ? -1 : 0;
     int64_t* at = &digits_[static_cast<size_t>(first - first_)];
     at[0] += (static_cast<int64_t>(word0 & kDigitMask) ^ flip) - flip;
     at[1] += (static_cast<int64_t>(word0 >> 32) ^ flip) - flip;
@@ -214,19 +235,23 @@ class ExactSum {
     if (adds_ >= kAddsBeforeCarry) Normalise();
   }
 
-  // Makes digits first..last exist.
+  // Makes digits first..last exist. It grows by a few digits more than asked at that end: the
+  // values of a series mostly lie within a few digits of each other, so it seldom grows again.
   void Reach(int first, int last) {
     if (digits_.empty()) {
-      first_ = first;
-      digits_.assign(static_cast<size_t>(last - first + 1), 0);
+      first_ = first - kSpareDigits;
+      digits_.assign(static_cast<size_t>(last - first_ + 1 + kSpareDigits), 0);
       return;
     }
     if (first < first_) {
-      digits_.insert(digits_.begin(), static_cast<size_t>(first_ - first), 0);
-      first_ = first;
+      const int grown = first - kSpareDigits;
+      digits_.insert(digits_.begin(), static_cast<size_t>(first_ - grown), 0);
+      first_ = grown;
     }
     const int end = first_ + static_cast<int>(digits_.size());
-    if (last >= end) digits_.resize(digits_.size() + static_cast<size_t>(last - end + 1), 0);
+    if (last >= end) {
+      digits_.resize(digits_.size() + static_cast<size_t>(last - end + 1 + kSpareDigits), 0);
+    }
   }
 
   // Carries, so that every digit but the top lies in [0, 2^32) and the top in [-2^31, 2^31),
@@ -268,8 +293,10 @@ class ExactSum {
   }
 
   static void Put(std::string& out, int64_t value, int bytes) {
+    char little[8];
     auto bits = static_cast<uint64_t>(value);
-    for (int i = 0; i < bytes; ++i, bits >>= 8) out += static_cast<char>(bits & 0xFF);
+    for (int i = 0; i < bytes; ++i, bits >>= 8) little[i] = static_cast<char>(bits & 0xFF);
+    out.append(little, static_cast<size_t>(bytes));
   }
   // A little-endian number of the given size, sign-extended.
   static bool Get(std::string_view& in, int bytes, int64_t& value) {
