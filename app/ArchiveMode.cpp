@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "OrderedJson.h"
 #include "archive/Connection.h"
 #include "document/ArchiveTarget.h"
 #include "telemetry/EscapedText.h"
@@ -15,33 +16,6 @@
 
 namespace app {
 namespace {
-
-// A JSON value as Qt writes it, for objects whose keys keep their order.
-QByteArray Value(const QJsonValue& value) {
-  const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-  return array.mid(1, array.size() - 2);
-}
-
-QByteArray Text(const std::string& text) { return Value(QString::fromStdString(text)); }
-
-using Members = std::vector<std::pair<QByteArray, QByteArray>>;
-
-QByteArray Object(const Members& members) {
-  QByteArray json = "{";
-  for (const auto& [key, value] : members) {
-    if (json.size() > 1) json += ", ";
-    json += '"' + key + "\": " + value;
-  }
-  return json + "}";
-}
-
-QByteArray Texts(const std::vector<std::string>& texts) {
-  QByteArray json = "[";
-  for (const std::string& text : texts) json += (json.size() > 1 ? ", " : "") + Text(text);
-  return json + "]";
-}
-
-QByteArray Number(int64_t value) { return QByteArray::number(static_cast<qlonglong>(value)); }
 
 // Progress: one line a file on standard error.
 class ProgressOnStandardError : public archive::ImportListener {
@@ -86,31 +60,31 @@ QByteArray ImportSummaryJson(const archive::ImportSummary& summary) {
   QByteArray skipped = "[";
   for (const archive::SkippedFile& file : summary.skipped) {
     if (skipped.size() > 1) skipped += ", ";
-    skipped += Object({{"file", Text(file.file)}, {"reason", Text(file.reason)}});
+    skipped += JsonObject({{"file", JsonText(file.file)}, {"reason", JsonText(file.reason)}});
   }
   skipped += "]";
-  Members members{{"files", Number(summary.files)},
-                  {"frames_new", Number(summary.framesNew)},
-                  {"frames_duplicate", Number(summary.framesDuplicate)}};
+  JsonMembers members{{"files", JsonNumber(summary.files)},
+                      {"frames_new", JsonNumber(summary.framesNew)},
+                      {"frames_duplicate", JsonNumber(summary.framesDuplicate)}};
   for (const telemetry::LogType& type : telemetry::LogTypes()) {
     if (type.layout != telemetry::RecordLayout::Entry) continue;
     members.emplace_back(
         QByteArray(type.key.data(), static_cast<qsizetype>(type.key.size())) + "_new",
-        Number(summary.EntriesNew(type.kind)));
+        JsonNumber(summary.EntriesNew(type.kind)));
   }
   members.emplace_back("skipped", skipped);
-  members.emplace_back("stations", Texts(summary.stations));
-  return Object(members);
+  members.emplace_back("stations", JsonTexts(summary.stations));
+  return JsonObject(members);
 }
 
 QByteArray PassesJson(const std::vector<archive::Pass>& passes) {
   QByteArray json = "[";
   for (const archive::Pass& pass : passes) {
     json += json.size() > 1 ? ",\n " : "\n ";
-    json += Object({{"start", Text(telemetry::IsoUtcTime(pass.start))},
-                    {"end", Text(telemetry::IsoUtcTime(pass.end))},
-                    {"frames", Number(pass.frames)},
-                    {"stations", Texts(pass.stations)}});
+    json += JsonObject({{"start", JsonText(telemetry::IsoUtcTime(pass.start))},
+                        {"end", JsonText(telemetry::IsoUtcTime(pass.end))},
+                        {"frames", JsonNumber(pass.frames)},
+                        {"stations", JsonTexts(pass.stations)}});
   }
   return json + (passes.empty() ? "]" : "\n]");
 }

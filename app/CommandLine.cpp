@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "telemetry/FieldCatalogue.h"
+#include "telemetry/UtcTime.h"
 
 namespace app {
 namespace {
@@ -23,9 +24,9 @@ std::optional<Options> ParseArchiveMode(const QCommandLineParser& parser, Option
     error = "--import and --passes cannot be combined";
     return std::nullopt;
   }
-  for (const char* other :
-       {"dump-json", "follow", "screenshot", "tab", "field", "about", "time-axis", "eclipse",
-        "limits", "chart-window", "layout", "save-layout", "channels", "passes-window"}) {
+  for (const char* other : {"dump-json", "follow", "screenshot", "tab", "field", "about",
+                            "time-axis", "eclipse", "limits", "chart-window", "layout",
+                            "save-layout", "channels", "passes-window", "stats", "from", "to"}) {
     if (parser.isSet(other)) {
       error = QStringLiteral("--%1 cannot be combined with --import or --passes").arg(other);
       return std::nullopt;
@@ -59,6 +60,42 @@ std::optional<Options> ParseArchiveMode(const QCommandLineParser& parser, Option
   if (!ok || !(options.passGap >= 0) || options.passGap > 1e9) {
     error = "--pass-gap takes a number of seconds, 0 or more";
     return std::nullopt;
+  }
+  return options;
+}
+
+// --stats: over the archive of --archive or over the logs, between --from and --to.
+std::optional<Options> ParseStatsMode(const QCommandLineParser& parser, Options& options,
+                                      QString& error) {
+  for (const char* other : {"dump-json", "follow", "screenshot", "tab", "field", "about",
+                            "time-axis", "eclipse", "limits", "chart-window", "layout",
+                            "save-layout", "csv", "fields", "passes-window", "compare-passes"}) {
+    if (parser.isSet(other)) {
+      error = QStringLiteral("--%1 cannot be combined with --stats").arg(other);
+      return std::nullopt;
+    }
+  }
+  options.mode = Options::Mode::Stats;
+  options.statsNames = parser.value("stats");
+  options.archivePath = parser.value("archive");
+  options.channelsPath = parser.value("channels");
+  if (parser.isSet("archive") == !options.logs.isEmpty()) {
+    error = "--stats reads either the archive of --archive or real-time logs";
+    return std::nullopt;
+  }
+  if (parser.isSet("archive") && parser.isSet("channels")) {
+    error = "--channels goes with logs: the archive keeps its own channels";
+    return std::nullopt;
+  }
+  for (const auto& [name, time] :
+       {std::pair("from", &options.statsFrom), std::pair("to", &options.statsTo)}) {
+    if (!parser.isSet(name)) continue;
+    const std::optional<double> seconds = telemetry::ParseUtcTime(parser.value(name).toStdString());
+    if (!seconds) {
+      error = QStringLiteral("--%1 takes a UTC time as 2017-03-02T12:04:10Z").arg(name);
+      return std::nullopt;
+    }
+    *time = *seconds;
   }
   return options;
 }
@@ -102,6 +139,14 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       "NAMES");
   const QCommandLineOption channels(
       "channels", "Channel definitions to read in place of channels.ini beside conf.ini.", "FILE");
+  const QCommandLineOption stats(
+      "stats",
+      "Print as JSON the count, minimum, maximum, mean, and first and last time of the records "
+      "of each field or channel (\"A,B\") over the archive of --archive or over the logs; no "
+      "window.",
+      "NAMES");
+  const QCommandLineOption from("from", "With --stats: the records from this UTC time on.", "ISO");
+  const QCommandLineOption to("to", "With --stats: the records up to this UTC time.", "ISO");
   const QCommandLineOption import(
       "import",
       "Import every real-time log (*rt*.log, with its WOD and HRD logs) under the folders into "
@@ -129,10 +174,11 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       "one another in the chart window, on the seconds since each began: the fields of "
       "--chart-window, or BattVolt0.",
       "N,M,...");
-  parser.addOptions({dumpJson, screenshot, tab,          field,        about,   follow,
-                     timeAxis, eclipse,    limits,       chartWindow,  layout,  saveLayout,
-                     csv,      fields,     channels,     import,       station, passes,
-                     passGap,  archive,    passesWindow, comparePasses});
+  parser.addOptions({dumpJson, screenshot, tab,     field,        about,
+                     follow,   timeAxis,   eclipse, limits,       chartWindow,
+                     layout,   saveLayout, csv,     fields,       channels,
+                     stats,    from,       to,      import,       station,
+                     passes,   passGap,    archive, passesWindow, comparePasses});
   parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -152,6 +198,13 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   }
   options.logs = parser.positionalArguments();
   if (parser.isSet(import) || parser.isSet(passes)) return ParseArchiveMode(parser, options, error);
+  if (parser.isSet(stats)) return ParseStatsMode(parser, options, error);
+  for (const QCommandLineOption* statsOption : {&from, &to}) {
+    if (parser.isSet(*statsOption)) {
+      error = "--" + statsOption->names().front() + " goes with --stats";
+      return std::nullopt;
+    }
+  }
   for (const QCommandLineOption* archiveOption : {&station, &passGap}) {
     if (parser.isSet(*archiveOption)) {
       error = "--" + archiveOption->names().front() + " goes with --import or --passes";

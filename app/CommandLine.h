@@ -2,13 +2,25 @@
 
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <optional>
 #include <vector>
 
 namespace app {
 
 struct Options {
-  enum class Mode { Window, DumpJson, Screenshot, Follow, Csv, Import, Passes, Help, Version };
+  enum class Mode {
+    Window,
+    DumpJson,
+    Screenshot,
+    Follow,
+    Csv,
+    Stats,
+    Import,
+    Passes,
+    Help,
+    Version
+  };
   Mode mode = Mode::Window;
   QString text;                 // what --help and --version print
   QStringList logs;             // real-time logs to read as if chosen in the dialog
@@ -22,6 +34,9 @@ struct Options {
   QString csvPath;              // --csv FILE
   QString csvFields;            // --fields "A,B,C"
   QString channelsPath;         // --channels FILE, in place of channels.ini beside conf.ini
+  QString statsNames;           // --stats "A,B": fields and channels
+  double statsFrom = -std::numeric_limits<double>::infinity();  // --from ISO
+  double statsTo = std::numeric_limits<double>::infinity();     // --to ISO
   // The chart window: --chart-window "A,B;C" or --layout FILE, and --save-layout FILE.
   std::optional<QString> chartFields;
   QString layoutPath;

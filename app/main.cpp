@@ -13,6 +13,7 @@
 #include "FollowMode.h"
 #include "HeadlessConfiguration.h"
 #include "JsonDump.h"
+#include "StatsMode.h"
 #include "archive/Archive.h"
 #include "document/LogDocument.h"
 #include "viewer/AboutWindow.h"
@@ -204,6 +205,18 @@ int main(int argc, char* argv[]) {
                                   ? app::ChannelsFileBesideConfiguration(programFolder)
                                   : options->channelsPath,
                               app::ConfiguredRecords(programFolder)});
+  }
+  if (options->mode == app::Options::Mode::Stats) {
+    QCoreApplication core(argc, argv);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const bool fromArchive = !options->archivePath.isEmpty();
+    return app::RunStats({options->statsNames, options->statsFrom, options->statsTo,
+                          fromArchive ? app::ArchiveTarget(*options) : QString(),
+                          ToPaths(options->logs),
+                          fromArchive || !options->channelsPath.isEmpty()
+                              ? options->channelsPath
+                              : app::ChannelsFileBesideConfiguration(programFolder),
+                          app::ConfiguredRecords(programFolder)});
   }
   if (options->mode == app::Options::Mode::Import || options->mode == app::Options::Mode::Passes) {
     QCoreApplication core(argc, argv);

@@ -17,11 +17,15 @@ const Figure kFigures[] = {
     {"pass list of the archive", "PassList", "ImportOneLogSet", 0.1},
     {"one field over the whole mission", "WholeMissionField", nullptr, 16.0},
     {"one field over one day", "OneDayOfAField", nullptr, 16.0},
+    {"exact statistics of one field over the whole mission", "WholeMissionStatistics", nullptr,
+     16.0},
     {"the records of one pass", "RecordsOfAPass", nullptr, 16.0},
     {"import of the same into PostgreSQL vs into SQLite", "ImportStationSetsPostgres/iterations:1",
      "ImportStationSets/iterations:1", 2.0},
     {"one field over the whole mission, PostgreSQL vs SQLite", "WholeMissionFieldPostgres",
      "WholeMissionField", 2.0},
+    {"exact statistics over the whole mission, PostgreSQL vs SQLite",
+     "WholeMissionStatisticsPostgres", "WholeMissionStatistics", 2.0},
 };
 
 }  // namespace

@@ -98,6 +98,19 @@ void WholeMissionField(benchmark::State& state) {
 }
 BENCHMARK(WholeMissionField)->Unit(benchmark::kMillisecond);
 
+// The exact statistics of one field over the whole mission, its ends inside buckets: day buckets
+// with hour and 10-minute buckets and the records at either edge.
+void WholeMissionStatistics(benchmark::State& state) {
+  auto archive = archive::Archive::OpenSqlite(bench::ArchivePath());
+  const std::vector<archive::Pass> passes = archive->Passes();
+  for (auto _ : state) {
+    const telemetry::StatisticsFigures figures =
+        archive->Statistics("BattVolt0", passes.front().start + 30, passes.back().end - 30);
+    state.counters["records"] = static_cast<double>(figures.count);
+  }
+}
+BENCHMARK(WholeMissionStatistics)->Unit(benchmark::kMillisecond);
+
 // Zoomed in to one day, and to the records of one pass.
 void OneDayOfAField(benchmark::State& state) {
   auto archive = archive::Archive::OpenSqlite(bench::ArchivePath());
@@ -145,6 +158,18 @@ void WholeMissionFieldPostgres(benchmark::State& state) {
   }
 }
 BENCHMARK(WholeMissionFieldPostgres)->Unit(benchmark::kMillisecond);
+
+void WholeMissionStatisticsPostgres(benchmark::State& state) {
+  if (PostgresServer() == nullptr) return state.SkipWithError("QUOLAR_BENCH_POSTGRES is not set");
+  auto archive = archive::Archive::Open(PostgresArchive());
+  const std::vector<archive::Pass> passes = archive->Passes();
+  for (auto _ : state) {
+    const telemetry::StatisticsFigures figures =
+        archive->Statistics("BattVolt0", passes.front().start + 30, passes.back().end - 30);
+    state.counters["records"] = static_cast<double>(figures.count);
+  }
+}
+BENCHMARK(WholeMissionStatisticsPostgres)->Unit(benchmark::kMillisecond);
 
 void RecordsOfAPass(benchmark::State& state) {
   auto archive = archive::Archive::OpenSqlite(bench::ArchivePath());

@@ -16,6 +16,8 @@ GRANT UPDATE (read_offset, lines_taken) ON files TO quolar_import;
 GRANT UPDATE (time, last_time, stations, line), DELETE ON frames TO quolar_import;
 GRANT UPDATE (frame_id) ON sightings TO quolar_import;
 -- Passes and reduced data are rebuilt around every file imported.
-GRANT INSERT, UPDATE, DELETE ON segments, buckets TO quolar_import;
+GRANT INSERT, UPDATE, DELETE ON segments, buckets, channel_buckets TO quolar_import;
+-- Importers keep the team's computed channels: they add them and derive their reduced data.
+GRANT INSERT, UPDATE, DELETE ON channels TO quolar_import;
 -- Importers take turns, file by file, through this one row.
 GRANT UPDATE ON writer_turn TO quolar_import;

@@ -52,14 +52,30 @@ trap 'exit 130' INT TERM
   exit 1
 }
 # Durability is worth nothing in a server thrown away after the tests.
-"${as_server[@]}" "$bindir/pg_ctl" -D "$data" -l "$folder/server.log" -w \
-  -o "-k $folder -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${QUOLAR_POSTGRES_OPTIONS:-}" \
-  start >/dev/null || {
+options="-k $folder -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${QUOLAR_POSTGRES_OPTIONS:-}"
+# How the server is stopped and started again as it was, for tests of a server that goes away
+# (QUOLAR_TEST_POSTGRES_CONTROL stop|start).
+control="$folder/control.sh"
+prefix=""
+[ ${#as_server[@]} -eq 0 ] || prefix="$(printf '%q ' "${as_server[@]}")"
+{
+  echo '#!/usr/bin/env bash'
+  echo 'case "${1:-}" in'
+  printf '  stop) exec %s %q -D %q -m fast -w stop >/dev/null ;;\n' \
+    "$prefix" "$bindir/pg_ctl" "$data"
+  printf '  start) exec %s %q -D %q -l %q -w -o %q start >/dev/null ;;\n' \
+    "$prefix" "$bindir/pg_ctl" "$data" "$folder/server.log" "$options"
+  echo '  *) echo "usage: $0 stop|start" >&2; exit 2 ;;'
+  echo 'esac'
+} >"$control"
+chmod 700 "$control"
+"$control" start || {
   cat "$folder/server.log" >&2
   exit 1
 }
 
 export QUOLAR_TEST_POSTGRES="host=$folder user=quolar dbname=postgres"
+export QUOLAR_TEST_POSTGRES_CONTROL="$control"
 set +e
 "$@"
 status=$?

@@ -7,7 +7,6 @@
 
 #include "EntryValues.h"
 #include "PassSegments.h"
-#include "ReducedData.h"
 #include "Schema.h"
 #include "SeriesLayout.h"
 #include "telemetry/LogTypes.h"
@@ -60,69 +59,6 @@ std::optional<std::pair<double, double>> Archive::Span(LogKind log) {
   }
   if (!span->Step() || span->IsNull(0)) return std::nullopt;
   return std::pair(span->Real(0), span->Real(1));
-}
-
-std::vector<Bucket> Archive::Buckets(std::string_view series, double from, double to,
-                                     int maxBuckets) {
-  const std::optional<SeriesPlace> place = FindSeries(series);
-  if (!place || !(to > from)) return {};
-  size_t level = 0;
-  while (level + 1 < kBucketSeconds.size() &&
-         (to - from) / static_cast<double>(kBucketSeconds[level]) > maxBuckets) {
-    ++level;
-  }
-  // Only the series' own figures cross from the database.
-  auto rows = database_->Prepare(
-      "SELECT start_time, substr(stats, ?, ?) FROM buckets WHERE log = ? AND level = ? AND "
-      "start_time >= ? AND start_time < ? ORDER BY start_time");
-  rows->Bind(1, static_cast<int64_t>(static_cast<size_t>(place->position) * kStatsBytes + 1));
-  rows->Bind(2, static_cast<int64_t>(kStatsBytes));
-  rows->Bind(3, static_cast<int64_t>(LogNumber(place->log)));
-  rows->Bind(4, static_cast<int64_t>(level));
-  rows->Bind(5, BucketStart(from, level));
-  // start_time counts whole seconds: below to is below to rounded up.
-  rows->Bind(6, static_cast<int64_t>(std::clamp(std::ceil(to), -9e18, 9e18)));
-  std::vector<Bucket> buckets;
-  const auto seconds = static_cast<double>(kBucketSeconds[level]);
-  while (rows->Step()) {
-    const SeriesFigures stats = DecodeFigures(rows->Bytes(1), 0);
-    if (stats.count <= 0) continue;
-    buckets.push_back({static_cast<double>(rows->Integer(0)), seconds,
-                       static_cast<int64_t>(stats.count), stats.minimum, stats.maximum,
-                       stats.sum / stats.count});
-  }
-  return buckets;
-}
-
-std::vector<Sample> Archive::Records(std::string_view series, double from, double to) {
-  const std::optional<SeriesPlace> place = FindSeries(series);
-  if (!place) return {};
-  std::vector<Sample> samples;
-  std::vector<double> values;
-  const auto position = static_cast<size_t>(place->position);
-  if (telemetry::TypeOf(place->log).layout == telemetry::RecordLayout::Frame) {
-    auto frames = database_->Prepare(
-        "SELECT time, line FROM frames WHERE time >= ? AND time <= ? ORDER BY time");
-    frames->Bind(1, from);
-    frames->Bind(2, to);
-    while (frames->Step()) {
-      RealtimeSeriesValues(frames->Bytes(1), values);
-      samples.push_back({frames->Real(0), values[position]});
-    }
-    return samples;
-  }
-  auto entries = database_->Prepare(
-      "SELECT time, vals FROM entries WHERE kind = ? AND time >= ? AND time <= ? ORDER BY time");
-  entries->Bind(1, static_cast<int64_t>(LogNumber(place->log)));
-  entries->Bind(2, from);
-  entries->Bind(3, to);
-  std::vector<double> entryValues;
-  while (entries->Step()) {
-    DecodeEntryValues(entries->Bytes(1), entryValues);
-    OrbitSeriesValues(place->log, entryValues, values);
-    samples.push_back({entries->Real(0), values[position]});
-  }
-  return samples;
 }
 
 std::vector<std::string> Archive::FrameLines(double from, double to) {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SeriesStats.h"
+#include "LittleEndian.h"
 
 namespace archive {
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "ChannelBuckets.h"
 #include "EntryValues.h"
 #include "FrameMerger.h"
 #include "PassSegments.h"
@@ -283,7 +284,9 @@ FileImportResult ImportLogFile(Database& database, const std::string& path, LogK
   const bool moved = !row || cursor.readOffset - cursor.pending.size() != row->cursor.readOffset ||
                      cursor.linesTaken != row->cursor.linesTaken;
   if (moved) KeepPlace(database, fileId, cursor);
+  const std::vector<int64_t> touchedBuckets = reduced.Touched(log);
   reduced.Apply(database);
+  UpdateChannelBuckets(database, log, touchedBuckets);
   if (!touched.empty()) UpdateSegments(database, std::move(touched));
   transaction.Commit();
   return result;

@@ -58,16 +58,27 @@ void PutBigEndian(std::string& out, uint64_t value, int size) {
   for (int i = size - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// libpq's message as one line: its own line breaks and indents become single blanks.
 std::string Trimmed(const char* message) {
-  std::string text = message ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  std::string text;
+  for (const char* c = message ? message : ""; *c != '\0'; ++c) {
+    const bool blank = *c == '\n' || *c == '\t' || *c == ' ';
+    if (!blank) {
+      text += *c;
+    } else if (!text.empty() && text.back() != ' ') {
+      text += ' ';
+    }
+  }
+  if (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
 struct Prepared {
   std::string name;
+  std::string sql;
   std::vector<Oid> parameterTypes;
   int columns = 0;
+  int session = 0;  // the connection's session it was prepared in
 };
 
 // The answer of a statement sent without waiting: read later.
@@ -99,11 +110,11 @@ class PostgresDatabase : public Database {
   // for a statement that waits for its answer. Throws the first failure among them.
   void MakeIdle();
   // Sends a statement whose answer is read later.
-  std::shared_ptr<Unread> SendUnwaited(const Prepared& prepared, const char* const* values,
+  std::shared_ptr<Unread> SendUnwaited(Prepared& prepared, const char* const* values,
                                        const int* lengths, const int* formats);
   // Sends a statement whose rows (or answer) the statement then reads one at a time.
-  void SendStreamed(PostgresStatement& statement, const Prepared& prepared,
-                    const char* const* values, const int* lengths, const int* formats);
+  void SendStreamed(PostgresStatement& statement, Prepared& prepared, const char* const* values,
+                    const int* lengths, const int* formats);
   void StreamEnded(const PostgresStatement* statement) {
     if (streaming_ == statement) streaming_ = nullptr;
   }
@@ -112,8 +123,15 @@ class PostgresDatabase : public Database {
 
  private:
   void ReadUnread();
+  // A connection found lost is made again (libpq's reset: the same connection text) before the
+  // next statement, and the statements are prepared again in the new session. Never within a
+  // transaction: its statements before the loss are gone, and only its end may be told.
+  void Reconnect();
+  void PrepareInSession(Prepared& prepared);
 
   PGconn* connection_ = nullptr;
+  std::string shownTarget_;
+  int session_ = 1;
   std::unordered_map<std::string, std::unique_ptr<Prepared>> prepared_;
   std::deque<std::shared_ptr<Unread>> unread_;
   PostgresStatement* streaming_ = nullptr;
@@ -122,7 +140,7 @@ class PostgresDatabase : public Database {
 
 class PostgresStatement : public Statement {
  public:
-  PostgresStatement(PostgresDatabase& database, const Prepared& prepared)
+  PostgresStatement(PostgresDatabase& database, Prepared& prepared)
       : database_(database),
         prepared_(prepared),
         parameters_(prepared.parameterTypes.size()),
@@ -271,6 +289,14 @@ class PostgresStatement : public Statement {
     return text;
   }
 
+  // The connection it streamed from is gone: no row follows.
+  void Abandon() {
+    ClearRow();
+    for (PGresult* result : buffered_) PQclear(result);
+    buffered_.clear();
+    state_ = State::Done;
+  }
+
   // Reads the rest of the streamed rows into memory: another statement needs the connection.
   void ReadRest() {
     while (state_ == State::Streaming) {
@@ -392,7 +418,7 @@ class PostgresStatement : public Statement {
   }
 
   PostgresDatabase& database_;
-  const Prepared& prepared_;
+  Prepared& prepared_;
   std::vector<Parameter> parameters_;
   std::vector<const char*> values_;
   std::vector<int> lengths_;
@@ -416,9 +442,37 @@ PostgresDatabase::PostgresDatabase(const std::string& connection) {
     PQfinish(connection_);
     throw DatabaseError("cannot connect to " + ShownTarget(connection) + ": " + message);
   }
+  shownTarget_ = ShownTarget(connection);
   // Notices ("... already exists, skipping") are no business of the program's output.
   PQsetNoticeProcessor(
       connection_, [](void*, const char*) {}, nullptr);
+}
+
+void PostgresDatabase::Reconnect() {
+  if (PQstatus(connection_) != CONNECTION_BAD) return;
+  if (inTransaction_) Fail(PQerrorMessage(connection_));
+  // Nothing of the old session is read again: a query cut off ends without more rows.
+  unread_.clear();
+  if (streaming_ != nullptr) streaming_->Abandon();
+  streaming_ = nullptr;
+  PQreset(connection_);
+  if (PQstatus(connection_) != CONNECTION_OK) {
+    throw DatabaseError("cannot connect to " + shownTarget_ + ": " +
+                        Trimmed(PQerrorMessage(connection_)));
+  }
+  ++session_;
+}
+
+void PostgresDatabase::PrepareInSession(Prepared& prepared) {
+  if (prepared.session == session_) return;
+  MakeIdle();  // a statement waits for its answer outside the pipeline
+  PGresult* result =
+      PQprepare(connection_, prepared.name.c_str(), prepared.sql.c_str(), 0, nullptr);
+  const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+  const std::string message = Trimmed(PQresultErrorMessage(result));
+  PQclear(result);
+  if (!ok) Fail(message + " in: " + prepared.sql);
+  prepared.session = session_;
 }
 
 PostgresDatabase::~PostgresDatabase() { PQfinish(connection_); }
@@ -466,10 +520,12 @@ void PostgresDatabase::ReadUnread() {
   if (!failure.empty()) Fail(failure);
 }
 
-std::shared_ptr<Unread> PostgresDatabase::SendUnwaited(const Prepared& prepared,
+std::shared_ptr<Unread> PostgresDatabase::SendUnwaited(Prepared& prepared,
                                                        const char* const* values,
                                                        const int* lengths, const int* formats) {
+  Reconnect();
   if (streaming_ != nullptr) MakeIdle();
+  PrepareInSession(prepared);
   if (PQpipelineStatus(connection_) == PQ_PIPELINE_OFF && PQenterPipelineMode(connection_) != 1) {
     Fail(PQerrorMessage(connection_));
   }
@@ -484,10 +540,12 @@ std::shared_ptr<Unread> PostgresDatabase::SendUnwaited(const Prepared& prepared,
   return unread;
 }
 
-void PostgresDatabase::SendStreamed(PostgresStatement& statement, const Prepared& prepared,
+void PostgresDatabase::SendStreamed(PostgresStatement& statement, Prepared& prepared,
                                     const char* const* values, const int* lengths,
                                     const int* formats) {
+  Reconnect();
   MakeIdle();
+  PrepareInSession(prepared);
   if (PQsendQueryPrepared(connection_, prepared.name.c_str(),
                           static_cast<int>(prepared.parameterTypes.size()), values, lengths,
                           formats, 1) != 1) {
@@ -498,6 +556,7 @@ void PostgresDatabase::SendStreamed(PostgresStatement& statement, const Prepared
 }
 
 void PostgresDatabase::Execute(std::string_view sql) {
+  Reconnect();
   MakeIdle();
   const std::string translated = PostgresDialect().Translate(sql);
   PGresult* result = PQexec(connection_, translated.c_str());
@@ -513,9 +572,16 @@ std::unique_ptr<Statement> PostgresDatabase::Prepare(std::string_view sql) {
   const std::string translated = PostgresDialect().Translate(sql);
   auto& prepared = prepared_[translated];
   if (!prepared) {
-    MakeIdle();
+    try {
+      Reconnect();
+      MakeIdle();
+    } catch (const DatabaseError&) {
+      prepared_.erase(translated);
+      throw;
+    }
     auto made = std::make_unique<Prepared>();
     made->name = "q" + std::to_string(prepared_.size());
+    made->sql = translated;
     PGresult* result = PQprepare(connection_, made->name.c_str(), translated.c_str(), 0, nullptr);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     const std::string message = Trimmed(PQresultErrorMessage(result));
@@ -524,6 +590,7 @@ std::unique_ptr<Statement> PostgresDatabase::Prepare(std::string_view sql) {
       prepared_.erase(translated);
       Fail(message + " in: " + translated);
     }
+    made->session = session_;
     PGresult* description = PQdescribePrepared(connection_, made->name.c_str());
     if (PQresultStatus(description) != PGRES_COMMAND_OK) {
       const std::string problem = Trimmed(PQresultErrorMessage(description));
@@ -560,6 +627,8 @@ void PostgresDatabase::Commit() {
 
 void PostgresDatabase::Rollback() {
   inTransaction_ = false;
+  // A lost connection took its transaction with it.
+  if (PQstatus(connection_) == CONNECTION_BAD) return;
   try {
     MakeIdle();
   } catch (const DatabaseError&) {
@@ -569,6 +638,7 @@ void PostgresDatabase::Rollback() {
 }
 
 bool PostgresDatabase::ReadOnly() {
+  Reconnect();
   MakeIdle();
   PGresult* result = PQexec(connection_, "SHOW transaction_read_only");
   const bool readOnly = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1 &&

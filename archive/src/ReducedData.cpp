@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "EntryValues.h"
+#include "RecordScan.h"
 #include "SeriesLayout.h"
 #include "telemetry/LogTypes.h"
 
@@ -12,13 +12,13 @@ namespace {
 
 using telemetry::LogKind;
 
-void WriteRow(Statement& upsert, int log, int level, int64_t start,
-              std::span<const SeriesStats> stats) {
+void WriteRow(Statement& upsert, int log, int level, int64_t start, BucketSums& sums) {
+  sums.Settle();
   upsert.Reset();
   upsert.Bind(1, static_cast<int64_t>(log));
   upsert.Bind(2, static_cast<int64_t>(level));
   upsert.Bind(3, start);
-  upsert.BindBlob(4, EncodeStats(stats));
+  upsert.BindBlob(4, sums.Encode());
   upsert.Step();
 }
 
@@ -26,42 +26,13 @@ constexpr std::string_view kUpsertRow =
     "INSERT INTO buckets (log, level, start_time, stats) VALUES (?, ?, ?, ?) "
     "ON CONFLICT (log, level, start_time) DO UPDATE SET stats = excluded.stats";
 
-// Every record of a log in [from, to), in time order, with its series values.
-template <typename Visit>
-void ForEachRecord(Database& database, LogKind log, double from, double to, Visit visit) {
-  std::vector<double> values;
-  if (telemetry::TypeOf(log).layout == telemetry::RecordLayout::Frame) {
-    auto frames = database.Prepare(
-        "SELECT time, line FROM frames WHERE time >= ? AND time < ? ORDER BY time");
-    frames->Bind(1, from);
-    frames->Bind(2, to);
-    while (frames->Step()) {
-      RealtimeSeriesValues(frames->Bytes(1), values);
-      visit(frames->Real(0), values);
-    }
-    return;
-  }
-  auto entries = database.Prepare(
-      "SELECT time, vals FROM entries WHERE kind = ? AND time >= ? AND time < ? ORDER BY time");
-  entries->Bind(1, static_cast<int64_t>(LogNumber(log)));
-  entries->Bind(2, from);
-  entries->Bind(3, to);
-  std::vector<double> entryValues;
-  while (entries->Step()) {
-    DecodeEntryValues(entries->Bytes(1), entryValues);
-    OrbitSeriesValues(log, entryValues, values);
-    visit(entries->Real(0), values);
-  }
-}
-
-std::vector<SeriesStats> CountBucket(Database& database, LogKind log, size_t level, int64_t start) {
-  std::vector<SeriesStats> stats(SeriesOf(log).size());
+BucketSums CountBucket(Database& database, LogKind log, size_t level, int64_t start) {
+  BucketSums sums(SeriesOf(log).size());
   const auto seconds = static_cast<double>(kBucketSeconds[level]);
-  ForEachRecord(database, log, static_cast<double>(start), static_cast<double>(start) + seconds,
-                [&stats](double, const std::vector<double>& values) {
-                  for (size_t i = 0; i < stats.size(); ++i) stats[i].Add(values[i]);
-                });
-  return stats;
+  ForEachRecord(
+      database, log, {static_cast<double>(start), static_cast<double>(start) + seconds},
+      [&sums](double time, const std::vector<double>& values) { sums.Add(time, values); });
+  return sums;
 }
 
 }  // namespace
@@ -74,8 +45,9 @@ int64_t BucketStart(double time, size_t level) {
 ReducedDataChanges::Change& ReducedDataChanges::ChangeAt(const Key& key, size_t seriesCount) {
   auto& [start, cached] = last_[telemetry::IndexOf(key.log)][static_cast<size_t>(key.level)];
   if (cached != nullptr && start == key.start) return *cached;
-  Change& change = changes_[key];
-  if (change.added.empty()) change.added.resize(seriesCount);
+  auto [at, added] = changes_.try_emplace(key);
+  Change& change = at->second;
+  if (added) change.added = BucketSums(seriesCount);
   start = key.start;
   cached = &change;
   return change;
@@ -83,8 +55,7 @@ ReducedDataChanges::Change& ReducedDataChanges::ChangeAt(const Key& key, size_t 
 
 void ReducedDataChanges::Add(LogKind log, double time, std::span<const double> values) {
   // The coarser levels take the finest buckets' sums when the changes are applied.
-  Change& change = ChangeAt({log, 0, BucketStart(time, 0)}, values.size());
-  for (size_t i = 0; i < values.size(); ++i) change.added[i].Add(values[i]);
+  ChangeAt({log, 0, BucketStart(time, 0)}, values.size()).added.Add(time, values);
 }
 
 void ReducedDataChanges::AddToCoarserLevels() {
@@ -92,9 +63,9 @@ void ReducedDataChanges::AddToCoarserLevels() {
     if (key.level != 0) continue;
     for (size_t level = 1; level < kBucketSeconds.size(); ++level) {
       const auto start = static_cast<double>(key.start);
-      Change& coarser = ChangeAt({key.log, static_cast<int>(level), BucketStart(start, level)},
-                                 change.added.size());
-      for (size_t i = 0; i < change.added.size(); ++i) coarser.added[i].Merge(change.added[i]);
+      ChangeAt({key.log, static_cast<int>(level), BucketStart(start, level)},
+               change.added.SeriesCount())
+          .added.Merge(change.added);
     }
   }
 }
@@ -102,8 +73,16 @@ void ReducedDataChanges::AddToCoarserLevels() {
 void ReducedDataChanges::Remove(LogKind log, double time, std::span<const double> values) {
   for (size_t level = 0; level < kBucketSeconds.size(); ++level) {
     ChangeAt({log, static_cast<int>(level), BucketStart(time, level)}, values.size())
-        .removed.emplace_back(values.begin(), values.end());
+        .removed.push_back({time, std::vector<double>(values.begin(), values.end())});
   }
+}
+
+std::vector<int64_t> ReducedDataChanges::Touched(LogKind log) const {
+  std::vector<int64_t> starts;
+  for (const auto& [key, change] : changes_) {
+    if (key.log == log && key.level == 0) starts.push_back(key.start);
+  }
+  return starts;
 }
 
 void ReducedDataChanges::Apply(Database& database) {
@@ -149,19 +128,17 @@ void ReducedDataChanges::ApplyTo(Database& database, const Key& key, const Chang
   const LogKind log = key.log;
   const size_t seriesCount = SeriesOf(log).size();
   const auto row = stored.find(key.start);
-  std::vector<SeriesStats> stats = row != stored.end() ? DecodeAllStats(row->second, seriesCount)
-                                                       : std::vector<SeriesStats>(seriesCount);
-  bool known = true;
-  for (const std::vector<double>& values : change.removed) {
-    for (size_t i = 0; i < seriesCount; ++i) known = stats[i].Remove(values[i]) && known;
-  }
+  BucketSums sums(seriesCount);
+  bool known = row == stored.end() || sums.Decode(row->second, seriesCount);
+  for (const Removed& removed : change.removed)
+    known = sums.Remove(removed.time, removed.values) && known;
   if (known) {
-    for (size_t i = 0; i < seriesCount; ++i) stats[i].Merge(change.added[i]);
+    sums.Merge(change.added);
   } else {
     // The file's own records are in the frames already: counting the bucket takes them in.
-    stats = CountBucket(database, log, static_cast<size_t>(key.level), key.start);
+    sums = CountBucket(database, log, static_cast<size_t>(key.level), key.start);
   }
-  if (stats.empty() || stats.front().count <= 0) {
+  if (sums.Empty()) {
     drop.Reset();
     drop.Bind(1, static_cast<int64_t>(LogNumber(key.log)));
     drop.Bind(2, static_cast<int64_t>(key.level));
@@ -169,7 +146,7 @@ void ReducedDataChanges::ApplyTo(Database& database, const Key& key, const Chang
     drop.Step();
     return;
   }
-  WriteRow(upsert, LogNumber(key.log), key.level, key.start, stats);
+  WriteRow(upsert, LogNumber(key.log), key.level, key.start, sums);
 }
 
 void RebuildReducedData(Database& database) {
@@ -183,26 +160,23 @@ void RebuildReducedData(Database& database) {
     struct Row {
       int level = 0;
       int64_t start = 0;
-      std::vector<SeriesStats> stats;
+      BucketSums sums;
     };
     std::vector<Row> rows;
     std::array<size_t, kBucketSeconds.size()> open;
     open.fill(SIZE_MAX);
-    ForEachRecord(
-        database, kind, -INFINITY, INFINITY, [&](double time, const std::vector<double>& values) {
-          for (size_t level = 0; level < open.size(); ++level) {
-            const int64_t start = BucketStart(time, level);
-            if (open[level] == SIZE_MAX || rows[open[level]].start != start) {
-              open[level] = rows.size();
-              rows.push_back(
-                  {static_cast<int>(level), start, std::vector<SeriesStats>(seriesCount)});
-            }
-            for (size_t i = 0; i < seriesCount; ++i) {
-              rows[open[level]].stats[i].Add(values[i]);
-            }
-          }
-        });
-    for (const Row& row : rows) WriteRow(*upsert, LogNumber(kind), row.level, row.start, row.stats);
+    ForEachRecord(database, kind, {-INFINITY, INFINITY},
+                  [&](double time, const std::vector<double>& values) {
+                    for (size_t level = 0; level < open.size(); ++level) {
+                      const int64_t start = BucketStart(time, level);
+                      if (open[level] == SIZE_MAX || rows[open[level]].start != start) {
+                        open[level] = rows.size();
+                        rows.push_back({static_cast<int>(level), start, BucketSums(seriesCount)});
+                      }
+                      rows[open[level]].sums.Add(time, values);
+                    }
+                  });
+    for (Row& row : rows) WriteRow(*upsert, LogNumber(kind), row.level, row.start, row.sums);
   }
 }
 

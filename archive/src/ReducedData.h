@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SeriesStats.h"
+#include "BucketSums.h"
 #include "archive/Database.h"
 #include "telemetry/LogKind.h"
 
@@ -30,6 +30,8 @@ class ReducedDataChanges {
   void Remove(telemetry::LogKind log, double time, std::span<const double> values);
   void Apply(Database& database);
   bool Empty() const { return changes_.empty(); }
+  // The starts of a log's 10-minute buckets whose records changed, before Apply.
+  std::vector<int64_t> Touched(telemetry::LogKind log) const;
 
  private:
   struct Key {
@@ -38,9 +40,13 @@ class ReducedDataChanges {
     int64_t start;
     auto operator<=>(const Key&) const = default;
   };
+  struct Removed {
+    double time;
+    std::vector<double> values;
+  };
   struct Change {
-    std::vector<SeriesStats> added;
-    std::vector<std::vector<double>> removed;
+    BucketSums added;
+    std::vector<Removed> removed;
   };
   Change& ChangeAt(const Key& key, size_t seriesCount);
   void AddToCoarserLevels();

@@ -99,8 +99,32 @@ void ToVersion3(Database& database) {
   if (!storage.empty()) database.Execute(storage);
 }
 
+// Version 4: the reduced data keeps what exact statistics need (the exact sums of squares, of
+// times and of time by value, the first and last time); its rows are counted again once the
+// series are known. The team's computed channels, with reduced data of their own: derived_until
+// is the time before which a channel's buckets are complete.
+constexpr std::string_view kChannelTables = R"SQL(
+CREATE TABLE channels (
+  id {ID},
+  name TEXT NOT NULL UNIQUE,
+  unit TEXT NOT NULL,
+  expression TEXT NOT NULL,
+  derived_until BIGINT NOT NULL);
+CREATE TABLE channel_buckets (
+  channel_id BIGINT NOT NULL,
+  level INTEGER NOT NULL,
+  start_time BIGINT NOT NULL,
+  stats {BLOB} NOT NULL,
+  PRIMARY KEY (channel_id, level, start_time));
+)SQL";
+
+void ToVersion4(Database& database) {
+  database.Execute("DELETE FROM archive_info WHERE key = 'series'");
+  database.Execute(kChannelTables);
+}
+
 using Step = void (*)(Database&);
-constexpr std::array<Step, kSchemaVersion> kSteps{ToVersion1, ToVersion2, ToVersion3};
+constexpr std::array<Step, kSchemaVersion> kSteps{ToVersion1, ToVersion2, ToVersion3, ToVersion4};
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 namespace archive {
 
 // The schema version this program writes.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // Brings the archive to kSchemaVersion: creates it when empty, upgrades an older one in place
 // step by step, and refuses (DatabaseError) one written by a newer program, leaving it as it is.

@@ -16,8 +16,8 @@ namespace archive {
 int LogNumber(telemetry::LogKind log);
 
 // The series the reduced data keeps for one log: every charted field of the catalogue, in its
-// order. A computed channel joins as one more series of its log; when the list changes, the
-// archive sees another layout text and rebuilds its reduced data.
+// order. When the list changes, the archive sees another layout text and rebuilds its reduced
+// data. (Computed channels keep rows of their own.)
 std::span<const telemetry::FieldEntry* const> SeriesOf(telemetry::LogKind log);
 // The names of the log's series, one a line, as the archive keeps them to notice a change.
 std::string SeriesLayoutText(telemetry::LogKind log);

@@ -232,6 +232,11 @@ std::vector<ChannelFault> ChannelSet::Add(ChannelDefinition definition) {
   Compilation compilation = Compiler(*this, definition).Run();
   if (!compilation.faults.empty()) return compilation.faults;
   byName_.emplace(definition.name, channels_.size());
+  size_t lookback = 0;
+  for (const detail::ChannelInput& input : compilation.compiled->inputs) {
+    if (input.field == nullptr) lookback = std::max(lookback, lookbacks_[input.channel]);
+  }
+  lookbacks_.push_back(lookback + compilation.compiled->lookback);
   channels_.push_back({std::move(definition), compilation.log});
   compiled_.push_back(std::move(compilation.compiled));
   return {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CommandLine.h"
 
 using app::Options;
@@ -104,6 +106,16 @@ TEST(CommandLine, ArchiveModes) {
   EXPECT_EQ(whole->mode, Options::Mode::Screenshot);
   EXPECT_EQ(whole->archivePath, "x.sqlite");
   EXPECT_TRUE(whole->ChartWindowWanted());
+
+  auto stats = ParseCommandLine({"quolar-viewer", "--stats", "BattVolt0,Double", "--from",
+                                 "2017-03-02T12:04:10Z", "--archive", "x.sqlite"},
+                                error);
+  ASSERT_TRUE(stats) << error.toStdString();
+  EXPECT_EQ(stats->mode, Options::Mode::Stats);
+  EXPECT_EQ(stats->statsNames, "BattVolt0,Double");
+  EXPECT_EQ(stats->statsFrom, 1488456250);
+  EXPECT_EQ(stats->statsTo, INFINITY);
+  EXPECT_EQ(stats->archivePath, "x.sqlite");
 }
 
 TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
@@ -129,6 +141,13 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {"quolar-viewer", "--csv", "o.csv", "--fields", "A", "--dump-json"},
       {"quolar-viewer", "--csv", "o.csv", "--fields", "A", "--time-axis"},
       {"quolar-viewer", "--import"},
+      {"quolar-viewer", "--stats", "A"},
+      {"quolar-viewer", "--stats", "A", "--archive", "x.sqlite", "a_rt.log"},
+      {"quolar-viewer", "--stats", "A", "--archive", "x.sqlite", "--channels", "c.ini"},
+      {"quolar-viewer", "--stats", "A", "--from", "yesterday", "a_rt.log"},
+      {"quolar-viewer", "--stats", "A", "--csv", "o.csv", "a_rt.log"},
+      {"quolar-viewer", "--from", "2017-03-02T12:04:10Z", "a_rt.log"},
+      {"quolar-viewer", "--passes", "--to", "2017-03-02T12:04:10Z"},
       {"quolar-viewer", "--import", "d", "--passes"},
       {"quolar-viewer", "--import", "d", "--dump-json"},
       {"quolar-viewer", "--import", "d", "--screenshot", "x.png"},

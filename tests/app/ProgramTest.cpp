@@ -15,7 +15,12 @@
 #include <span>
 
 #include "TempFolder.h"
+#include "archive/Archive.h"
 #include "archive/Database.h"
+#include "telemetry/ExactStatistics.h"
+#include "telemetry/FieldCatalogue.h"
+#include "telemetry/NumericValue.h"
+#include "telemetry/UtcTime.h"
 
 namespace {
 
@@ -733,3 +738,102 @@ TEST(Program, AConnectionWithAPasswordIsRefusedWithoutShowingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StatsCase {
+  std::string from;  // empty: no --from
+  std::string to;
+};
+
+// The figures --stats prints, from --dump-json's records whose times lie in the range.
+QJsonObject ExpectedStats(const QJsonArray& records, const char* name, int index, double factor,
+                          double from, double to) {
+  telemetry::ExactStatistics sums;
+  for (const QJsonValue& record : records) {
+    const std::optional<double> time =
+        telemetry::ParseUtcTime(record["time_label"].toString().toStdString());
+    const QJsonValue value =
+        record["fields"].isArray() ? record["fields"][index] : record["values"][index];
+    const double number = value.isString() ? telemetry::NumericValue(value.toString().toStdString())
+                                           : value.toDouble();
+    if (time && *time >= from && *time <= to) sums.Add(*time, factor * number);
+  }
+  const telemetry::StatisticsFigures f = sums.Figures();
+  return {{"field", name},
+          {"count", static_cast<qint64>(f.count)},
+          {"minimum", f.minimum},
+          {"maximum", f.maximum},
+          {"mean", f.mean},
+          {"first_time", QString::fromStdString(telemetry::IsoUtcTime(f.firstTime))},
+          {"last_time", QString::fromStdString(telemetry::IsoUtcTime(f.lastTime))}};
+}
+
+}  // namespace
+
+TEST(Program, StatsOverTheLogsAndOverTheArchiveEqualTheRecordsOfTheRange) {
+  const TempFolder folder;
+  const std::string viewer = std::string(QUOLAR_VIEWER);
+  const std::string archive = folder.PathOf("a.sqlite");
+  const std::string channels =
+      folder.Write("channels.ini", "[Double]\nunit = mV\nexpr = 2 * BattVolt0\n");
+  int status = -1;
+  Output(viewer + " --import '" + QUOLAR_SAMPLES + "' --archive '" + archive + "' 2>/dev/null",
+         status);
+  ASSERT_EQ(status, 0);
+  // The team's channel, kept by the archive.
+  ASSERT_TRUE(
+      archive::Archive::Open(archive)->AddChannel({"Double", "mV", "2 * BattVolt0"}).empty());
+  const QJsonObject dump =
+      QJsonDocument::fromJson(
+          QByteArray::fromStdString(Output(viewer + " --dump-json '" + kSampleLog + "'", status)))
+          .object();
+  const int volt = telemetry::FieldCatalogue::FindByName("BattVolt0")->element;
+  const int temperature = telemetry::FieldCatalogue::FindByName("WOD:Battery Temp")->element - 1;
+  for (const StatsCase& range :
+       {StatsCase{"", ""}, StatsCase{"2017-03-02T12:10:00Z", "2017-03-02T12:40:00.5Z"},
+        StatsCase{"2017-03-02T12:10:10Z", "2017-03-02T12:10:10Z"}}) {
+    SCOPED_TRACE(range.from + " to " + range.to);
+    const double from = range.from.empty() ? -INFINITY : *telemetry::ParseUtcTime(range.from);
+    const double to = range.to.empty() ? INFINITY : *telemetry::ParseUtcTime(range.to);
+    const std::string bounds = (range.from.empty() ? "" : " --from " + range.from) +
+                               (range.to.empty() ? "" : " --to " + range.to);
+    const QJsonObject expected[] = {
+        ExpectedStats(dump["realtime"].toArray(), "BattVolt0", volt, 1, from, to),
+        ExpectedStats(dump["wod"].toArray(), "WOD:Battery Temp", temperature, 1, from, to),
+        ExpectedStats(dump["realtime"].toArray(), "Double", volt, 2, from, to)};
+    const std::string sources[] = {" --channels '" + channels + "' '" + kSampleLog + "'",
+                                   " --archive '" + archive + "'"};
+    for (const std::string& source : sources) {
+      const std::string printed = Output(
+          viewer + " --stats 'BattVolt0,WOD:Battery Temp,Double'" + bounds + source + " 2>&1",
+          status);
+      ASSERT_EQ(status, 0) << printed;
+      const QJsonArray stats = QJsonDocument::fromJson(QByteArray::fromStdString(printed)).array();
+      ASSERT_EQ(stats.size(), 3) << printed;
+      for (qsizetype i = 0; i < stats.size(); ++i) {
+        QJsonObject object = stats[i].toObject();
+        EXPECT_EQ(object.take("unit").toString(), i == 1 ? "" : "mV");
+        EXPECT_EQ(object, expected[i]) << printed;
+      }
+    }
+  }
+  // Unknown names and empty ranges say so and print nothing.
+  const struct {
+    std::string arguments;
+    const char* says;
+  } refusals[] = {
+      {"--stats 'BattVolt0,Nope' '" + kSampleLog + "'", "unknown field or channel Nope"},
+      {"--stats BattVolt0 --from 2018-01-01T00:00:00Z --archive '" + archive + "'",
+       "BattVolt0 has no record from 2018-01-01T00:00:00Z"},
+      {"--stats BattVolt0 --from 2017-03-03T00:00:00Z --to 2017-03-02T00:00:00Z '" + kSampleLog +
+           "'",
+       "lies after --to"},
+  };
+  for (const auto& refusal : refusals) {
+    const std::string output = Output(viewer + " " + refusal.arguments + " 2>&1", status);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << refusal.arguments;
+    EXPECT_EQ(output.find('['), std::string::npos) << output;
+    EXPECT_NE(output.find(refusal.says), std::string::npos) << output;
+  }
+}

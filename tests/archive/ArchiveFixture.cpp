@@ -123,5 +123,12 @@ std::string ArchiveFixture::Target(const std::string& name) {
 }
 
 void ArchiveFixture::TearDown() {
-  for (const auto& [name, schema] : schemas_) admin_->Execute("DROP SCHEMA " + schema + " CASCADE");
+  for (const auto& [name, schema] : schemas_) {
+    const std::string drop = "DROP SCHEMA " + schema + " CASCADE";
+    try {
+      admin_->Execute(drop);
+    } catch (const archive::DatabaseError&) {
+      admin_->Execute(drop);  // a server restarted by the test: the next call connects again
+    }
+  }
 }

@@ -114,16 +114,13 @@ TEST_F(PostgresArchive, AServerGoneDuringAnImportLosesNothingCommittedAndTheNext
                 std::string::npos)
           << error.what();
     }
-    // Looking at the archive through the lost connection says so too.
-    EXPECT_THROW(archive->Passes(), archive::DatabaseError);
-
-    auto again = Open(name);
-    EXPECT_EQ(again->Totals().files, static_cast<int64_t>(endedIn - 1));
+    // The same archive connects again by itself and goes on.
+    EXPECT_EQ(archive->Totals().files, static_cast<int64_t>(endedIn - 1));
     QuietImport quiet;
-    again->ImportLogs(logs, {}, quiet);
+    archive->ImportLogs(logs, {}, quiet);
     auto clean = Open("clean");
     if (endedIn == 1) clean->ImportLogs(logs, {}, quiet);
-    EXPECT_EQ(ArchiveContents(*again), ArchiveContents(*clean));
+    EXPECT_EQ(ArchiveContents(*archive), ArchiveContents(*clean));
   }
 }
 

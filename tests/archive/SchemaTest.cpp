@@ -33,11 +33,26 @@ TEST_P(Schema, AnArchiveOfVersionOneGainsItsPassesAndReducedData) {
     // What the first version held: what was received, without what is derived from it.
     auto database = OpenDatabase();
     database->Execute(
-        "DROP TABLE segments; DROP TABLE buckets; DELETE FROM archive_info WHERE key = 'series';"
+        "DROP TABLE segments; DROP TABLE buckets; DROP TABLE channels; DROP TABLE channel_buckets; "
+        "DELETE FROM archive_info WHERE key = 'series';"
         "UPDATE archive_info SET value = '1' WHERE key = 'schema_version'");
   }
   auto upgraded = Open();
-  EXPECT_EQ(VersionOf(*OpenDatabase()), "3");
+  EXPECT_EQ(VersionOf(*OpenDatabase()), "4");
+  EXPECT_EQ(ArchiveContents(*upgraded), current);
+}
+
+TEST_P(Schema, AnArchiveOfVersionThreeCountsItsReducedDataAgain) {
+  {
+    // Version 3 kept four figures and the exact sum of the values a series, no more.
+    auto database = OpenDatabase();
+    database->Execute(
+        "UPDATE buckets SET stats = substr(stats, 1, 100); DROP TABLE channels; "
+        "DROP TABLE channel_buckets; "
+        "UPDATE archive_info SET value = '3' WHERE key = 'schema_version'");
+  }
+  auto upgraded = Open();
+  EXPECT_EQ(VersionOf(*OpenDatabase()), "4");
   EXPECT_EQ(ArchiveContents(*upgraded), current);
 }
 

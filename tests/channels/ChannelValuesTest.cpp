@@ -201,3 +201,34 @@ TEST(ChannelValues, EachLogKeepsItsOwnChannels) {
   values.Compute(StoreInputs(store), 2, 1, 20);
   EXPECT_EQ(values.Of(2)[4], values.Of(0)[4] + 1);
 }
+
+// A run of records evaluated from Lookback records earlier gives each record of the run its
+// whole evaluation's value, through the channels it reads; for a plain chain of deltas one record
+// fewer does not.
+TEST(ChannelValues, ARunBegunLookbackRecordsEarlyGivesTheWholeValues) {
+  const ChannelSet set = SteppingChannels();
+  EXPECT_EQ(set.Lookback(0), 1u);  // delta
+  EXPECT_EQ(set.Lookback(1), 3u);  // rate, and delta of delta: at most as far as both together
+  EXPECT_EQ(set.Lookback(2), 2u);  // delta of Step, itself a delta
+  const std::vector<RealtimeRow> rows = RandomRows(400, 5);
+  telemetry::TelemetryStore whole(1000);
+  FillRows(whole, rows);
+  ChannelValues wholeValues(set);
+  wholeValues.Update(StoreInputs(whole), LogKind::Realtime, 1, 400);
+  for (size_t channel = 0; channel < set.Size(); ++channel) {
+    for (const int early : {0, 1}) {
+      const int begin = 200 - static_cast<int>(set.Lookback(channel)) + early;
+      telemetry::TelemetryStore part(1000);
+      FillRows(part, {rows.begin() + begin, rows.end()});
+      ChannelValues partValues(set);
+      partValues.Update(StoreInputs(part), LogKind::Realtime, 1, 400 - begin);
+      const bool same = SameValues(partValues.Of(channel).subspan(200 - begin),
+                                   wholeValues.Of(channel).subspan(200));
+      if (early == 0) {
+        EXPECT_TRUE(same) << channel;
+      } else if (channel != 1) {
+        EXPECT_FALSE(same) << channel;
+      }
+    }
+  }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,8 @@
 #include "archive/Database.h"
 #include "archive/Import.h"
 #include "archive/Passes.h"
+#include "channels/ChannelDefinition.h"
+#include "telemetry/ExactStatistics.h"
 #include "telemetry/LogKind.h"
 
 namespace archive {
@@ -24,6 +28,13 @@ struct Bucket {
   double mean = 0;
 };
 
+// What a series of the archive is: a field it keeps or one of its computed channels.
+struct SeriesDescription {
+  telemetry::LogKind log = telemetry::LogKind::Realtime;
+  std::string unit;
+  bool channel = false;
+};
+
 // One record of a series.
 struct Sample {
   double time = 0;
@@ -35,6 +46,16 @@ struct ArchivedEntry {
   std::string timeLabel;
   std::vector<double> values;
 };
+
+// A computed channel the archive keeps for everyone who uses it.
+struct ArchiveChannel {
+  channels::ChannelDefinition definition;
+  telemetry::LogKind log = telemetry::LogKind::Realtime;
+  bool derived = false;  // its reduced data covers every record (see DeriveChannels)
+};
+
+// How far a derivation of channels' reduced data has come: the share done, 0 to 1.
+using ChannelProgress = std::function<void(double done)>;
 
 // How much the archive holds.
 struct ArchiveTotals {
@@ -80,12 +101,39 @@ class Archive {
   // The earliest and latest time of a log's records; nothing while it has none.
   std::optional<std::pair<double, double>> Span(telemetry::LogKind log);
 
+  // The archive's computed channels, in the order they were added (those this program can
+  // compute: a channel reading a field the catalogue no longer charts is left out).
+  std::vector<ArchiveChannel> Channels();
+  // Adds a channel for everyone who uses the archive, then derives its reduced data over the
+  // records stored (DeriveChannels). Returns the faults that keep the definition out (as
+  // channels::ChannelSet::Check finds them among the archive's channels); nothing is added then.
+  std::vector<channels::ChannelFault> AddChannel(const channels::ChannelDefinition& definition,
+                                                 const ChannelProgress& progress = {},
+                                                 const std::atomic<bool>* stop = nullptr);
+  // Derives the reduced data of every channel not derived yet, a day of records at a time, each
+  // day kept as it is done: stopped (stop set), it goes on from there the next time. Imports keep
+  // what is derived up to date. A channel's buckets exist where it is derived; its records and
+  // statistics are whole at any time. True when every channel is derived.
+  bool DeriveChannels(const ChannelProgress& progress = {},
+                      const std::atomic<bool>* stop = nullptr);
+  // Removes a channel and its reduced data; refused (DatabaseError) while another channel reads
+  // it.
+  void RemoveChannel(std::string_view name);
+
+  // What a series name stands for; nothing for a name the archive keeps no series of.
+  std::optional<SeriesDescription> Describe(std::string_view series);
+
   // A series over [from, to) at the finest bucket size that gives at most maxBuckets buckets
-  // (the coarsest when none does). Buckets without records are absent. Empty for an unknown
-  // series name.
+  // (the coarsest when none does), the bucket that holds from included. Buckets without records
+  // are absent. Empty for an unknown series name. A series is a field the archive keeps or one of
+  // its channels.
   std::vector<Bucket> Buckets(std::string_view series, double from, double to, int maxBuckets);
   // The records of a series in [from, to], in time order.
   std::vector<Sample> Records(std::string_view series, double from, double to);
+  // A series' statistics over the records whose times lie in [from, to], exactly as those records
+  // give them: whole buckets add their stored exact sums, the edges their records. Nothing
+  // (count 0) for an unknown series name.
+  telemetry::StatisticsFigures Statistics(std::string_view series, double from, double to);
 
   // What opening a pass as a log set needs: the frames' lines in time order, and the entries of
   // a WOD or HRD log whose times lie in [from, to].

@@ -46,6 +46,10 @@ class ChannelSet {
   std::span<const Channel> Channels() const { return channels_; }
   size_t Size() const { return channels_.size(); }
   std::optional<size_t> Find(std::string_view name) const;
+  // How many records before a record its value depends on, through the channels it reads (each
+  // delta or rate looks one back): a run of records evaluated from that many records earlier
+  // gives every record of the run its value over all records.
+  size_t Lookback(size_t channel) const { return lookbacks_[channel]; }
   // The definitions, in order, as they are saved.
   std::vector<ChannelDefinition> Definitions() const;
 
@@ -55,6 +59,7 @@ class ChannelSet {
   std::vector<Channel> channels_;
   std::vector<std::shared_ptr<const detail::CompiledChannel>> compiled_;
   std::map<std::string, size_t, std::less<>> byName_;
+  std::vector<size_t> lookbacks_;
 };
 
 }  // namespace channels

@@ -1,4 +1,5 @@
-// Exact sums: every order of the same values gives the same bytes and the exact value.
+// Exact sums: every order of the same values gives the same bytes and the exact value; products
+// go in whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "ExactSum.h"
+#include "telemetry/ExactSum.h"
 
 namespace {
 
-using archive::ExactSum;
+using telemetry::ExactSum;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kTiny = std::numeric_limits<double>::denorm_min();
@@ -93,6 +94,31 @@ TEST(ExactSum, AMillionTelemetryValuesInAnyOrder) {
   for (double v : values) backward.Add(v);
   EXPECT_EQ(Bytes(forward), Bytes(backward));
   EXPECT_NEAR(forward.Value(), static_cast<double>(reference), 1e-6);
+}
+
+// A product goes in whole: taking out its rounded double and the rounding error (which fma
+// gives exactly) leaves nothing; one cut below 2^-1074 comes out as it went in.
+TEST(ExactSum, ProductsGoInWhole) {
+  const std::vector<std::pair<double, double>> pairs = {
+      {0.1, 0.1},           {1488456000.25, -7588.8},        {-3.0, 1.0 / 3.0}, {1e300, 1e300},
+      {0x1p-600, 0x1p-500}, {0x1.fffffffffffffp+1023, -2.5}, {kTiny, 0x1p+1000}};
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE(testing::Message() << a << " * " << b);
+    ExactSum sum;
+    sum.AddProduct(a, b);
+    const double rounded = a * b;
+    if (std::isfinite(rounded)) {
+      EXPECT_EQ(sum.Value(), rounded);
+      sum.Subtract(rounded);
+      sum.Subtract(std::fma(a, b, -rounded));
+      EXPECT_EQ(Bytes(sum), Bytes(ExactSum()));
+    }
+    ExactSum cut;
+    cut.AddProduct(a, b);
+    cut.AddProduct(kTiny, 0.75);  // below the unit: cut to nothing
+    cut.SubtractProduct(b, a);
+    EXPECT_EQ(Bytes(cut), Bytes(ExactSum()));
+  }
 }
 
 }  // namespace
