@@ -15,6 +15,7 @@
 #include "channels/ChannelValues.h"
 #include "channels/StoreInputs.h"
 #include "document/CsvText.h"
+#include "document/TextConversion.h"
 #include "telemetry/FieldCatalogue.h"
 #include "telemetry/LogSet.h"
 #include "telemetry/LogTypes.h"
@@ -133,8 +134,8 @@ bool WriteCsv(QFileDevice& file, const std::vector<Column>& columns,
   QByteArray text = header.join(',').toUtf8() + "\r\n";
   const LogKind log = columns.front().log;
   for (int slot = 1; slot <= records; ++slot) {
-    QString row =
-        QString::number(slot) + ',' + document::CsvField(document::RecordTimeLabel(store, log, slot));
+    QString row = QString::number(slot) + ',' +
+                  document::CsvField(document::RecordTimeLabel(store, log, slot));
     for (size_t k = 0; k < columns.size(); ++k) {
       row += ',' + Cell(columns[k], values[k], store, slot);
     }

@@ -16,6 +16,7 @@
 #include "StatsMode.h"
 #include "archive/Archive.h"
 #include "document/LogDocument.h"
+#include "document/TextConversion.h"
 #include "viewer/AboutWindow.h"
 #include "viewer/ArchiveActions.h"
 #include "viewer/MainWindow.h"
@@ -23,7 +24,6 @@
 #include "viewer/Prompts.h"
 #include "viewer/SettingsFiles.h"
 #include "viewer/Startup.h"
-#include "document/TextConversion.h"
 #include "viewer/chartwindow/ChartWindow.h"
 
 namespace {

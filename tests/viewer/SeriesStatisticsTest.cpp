@@ -89,6 +89,29 @@ TEST(SeriesStatistics, FiguresOverAStretchOfKeys) {
   }
 }
 
+// A constant series has no deviation at all, however its samples came in: rounding in the sums
+// must not show as a deviation of 1e-15 in the table.
+TEST(SeriesStatistics, AConstantSeriesIsExactlyItsValue) {
+  for (const double value : {0.1, -8123.7, 3.0}) {
+    SCOPED_TRACE(value);
+    std::vector<double> keys, values;
+    for (int i = 0; i < 1000; ++i) {
+      keys.push_back(i);
+      values.push_back(value);
+    }
+    const SeriesSamples samples = Samples(keys, values);
+    viewer::StatisticsSums sums;
+    sums.Add(samples, 0, 337);
+    sums.Add(samples, 337, 1000);
+    for (const SeriesStatistics& s : {sums.Result(), viewer::ComputeStatistics(samples, 0, 999)}) {
+      EXPECT_EQ(s.standardDeviation, 0.0);
+      EXPECT_EQ(s.slope, 0.0);
+      EXPECT_EQ(s.mean, value);
+      EXPECT_EQ(s.rms, std::fabs(value));
+    }
+  }
+}
+
 TEST(SeriesSamples, EveryStoredRecordOfTheFieldsLog) {
   auto store = std::make_unique<telemetry::TelemetryStore>();
   const char* texts[] = {"12.5", "abc", "", " -3 "};

@@ -11,10 +11,10 @@
 #include <QToolTip>
 #include <numeric>
 
+#include "document/TextConversion.h"
 #include "viewer/PictureTitle.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
-#include "document/TextConversion.h"
 
 namespace viewer {
 namespace {

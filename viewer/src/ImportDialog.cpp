@@ -83,7 +83,8 @@ QString ImportSummaryText(const archive::ImportSummary& summary,
   if (!entries.isEmpty()) lines << entries.join(", ") + ".";
   if (!summary.stations.empty()) {
     QStringList stations;
-    for (const std::string& s : summary.stations) stations << document::FromUtf8(telemetry::Escaped(s));
+    for (const std::string& s : summary.stations)
+      stations << document::FromUtf8(telemetry::Escaped(s));
     lines << "Stations: " + stations.join(", ") + ".";
   }
   if (summary.skipped.empty()) {

@@ -36,13 +36,13 @@
 #include "WindowUpdates.h"
 #include "document/DocumentChange.h"
 #include "document/LogDocument.h"
+#include "document/TextConversion.h"
 #include "viewer/AboutWindow.h"
 #include "viewer/ArchiveActions.h"
 #include "viewer/ChartInteraction.h"
 #include "viewer/Prompts.h"
 #include "viewer/QcpChartSurface.h"
 #include "viewer/Snapshot.h"
-#include "document/TextConversion.h"
 #include "viewer/chartwindow/ChartWindow.h"
 
 namespace viewer {

@@ -55,7 +55,8 @@ void ReadReports::Apply(const document::DocumentChange& change) {
   if (!stopped && !notice.empty()) {
     // The line ends, as after every read, with the last log of the set.
     QString text = document::FromUtf8(notice);
-    if (!document_.FileList().empty()) text += "; " + document::FromUtf8(document_.FileList().back());
+    if (!document_.FileList().empty())
+      text += "; " + document::FromUtf8(document_.FileList().back());
     bottom_.ShowStatus(text);
   }
   bottom_.ShowStatusDetails(document::FromUtf8(telemetry::SummariseLoadReport(store)));

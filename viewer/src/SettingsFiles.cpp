@@ -87,9 +87,9 @@ bool SaveChannelsInAnotherFile(document::LogDocument& document, Prompts& prompts
   const QByteArray text =
       QByteArray::fromStdString(channels::FormatChannelsFile(document.Channels().Definitions()));
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    prompts.ShowMessage(parent,
-                        "The channels could not be written to " + document::Escaped(path) + " either.", title,
-                        MessageIcon::Information);
+    prompts.ShowMessage(
+        parent, "The channels could not be written to " + document::Escaped(path) + " either.",
+        title, MessageIcon::Information);
     return false;
   }
   document.SetChannelsPath(path.toStdString());

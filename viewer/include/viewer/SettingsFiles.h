@@ -4,9 +4,12 @@
 
 class QWidget;
 
+namespace document {
+class LogDocument;
+}  // namespace document
+
 namespace viewer {
 
-class LogDocument;
 class MainWindow;
 class Prompts;
 

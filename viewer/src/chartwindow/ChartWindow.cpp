@@ -23,9 +23,9 @@
 #include "StatisticsPanel.h"
 #include "UserSettings.h"
 #include "document/LogDocument.h"
+#include "document/TextConversion.h"
 #include "viewer/Prompts.h"
 #include "viewer/SettingsFiles.h"
-#include "document/TextConversion.h"
 #include "viewer/chartwindow/FieldDrag.h"
 
 namespace viewer {

@@ -4,15 +4,14 @@
 
 namespace viewer {
 
-
 Quantity QuantityOf(const telemetry::FieldEntry& field) {
-  return {document::FromUtf8(telemetry::FieldCatalogue::QualifiedName(field)), document::FromUtf8(field.unit),
-          field.log, &field};
+  return {document::FromUtf8(telemetry::FieldCatalogue::QualifiedName(field)),
+          document::FromUtf8(field.unit), field.log, &field};
 }
 
 Quantity QuantityOf(const channels::Channel& channel) {
-  return {document::FromUtf8(channel.definition.name), document::FromUtf8(channel.definition.unit), channel.log,
-          nullptr};
+  return {document::FromUtf8(channel.definition.name), document::FromUtf8(channel.definition.unit),
+          channel.log, nullptr};
 }
 
 std::optional<Quantity> FindQuantity(const QString& name, const channels::ChannelSet& channels) {

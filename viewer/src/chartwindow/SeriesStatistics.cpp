@@ -71,9 +71,14 @@ SeriesStatistics StatisticsSums::Result() const {
   s.mean = sum / n;
   s.rms = std::sqrt(squares / n);
   s.peakToPeak = maximum - minimum;
+  if (minimum == maximum) {
+    // A constant series: its figures are its value, not what rounding leaves of the sums.
+    s.mean = minimum;
+    s.rms = std::fabs(minimum);
+  }
   if (count < 2) return s;
-  s.standardDeviation = std::sqrt(deviations / (n - 1));
-  if (keyDeviations > 0) s.slope = products / keyDeviations;
+  s.standardDeviation = minimum == maximum ? 0.0 : std::sqrt(deviations / (n - 1));
+  if (keyDeviations > 0) s.slope = minimum == maximum ? 0.0 : products / keyDeviations;
   return s;
 }
 

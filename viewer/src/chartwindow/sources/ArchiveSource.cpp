@@ -15,13 +15,20 @@ struct Drawn {
   SeriesSamples samples;
   BucketBand band;
   std::optional<KeySpan> extent;  // from the first bucket's start to the last one's end
+  bool unreduced = false;         // a channel the archive keeps no reduced data of
 };
+
+// A field, or a channel the archive keeps for everyone: it has reduced data and exact sums.
+// Another channel is computed here from the records it reads.
+bool KeptByArchive(archive::Archive& archive, const Quantity& quantity) {
+  return !quantity.IsChannel() || archive.Describe(quantity.name.toStdString()).has_value();
+}
 
 // The records themselves: a field's as the archive keeps them, a channel computed from them.
 Drawn RecordsOf(archive::Archive& archive, const Quantity& quantity,
                 const std::vector<channels::ChannelDefinition>& definitions, KeySpan span) {
   const std::string name = quantity.name.toStdString();
-  if (quantity.IsChannel()) {
+  if (!KeptByArchive(archive, quantity)) {
     return {ChannelAtArchiveRecords(archive, definitions, name, span), {}, std::nullopt};
   }
   Drawn drawn;
@@ -60,12 +67,20 @@ Drawn BucketsOf(archive::Archive& archive, const std::string& name, KeySpan span
   return drawn;
 }
 
-// The figures of the records in the span.
+// The figures of the records in the span: from the archive's exact sums where it keeps them.
 SeriesStatistics FiguresOf(archive::Archive& archive, const Quantity& quantity,
                            const std::vector<channels::ChannelDefinition>& definitions,
                            KeySpan span) {
-  return ComputeStatistics(RecordsOf(archive, quantity, definitions, span).samples, span.from,
-                           span.to);
+  if (!KeptByArchive(archive, quantity)) {
+    return ComputeStatistics(RecordsOf(archive, quantity, definitions, span).samples, span.from,
+                             span.to);
+  }
+  const telemetry::StatisticsFigures f =
+      archive.Statistics(quantity.name.toStdString(), span.from, span.to);
+  return SeriesStatistics{static_cast<int>(f.count), f.minimum, f.maximum,
+                          f.mean,                    f.standardDeviation,
+                          f.rms,                     f.maximum - f.minimum,
+                          f.slope};
 }
 
 }  // namespace
@@ -91,14 +106,6 @@ void ArchiveSource::Show(KeySpan view, int pixels) {
 
 void ArchiveSource::Ask(Read read) {
   const uint64_t asked = ++*asked_;
-  if (What().IsChannel() && !read.records) {
-    // The reduced data keeps the catalogue's fields.
-    SetSamples({});
-    SetNote(QString("%1 is computed where the records themselves are drawn: zoom in to two hours "
-                    "or less.")
-                .arg(What().name));
-    return;
-  }
   const std::string name = What().name.toStdString();
   const telemetry::LogKind log = What().log;
   ++pending_;
@@ -114,14 +121,25 @@ void ArchiveSource::Ask(Read read) {
           // A bucket reaches past the last record; the span ends after it.
           span = KeySpan{whole->first, whole->second + 1};
         }
-        return read.records ? RecordsOf(archive, quantity, definitions, *span)
-                            : BucketsOf(archive, name, *span, read.buckets);
+        if (read.records) return RecordsOf(archive, quantity, definitions, *span);
+        if (!KeptByArchive(archive, quantity)) {
+          Drawn computedHere;
+          computedHere.unreduced = true;
+          return computedHere;
+        }
+        return BucketsOf(archive, name, *span, read.buckets);
       },
       [this, asked, read](std::optional<Drawn> drawn) {
         --pending_;
         if (asked != *asked_ || !drawn) return;  // the view has moved on
         drawn_ = read;
-        SetNote({});
+        // Only the archive's own channels have reduced data; this one is computed from records.
+        SetNote(drawn->unreduced ? QString("%1 is not kept by the archive: it is computed where the "
+                                           "records themselves are drawn. Zoom in to two hours or "
+                                           "less, or add it to the archive with --import "
+                                           "--channels.")
+                                       .arg(What().name)
+                                 : QString());
         SetSamples(std::move(drawn->samples), std::move(drawn->band), drawn->extent);
       },
       [this, asked](const QString& message) {
