@@ -408,13 +408,15 @@ class PostgresStatement : public Statement {
 PostgresDatabase::PostgresDatabase(const std::string& connection) {
   if (const auto problem = ConnectionProblem(connection)) throw DatabaseError(*problem);
   const char* keywords[] = {"dbname", "fallback_application_name", nullptr};
-  const char* values[] = {connection.c_str(), "quolar-viewer", nullptr};
+  const std::string text = LibpqConnection(connection);
+  const char* values[] = {text.c_str(), "quolar-viewer", nullptr};
   connection_ = PQconnectdbParams(keywords, values, 1);
   if (connection_ == nullptr) throw DatabaseError("out of memory for a connection");
   if (PQstatus(connection_) != CONNECTION_OK) {
     const std::string message = Trimmed(PQerrorMessage(connection_));
     PQfinish(connection_);
-    throw DatabaseError("cannot connect to " + ShownTarget(connection) + ": " + message);
+    // libpq's own words: they name the server, never a password, and the text is not repeated.
+    throw DatabaseError("cannot connect to the archive's server: " + message);
   }
   // Notices ("... already exists, skipping") are no business of the program's output.
   PQsetNoticeProcessor(
