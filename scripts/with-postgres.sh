@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs COMMAND... beside a throwaway PostgreSQL server of its own: initdb into a temporary folder,
-# a Unix socket in that folder and no TCP port, trust for local connections; stopped and removed
-# when COMMAND ends, however it ends. COMMAND finds the server in QUOLAR_TEST_POSTGRES (a libpq
+# a Unix socket in that folder and a free TCP port on 127.0.0.1 (for the tests of TLS), trust for
+# local connections; stopped and removed when COMMAND ends, however it ends. COMMAND finds the server in QUOLAR_TEST_POSTGRES (a libpq
 # connection text) and gets the exit code passed through. QUOLAR_POSTGRES_OPTIONS adds server
 # settings ("-c fsync=on" for figures comparable with a file that is synced).
 #
@@ -51,15 +51,25 @@ trap 'exit 130' INT TERM
   cat "$folder/initdb.log" >&2
   exit 1
 }
-# Durability is worth nothing in a server thrown away after the tests.
-"${as_server[@]}" "$bindir/pg_ctl" -D "$data" -l "$folder/server.log" -w \
-  -o "-k $folder -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${QUOLAR_POSTGRES_OPTIONS:-}" \
-  start >/dev/null || {
+# Durability is worth nothing in a server thrown away after the tests. Other servers may run on
+# the machine: a port taken meanwhile is tried again with another.
+started=""
+for _ in $(seq 20); do
+  port=$((20000 + RANDOM % 40000))
+  if "${as_server[@]}" "$bindir/pg_ctl" -D "$data" -l "$folder/server.log" -w \
+    -o "-k $folder -p $port -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${QUOLAR_POSTGRES_OPTIONS:-}" \
+    start >/dev/null; then
+    started=yes
+    break
+  fi
+  grep -q "could not bind\|could not create any TCP/IP sockets" "$folder/server.log" || break
+done
+[ -n "$started" ] || {
   cat "$folder/server.log" >&2
   exit 1
 }
 
-export QUOLAR_TEST_POSTGRES="host=$folder user=quolar dbname=postgres"
+export QUOLAR_TEST_POSTGRES="host=$folder port=$port user=quolar dbname=postgres"
 set +e
 "$@"
 status=$?
