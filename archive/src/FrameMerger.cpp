@@ -50,6 +50,7 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
       stationId_(stationId),
       reduced_(reduced),
       touched_(touchedTimes),
+      checked_(!database.SqlDialect().checkedMerges.empty()),
       // Ids are given here rather than by the database, so that inserts need no answer back.
       newFrames_(database,
                  "INSERT INTO frames (id, time, last_time, payload_hash, stations, line) VALUES ",
@@ -61,7 +62,12 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
                      "UPDATE frames SET time = v.column2, last_time = v.column3, stations = "
                      "v.column4 FROM (VALUES ",
                      "(CAST(? AS BIGINT), CAST(? AS {REAL}), CAST(? AS {REAL}), ?)",
-                     ") AS v WHERE frames.id = v.column1") {
+                     ") AS v WHERE frames.id = v.column1"),
+      joins_(database,
+             "INSERT INTO frame_joins (frame_id, file_id, line_number, time, station_id, payload, "
+             "line) VALUES ",
+             "(?, ?, ?, ?, ?, ?, ?)") {
+  joins_.WritesAfter(newFrames_);
   const std::string longFrame = "last_time - time > " + std::to_string(kLongFrameSeconds);
   neighbours_ = database.Prepare(
       "SELECT id, time, last_time, payload_hash, stations FROM frames "
@@ -76,8 +82,12 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
   for (int i = 1; i < kLinesAtOnce; ++i) ids += ", ?";
   readLines_ = database.Prepare("SELECT id, line FROM frames WHERE id IN (" + ids + ")");
   updateFrameLine_ = database.Prepare("UPDATE frames SET line = ? WHERE id = ?");
-  removeFrame_ = database.Prepare("DELETE FROM frames WHERE id = ?");
-  moveSightings_ = database.Prepare("UPDATE sightings SET frame_id = ? WHERE frame_id = ?");
+  if (checked_) {
+    merge_ = database.Prepare("INSERT INTO frame_merges (kept, gone) VALUES (?, ?)");
+  } else {
+    removeFrame_ = database.Prepare("DELETE FROM frames WHERE id = ?");
+    moveSightings_ = database.Prepare("UPDATE sightings SET frame_id = ? WHERE frame_id = ?");
+  }
   auto last = database.Prepare("SELECT MAX(id) FROM frames");
   if (last->Step()) nextId_ = last->Integer(0) + 1;
 }
@@ -244,7 +254,7 @@ int64_t FrameMerger::InsertFrame(const Sighting& sighting) {
   return id;
 }
 
-void FrameMerger::Join(Frame& frame, const Sighting& sighting) {
+bool FrameMerger::Join(Frame& frame, const Sighting& sighting) {
   const double time = *sighting.time;
   frame.changed = true;
   frame.last = std::max(frame.last, time);
@@ -261,12 +271,15 @@ void FrameMerger::Join(Frame& frame, const Sighting& sighting) {
     frame.lineKnown = frame.lineChanged = true;
   }
   Register(frame);
+  return earlier;
 }
 
 void FrameMerger::Absorb(Frame& into, Frame& other) {
-  // The rows removed and moved below may be among those gathered.
+  // The rows removed and moved below may be among those gathered, and the database checks the
+  // merge against the frames as the sightings before it left them.
   newFrames_.Flush();
   newSightings_.Flush();
+  joins_.Flush();
   // into is the earlier frame; the kept line is the smaller (time, line) of the two.
   const bool otherKept =
       other.time < into.time || (other.time == into.time && LineOf(other) < LineOf(into));
@@ -282,13 +295,20 @@ void FrameMerger::Absorb(Frame& into, Frame& other) {
   if (JoinStations(into.stations, other.stations)) touched_.push_back(into.time);
   into.changed = true;
   other.removed = true;
-  removeFrame_->Reset();
-  removeFrame_->Bind(1, other.id);
-  removeFrame_->Step();
-  moveSightings_->Reset();
-  moveSightings_->Bind(1, into.id);
-  moveSightings_->Bind(2, other.id);
-  moveSightings_->Step();
+  if (checked_) {
+    merge_->Reset();
+    merge_->Bind(1, into.id);
+    merge_->Bind(2, other.id);
+    merge_->Step();
+  } else {
+    removeFrame_->Reset();
+    removeFrame_->Bind(1, other.id);
+    removeFrame_->Step();
+    moveSightings_->Reset();
+    moveSightings_->Bind(1, into.id);
+    moveSightings_->Bind(2, other.id);
+    moveSightings_->Step();
+  }
   Register(into);
 }
 
@@ -304,15 +324,27 @@ void FrameMerger::Take(std::span<const Sighting> batch) {
     } else {
       ++framesDuplicate_;
       Frame& frame = *within.front();
+      // The sighting joins first: it is what brings the frames it reaches within 30 s of each
+      // other.
+      const bool kept = Join(frame, sighting);
+      if (checked_) {
+        joins_.Add(frame.id).Add(fileId_).Add(static_cast<int64_t>(sighting.lineNumber));
+        joins_.Add(*sighting.time).Add(stationId_).AddBlob(sighting.Payload());
+        kept ? joins_.AddBlob(sighting.line).EndRow() : joins_.AddNull().EndRow();
+      }
       for (size_t i = 1; i < within.size(); ++i) Absorb(frame, *within[i]);
-      Join(frame, sighting);
+      if (checked_) continue;
       frameId = frame.id;
     }
     newSightings_.Add(fileId_).Add(static_cast<int64_t>(sighting.lineNumber)).Add(frameId).EndRow();
   }
   newFrames_.Flush();
-  WriteChanged();
   newSightings_.Flush();
+  if (checked_) {
+    joins_.Flush();
+  } else {
+    WriteChanged();
+  }
 }
 
 void FrameMerger::WriteChanged() {

@@ -20,6 +20,14 @@ std::string StationOf(const std::string& log, const ImportOptions& options) {
   return name.empty() ? folder.string() : name;
 }
 
+// The log as the archive knows it: by its path with every link and "." resolved, so that any
+// spelling of its folder finds it.
+LogFile FileAt(const std::string& path) {
+  std::error_code error;
+  const fs::path resolved = fs::canonical(path, error);
+  return {path, error ? path : resolved.string(), path};
+}
+
 // Why a sibling cannot be read, or nothing when it can be tried.
 std::optional<std::string> SiblingProblem(const std::string& path) {
   std::error_code error;
@@ -46,6 +54,10 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
         "this connection may only read the archive: import through a connection whose role may "
         "add frames");
   }
+  if (options.station && options.station->size() > kLongestStationName) {
+    throw DatabaseError("a station's name may be " + std::to_string(kLongestStationName) +
+                        " bytes long at most");
+  }
   ImportSummary summary;
   std::set<std::string> stations;
   const std::span<const LogType> types = telemetry::LogTypes();
@@ -57,8 +69,10 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
   size_t next = 0;
   const auto readAheadNext = [&] {
     for (; next < realtimeLogs.size(); ++next) {
-      if (!IsKnownFile(*database_, realtimeLogs[next])) {
-        prefetch.Start(realtimeLogs[next++]);
+      const LogFile file = FileAt(realtimeLogs[next]);
+      if (!IsKnownFile(*database_, file)) {
+        prefetch.Start(file.path);
+        ++next;
         return;
       }
     }
@@ -79,17 +93,19 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
         }
       }
       listener.FileStarted(path, index, total);
+      const LogFile file = FileAt(path);
       std::optional<PrefetchedLines> readAhead;
       if (path == log) {
-        readAhead = prefetch.Take(path);
+        readAhead = prefetch.Take(file.path);
         readAheadNext();
       }
       const FileImportResult result =
-          ImportLogFile(*database_, path, type.kind, station, listener, readAhead);
+          ImportLogFile(*database_, file, type.kind, station, listener, readAhead);
       if (!result.opened) {
         summary.skipped.push_back({path, "cannot be read"});
         continue;
       }
+      summary.skipped.insert(summary.skipped.end(), result.skipped.begin(), result.skipped.end());
       ++summary.files;
       summary.framesNew += result.counts.framesNew;
       summary.framesDuplicate += result.counts.framesDuplicate;

@@ -62,7 +62,11 @@ class RowBatch {
     if (count_ == values_.size()) Flush();
   }
 
+  // Rows of another batch that this one's rows may refer to: written before this one's.
+  void WritesAfter(RowBatch& other) { before_batch_ = &other; }
+
   void Flush() {
+    if (before_batch_ != nullptr) before_batch_->Flush();
     const size_t rows = count_ / columns_;
     if (rows == 0) return;
     Statement& insert = StatementFor(rows);
@@ -126,6 +130,7 @@ class RowBatch {
   std::vector<Value> values_;
   size_t count_ = 0;
   std::map<size_t, std::unique_ptr<Statement>> statements_;  // by rows
+  RowBatch* before_batch_ = nullptr;
 };
 
 }  // namespace archive

@@ -177,7 +177,8 @@ TEST_P(ArchiveTest, AnImportKilledHalfWayEndsLikeOneThatWasNot) {
     const pid_t child = fork();
     if (child == 0) {
       KillAt killer(killedIn, 100);
-      archive::Archive::Open(target)->Import({folder.PathOf("logs")}, {}, killer);
+      archive::Archive::Open(target, archive::IfMissing::Make)
+          ->Import({folder.PathOf("logs")}, {}, killer);
       _exit(0);  // not reached
     }
     int status = 0;
@@ -218,7 +219,7 @@ TEST_P(ArchiveTest, TwoImportersAtOnceEndLikeOneImportOfAllTheLogs) {
       if (read(start[0], &go, 1) == 1) {
         try {
           QuietImport quiet;
-          archive::Archive::Open(shared)->ImportLogs(*own, {}, quiet);
+          archive::Archive::Open(shared, archive::IfMissing::Make)->ImportLogs(*own, {}, quiet);
           code = 0;
         } catch (const std::exception& error) {
           std::fprintf(stderr, "importer: %s\n", error.what());

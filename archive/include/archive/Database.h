@@ -102,12 +102,16 @@ class WriteTransaction {
   bool open_ = true;
 };
 
-// Opens (or creates) a SQLite archive file in WAL mode.
-std::unique_ptr<Database> OpenSqliteDatabase(const std::string& path);
+// How a SQLite file is opened: only to read it (nothing is written, not even to switch its
+// journal), to read and write a file that exists, or to make a new file.
+enum class SqliteAccess { ReadOnly, ReadWrite, Create };
+// Opens a SQLite file; written in WAL mode, with a busy wait of 60 s for the other writer.
+std::unique_ptr<Database> OpenSqliteDatabase(const std::string& path,
+                                             SqliteAccess access = SqliteAccess::ReadWrite);
 // Connects to a PostgreSQL database through libpq. A connection text that holds a password is
 // refused before anything is sent (see archive/Connection.h).
 std::unique_ptr<Database> OpenPostgresDatabase(const std::string& connection);
-// Either, by what the target is (archive/Connection.h).
+// Either, by what the target is (archive/Connection.h); a SQLite file must exist.
 std::unique_ptr<Database> OpenDatabase(const std::string& target);
 
 }  // namespace archive

@@ -15,10 +15,12 @@ struct ImportOptions {
   std::optional<std::string> station;
 };
 
-// A path the import passed over, and why ("not a regular file", "missing", "cannot be read").
+// A path the import passed over, or a line of it, and why ("not a regular file", "missing",
+// "cannot be read", "a line longer than 16 MiB", ...).
 struct SkippedFile {
   std::string file;
   std::string reason;
+  uint64_t line = 0;  // 0: the whole file
 };
 
 // What one file added.
