@@ -41,7 +41,8 @@ class ArchiveChart : public ChartWindowFixture {
     // Days 0 and 2 have frames, day 1 none.
     std::filesystem::create_directories(folder.PathOf("north"));
     folder.Write("north/mission_rt.log", MissionLog({0, 2}));
-    auto archive = archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"));
+    auto archive =
+        archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"), archive::IfMissing::Make);
     QuietImport quiet;
     const archive::ImportSummary summary =
         archive->Import({folder.PathOf("north")}, archive::ImportOptions{}, quiet);

@@ -1,7 +1,6 @@
 #include "viewer/ArchiveActions.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QStandardPaths>
@@ -46,8 +45,10 @@ ArchiveActions::ArchiveActions(Parts parts, QMenu* file, QMenu* menu, bool remem
   connect(AddAction(menu, "Passes", "MnuPasses"), &QAction::triggered, this,
           [this] { ShowPasses(); });
   menu->addSeparator();
-  connect(AddAction(menu, "Choose Archive File...", "MnuChooseArchive"), &QAction::triggered, this,
-          [this] { ChooseArchiveFile(); });
+  connect(AddAction(menu, "Open Archive File...", "MnuOpenArchive"), &QAction::triggered, this,
+          [this] { OpenArchiveFile(); });
+  connect(AddAction(menu, "New Archive File...", "MnuNewArchive"), &QAction::triggered, this,
+          [this] { NewArchiveFile(); });
   connect(AddAction(menu, "Connect to Archive Server...", "MnuArchiveServer"), &QAction::triggered,
           this, [this] { AskForServer(); });
   shown_ = menu->addAction(QString());
@@ -90,10 +91,16 @@ bool ArchiveActions::UseArchive(const QString& target, bool keep) {
 std::shared_ptr<archive::Archive> ArchiveActions::Connection(bool report) {
   if (archive_) return archive_;
   const std::string target = target_.toStdString();
-  try {
-    if (archive::KindOf(target) == archive::ArchiveKind::SqliteFile) {
-      QDir().mkpath(QFileInfo(target_).absolutePath());
+  // Looking never makes an archive: an import does, or New Archive File.
+  if (archive::KindOf(target) == archive::ArchiveKind::SqliteFile && !QFileInfo::exists(target_)) {
+    if (report) {
+      Report(QString("There is no archive at %1 yet: File, Import Logs into Archive... makes it, "
+                     "and Archive, Open Archive File... opens another")
+                 .arg(Shown(target_)));
     }
+    return nullptr;
+  }
+  try {
     archive_ = archive::Archive::Open(target);
   } catch (const std::exception& error) {
     if (report) {
@@ -123,10 +130,39 @@ void ArchiveActions::UpdateImport() {
   import_->setStatusTip(import_->toolTip());
 }
 
-void ArchiveActions::ChooseArchiveFile() {
-  const QString path = parts_.prompts.ChooseSaveFile(parts_.window, "Choose Archive File",
-                                                     {kArchiveFilter}, nullptr);
-  if (!path.isEmpty()) UseArchive(path);
+void ArchiveActions::OpenArchiveFile() {
+  const QString path =
+      parts_.prompts.ChooseOpenFile(parts_.window, "Open Archive File", {kArchiveFilter});
+  if (path.isEmpty()) return;
+  // A file that is no archive leaves the archive in use as it was.
+  try {
+    archive::Archive::Open(path.toStdString());
+  } catch (const std::exception& error) {
+    Report(QString("The archive %1 cannot be opened: %2").arg(path, error.what()));
+    return;
+  }
+  UseArchive(path);
+}
+
+void ArchiveActions::NewArchiveFile() {
+  const QString chosen =
+      parts_.prompts.ChooseSaveFile(parts_.window, "New Archive File", {kArchiveFilter}, nullptr);
+  if (chosen.isEmpty()) return;
+  const QString path = WithDefaultSuffix(chosen, "sqlite");
+  // An archive is never replaced: an existing file is opened with Open Archive File.
+  if (QFileInfo::exists(path)) {
+    Report(QString("%1 exists already and is left as it is: open an archive with Archive, Open "
+                   "Archive File...")
+               .arg(path));
+    return;
+  }
+  try {
+    archive::Archive::Open(path.toStdString(), archive::IfMissing::Make);
+  } catch (const std::exception& error) {
+    Report(QString("The archive %1 cannot be made: %2").arg(path, error.what()));
+    return;
+  }
+  UseArchive(path);
 }
 
 void ArchiveActions::AskForServer() {

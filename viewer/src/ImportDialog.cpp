@@ -1,5 +1,7 @@
 #include "viewer/ImportDialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,6 +12,7 @@
 
 #include "archive/Archive.h"
 #include "telemetry/LogTypes.h"
+#include "viewer/ArchiveActions.h"
 #include "viewer/TextConversion.h"
 
 namespace viewer {
@@ -62,13 +65,25 @@ QString ImportSummaryText(const archive::ImportSummary& summary, bool stopped) {
     for (const std::string& s : summary.stations) stations << FromUtf8(s);
     lines << "Stations: " + stations.join(", ") + ".";
   }
-  if (summary.skipped.empty()) {
+  QStringList files;
+  QStringList skippedLines;
+  for (const archive::SkippedFile& file : summary.skipped) {
+    if (file.line == 0) {
+      files << QString("  %1: %2").arg(FromUtf8(file.file), FromUtf8(file.reason));
+    } else {
+      skippedLines << QString("  %1 line %2: %3")
+                          .arg(FromUtf8(file.file))
+                          .arg(file.line)
+                          .arg(FromUtf8(file.reason));
+    }
+  }
+  if (files.isEmpty()) {
     lines << "No file was skipped.";
   } else {
-    lines << Count(static_cast<int64_t>(summary.skipped.size()), "file skipped:", "files skipped:");
-    for (const archive::SkippedFile& file : summary.skipped) {
-      lines << QString("  %1: %2").arg(FromUtf8(file.file), FromUtf8(file.reason));
-    }
+    lines << Count(files.size(), "file skipped:", "files skipped:") << files;
+  }
+  if (!skippedLines.isEmpty()) {
+    lines << Count(skippedLines.size(), "line skipped:", "lines skipped:") << skippedLines;
   }
   return lines.join('\n');
 }
@@ -126,8 +141,10 @@ void ImportDialog::Start() {
     QString fault;
     try {
       // A connection of the worker's own: one Archive is used from one thread.
+      // An import makes the archive it is told, and of the folders only the default one's.
+      if (target_ == DefaultArchiveTarget()) QDir().mkpath(QFileInfo(target_).absolutePath());
       const std::unique_ptr<archive::Archive> archive =
-          archive::Archive::Open(target_.toStdString());
+          archive::Archive::Open(target_.toStdString(), archive::IfMissing::Make);
       std::vector<std::string> folders;
       for (const QString& folder : folders_) folders.push_back(folder.toStdString());
       DialogListener listener(this, stop_, [this](const QString& path, int index, int total) {

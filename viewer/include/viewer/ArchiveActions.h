@@ -62,7 +62,8 @@ class ArchiveActions : public QObject {
   void ImportLogs();
 
  private:
-  void ChooseArchiveFile();
+  void OpenArchiveFile();
+  void NewArchiveFile();
   void AskForServer();
   void Report(const QString& text);
   void UpdateImport();
