@@ -28,6 +28,17 @@ LogFile FileAt(const std::string& path) {
   return {path, error ? path : resolved.string(), path};
 }
 
+// What an import says that waited for the turn to its limit: who holds it, as far as the
+// database can tell, and how to go on.
+DatabaseError TurnNotHad(Database& database, std::chrono::milliseconds waited) {
+  const std::string holder = database.WriteLockHolder();
+  return DatabaseError(
+      "waited " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(waited).count()) +
+      " s for the archive's turn, which another importer holds" +
+      (holder.empty() ? std::string() : ": " + holder) +
+      "; when it has stopped, end it, then import again");
+}
+
 // Why a sibling cannot be read, or nothing when it can be tried.
 std::optional<std::string> SiblingProblem(const std::string& path) {
   std::error_code error;
@@ -58,6 +69,7 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
     throw DatabaseError("a station's name may be " + std::to_string(kLongestStationName) +
                         " bytes long at most");
   }
+  database_->SetLockWait(options.turnWait);
   ImportSummary summary;
   std::set<std::string> stations;
   const std::span<const LogType> types = telemetry::LogTypes();
@@ -99,8 +111,13 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
         readAhead = prefetch.Take(file.path);
         readAheadNext();
       }
-      const FileImportResult result =
-          ImportLogFile(*database_, file, type.kind, station, listener, readAhead);
+      const FileImportResult result = [&] {
+        try {
+          return ImportLogFile(*database_, file, type.kind, station, listener, readAhead);
+        } catch (const LockWaitEnded&) {
+          throw TurnNotHad(*database_, options.turnWait);
+        }
+      }();
       if (!result.opened) {
         summary.skipped.push_back({path, "cannot be read"});
         continue;

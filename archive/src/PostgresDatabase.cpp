@@ -9,9 +9,12 @@
 // streamed one at a time; when another statement must run before a query was read to its end,
 // the rest of its rows are read into memory first.
 #include <libpq-fe.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -58,6 +61,12 @@ void PutBigEndian(std::string& out, uint64_t value, int size) {
   for (int i = size - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// SQLSTATE 55P03: a lock was not had within lock_timeout.
+bool IsLockWaitEnded(const PGresult* result) {
+  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  return state != nullptr && std::strcmp(state, "55P03") == 0;
+}
+
 std::string Trimmed(const char* message) {
   std::string text = message ? message : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -92,6 +101,8 @@ class PostgresDatabase : public Database {
   void Commit() override;
   void Rollback() override;
   bool ReadOnly() override;
+  void SetLockWait(std::chrono::milliseconds wait) override;
+  std::string WriteLockHolder() override;
 
   PGconn* Connection() const { return connection_; }
   bool InTransaction() const { return inTransaction_; }
@@ -107,8 +118,10 @@ class PostgresDatabase : public Database {
   void StreamEnded(const PostgresStatement* statement) {
     if (streaming_ == statement) streaming_ = nullptr;
   }
-  // A DatabaseError with libpq's message, saying so when the connection itself was lost.
+  // A DatabaseError with libpq's message, saying so when the connection itself was lost;
+  // LockWaitEnded for a result whose lock wait ended.
   [[noreturn]] void Fail(const std::string& message) const;
+  [[noreturn]] void Fail(const PGresult* result) const;
 
  private:
   void ReadUnread();
@@ -374,10 +387,12 @@ class PostgresStatement : public Statement {
         continue;
       }
       const std::string message = Trimmed(PQresultErrorMessage(result));
+      const bool lockWaitEnded = IsLockWaitEnded(result);
       PQclear(result);
       while (PGresult* rest = PQgetResult(connection)) PQclear(rest);
       state_ = State::Done;
       database_.StreamEnded(this);
+      if (lockWaitEnded) throw LockWaitEnded(message);
       database_.Fail(message);
     }
     state_ = State::Done;
@@ -407,9 +422,13 @@ class PostgresStatement : public Statement {
 
 PostgresDatabase::PostgresDatabase(const std::string& connection) {
   if (const auto problem = ConnectionProblem(connection)) throw DatabaseError(*problem);
+  // Another importer waiting for this one's turn is told who holds it by this name.
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  const std::string name = "quolar-viewer on " + std::string(host);
   const char* keywords[] = {"dbname", "fallback_application_name", nullptr};
   const std::string text = LibpqConnection(connection);
-  const char* values[] = {text.c_str(), "quolar-viewer", nullptr};
+  const char* values[] = {text.c_str(), name.c_str(), nullptr};
   connection_ = PQconnectdbParams(keywords, values, 1);
   if (connection_ == nullptr) throw DatabaseError("out of memory for a connection");
   if (PQstatus(connection_) != CONNECTION_OK) {
@@ -421,6 +440,7 @@ PostgresDatabase::PostgresDatabase(const std::string& connection) {
   // Notices ("... already exists, skipping") are no business of the program's output.
   PQsetNoticeProcessor(
       connection_, [](void*, const char*) {}, nullptr);
+  SetLockWait(std::chrono::seconds(60));
 }
 
 PostgresDatabase::~PostgresDatabase() { PQfinish(connection_); }
@@ -431,6 +451,12 @@ void PostgresDatabase::Fail(const std::string& message) const {
                         Trimmed(message.c_str()) + ")");
   }
   throw DatabaseError(message);
+}
+
+void PostgresDatabase::Fail(const PGresult* result) const {
+  const std::string message = Trimmed(PQresultErrorMessage(result));
+  if (IsLockWaitEnded(result)) throw LockWaitEnded(message);
+  Fail(message.empty() ? Trimmed(PQerrorMessage(connection_)) : message);
 }
 
 void PostgresDatabase::MakeIdle() {
@@ -445,6 +471,7 @@ void PostgresDatabase::MakeIdle() {
 void PostgresDatabase::ReadUnread() {
   if (PQpipelineSync(connection_) != 1) Fail(PQerrorMessage(connection_));
   std::string failure;
+  bool lockWaitEnded = false;
   for (const std::shared_ptr<Unread>& unread : unread_) {
     while (PGresult* result = PQgetResult(connection_)) {
       const ExecStatusType status = PQresultStatus(result);
@@ -453,6 +480,7 @@ void PostgresDatabase::ReadUnread() {
         unread->changes = *tuples ? std::strtoll(tuples, nullptr, 10) : 0;
       } else if (status == PGRES_FATAL_ERROR && failure.empty()) {
         failure = Trimmed(PQresultErrorMessage(result));
+        lockWaitEnded = IsLockWaitEnded(result);
       }
       PQclear(result);
     }
@@ -465,6 +493,7 @@ void PostgresDatabase::ReadUnread() {
     Fail(failure.empty() ? Trimmed(PQerrorMessage(connection_)) : failure);
   }
   PQexitPipelineMode(connection_);
+  if (lockWaitEnded) throw LockWaitEnded(failure);
   if (!failure.empty()) Fail(failure);
 }
 
@@ -504,11 +533,11 @@ void PostgresDatabase::Execute(std::string_view sql) {
   const std::string translated = PostgresDialect().Translate(sql);
   PGresult* result = PQexec(connection_, translated.c_str());
   const ExecStatusType status = PQresultStatus(result);
-  const std::string message = Trimmed(PQresultErrorMessage(result));
-  PQclear(result);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    Fail(message.empty() ? Trimmed(PQerrorMessage(connection_)) : message);
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> failed(result, PQclear);
+    Fail(result);
   }
+  PQclear(result);
 }
 
 std::unique_ptr<Statement> PostgresDatabase::Prepare(std::string_view sql) {
@@ -568,6 +597,30 @@ void PostgresDatabase::Rollback() {
     // The failure is why the transaction is rolled back: it was told already.
   }
   Execute("ROLLBACK");
+}
+
+void PostgresDatabase::SetLockWait(std::chrono::milliseconds wait) {
+  Execute("SET lock_timeout = " + std::to_string(std::max<int64_t>(wait.count(), 1)));
+}
+
+std::string PostgresDatabase::WriteLockHolder() {
+  // The writer's turn is the one row of writer_turn, locked FOR UPDATE: its holder holds a
+  // RowShareLock on the table until its transaction ends.
+  auto holder = Prepare(
+      "SELECT a.pid, COALESCE(a.application_name, ''), COALESCE(a.usename::text, ''), "
+      "COALESCE(CAST(EXTRACT(EPOCH FROM now() - a.xact_start) AS BIGINT), -1) "
+      "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+      "WHERE l.relation = to_regclass('writer_turn') AND l.mode = 'RowShareLock' AND l.granted "
+      "AND l.pid <> pg_backend_pid() LIMIT 1");
+  if (!holder->Step()) return {};
+  std::string who(holder->Bytes(1));
+  if (who.empty()) who = "a program";
+  if (!holder->Bytes(2).empty()) who += " as role " + std::string(holder->Bytes(2));
+  who += " (server process " + std::to_string(holder->Integer(0));
+  if (holder->Integer(3) >= 0) {
+    who += ", in its transaction for " + std::to_string(holder->Integer(3)) + " s";
+  }
+  return who + ")";
 }
 
 bool PostgresDatabase::ReadOnly() {

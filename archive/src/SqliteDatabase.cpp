@@ -1,9 +1,14 @@
 // The archive's database on a SQLite file: WAL, so readers see whole transactions while a writer
 // works, and one writer at a time.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -86,6 +91,7 @@ class SqliteStatement : public Statement {
     }
     const std::string message = sqlite3_errmsg(connection_);
     sqlite3_reset(statement_);
+    if ((result & 0xff) == SQLITE_BUSY) throw LockWaitEnded(message);
     throw DatabaseError(message);
   }
   void Reset() override { sqlite3_reset(statement_); }
@@ -171,9 +177,11 @@ class SqliteDatabase : public Database {
   void Execute(std::string_view sql) override {
     const std::string translated = SqliteDialect().Translate(sql);
     char* error = nullptr;
-    if (sqlite3_exec(connection_, translated.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const int result = sqlite3_exec(connection_, translated.c_str(), nullptr, nullptr, &error);
+    if (result != SQLITE_OK) {
       const std::string message = error ? error : sqlite3_errmsg(connection_);
       sqlite3_free(error);
+      if ((result & 0xff) == SQLITE_BUSY) throw LockWaitEnded(message);
       throw DatabaseError(message);
     }
   }
@@ -194,6 +202,32 @@ class SqliteDatabase : public Database {
   void Commit() override { Execute("COMMIT"); }
   void Rollback() override { Execute("ROLLBACK"); }
   bool ReadOnly() override { return sqlite3_db_readonly(connection_, "main") == 1; }
+
+  void SetLockWait(std::chrono::milliseconds wait) override {
+    sqlite3_busy_timeout(connection_, static_cast<int>(std::min<int64_t>(wait.count(), INT32_MAX)));
+  }
+
+  // A writer holds the write-ahead log's write lock: byte 120 of the shared-memory file, locked by
+  // the process (SQLite's WAL format). The system says which process holds it.
+  std::string WriteLockHolder() override {
+    const char* file = sqlite3_db_filename(connection_, "main");
+    if (file == nullptr || *file == '\0') return {};
+    const int shared = ::open((std::string(file) + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (shared < 0) return {};
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 120;
+    lock.l_len = 1;
+    const bool asked = ::fcntl(shared, F_GETLK, &lock) == 0;
+    ::close(shared);
+    if (!asked || lock.l_type == F_UNLCK) return {};
+    std::ifstream name("/proc/" + std::to_string(lock.l_pid) + "/comm");
+    std::string program;
+    std::getline(name, program);
+    return (program.empty() ? "a program" : program) + " (process " + std::to_string(lock.l_pid) +
+           ")";
+  }
 
  private:
   void Open(const std::string& path, int flags) {

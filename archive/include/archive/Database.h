@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +16,12 @@ namespace archive {
 class DatabaseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The wait for a lock another connection holds ended at its limit (SetLockWait).
+class LockWaitEnded : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
 };
 
 // One prepared statement. Parameters are numbered from 1 and written "?" in the SQL (the dialect
@@ -74,6 +81,13 @@ class Database {
   // The connection itself refuses writes: a file that may only be read, a server session that
   // is read-only. (What a role may do with the tables is the archive's to ask.)
   virtual bool ReadOnly() = 0;
+
+  // How long a statement waits for a lock another connection holds (on SQLite the one write lock,
+  // on PostgreSQL any lock) before LockWaitEnded is thrown: 60 s from the start.
+  virtual void SetLockWait(std::chrono::milliseconds wait) = 0;
+  // Who holds the lock a writing transaction waits for, as far as the database can tell: a
+  // program and its process; empty when nobody does or it cannot be told.
+  virtual std::string WriteLockHolder() = 0;
 };
 
 // Commits when Commit() is called, rolls back when it goes out of scope first (an exception).
