@@ -45,8 +45,7 @@ int64_t PayloadKey(uint64_t hash) { return std::bit_cast<int64_t>(hash); }
 
 FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
                          ReducedDataChanges& reduced, std::vector<double>& touchedTimes)
-    : database_(database),
-      fileId_(fileId),
+    : fileId_(fileId),
       stationId_(stationId),
       reduced_(reduced),
       touched_(touchedTimes),

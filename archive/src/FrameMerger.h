@@ -91,7 +91,6 @@ class FrameMerger {
   void Reduce(bool add, double time, std::span<const double> values);
   void WriteChanged();
 
-  Database& database_;
   int64_t fileId_;
   int64_t stationId_;
   ReducedDataChanges& reduced_;
