@@ -18,9 +18,11 @@ GRANT SELECT ON ALL TABLES IN SCHEMA public TO quolar_import, quolar_read;
 -- importer, and only where each file's reading stopped moves on.
 GRANT INSERT ON stations, files, frames, sightings, entries TO quolar_import;
 GRANT UPDATE (read_offset, lines_taken, read_digest) ON files TO quolar_import;
--- A frame heard again, and two frames found to be one, go through the owner's functions behind
--- these tables, which refuse anything but duplicates by the archive's rule.
-GRANT INSERT ON frame_joins, frame_merges TO quolar_import;
+-- A frame heard again, and two frames found to be one, go through the owner's functions, which
+-- refuse anything but duplicates by the archive's rule and change the frames themselves.
+REVOKE ALL ON ALL FUNCTIONS IN SCHEMA public FROM quolar_import, quolar_read;
+GRANT EXECUTE ON FUNCTION join_sightings(frame_join[]), merge_frames(BIGINT, BIGINT)
+  TO quolar_import;
 -- Passes and reduced data, derived from the frames, are rebuilt around every file imported.
 GRANT INSERT, UPDATE, DELETE ON segments, buckets TO quolar_import;
 -- Importers take turns, file by file, by locking this one row.

@@ -28,7 +28,7 @@ std::string_view PayloadOfLine(std::string_view line) {
 constexpr double kSlotSeconds = 60;
 
 // The lines of a batch's candidate frames are read this many at a time.
-constexpr int kLinesAtOnce = 64;
+constexpr int kLinesAtOnce = 512;
 
 int64_t SlotOf(double time) { return static_cast<int64_t>(std::floor(time / kSlotSeconds)); }
 
@@ -62,27 +62,28 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
                      "v.column4 FROM (VALUES ",
                      "(CAST(? AS BIGINT), CAST(? AS {REAL}), CAST(? AS {REAL}), ?)",
                      ") AS v WHERE frames.id = v.column1"),
-      joins_(database,
-             "INSERT INTO frame_joins (frame_id, file_id, line_number, time, station_id, payload, "
-             "line) VALUES ",
-             "(?, ?, ?, ?, ?, ?, ?)") {
+      // The server's checks cost per call more than per row: many rows to a call.
+      joins_(database, "SELECT FROM join_sightings(ARRAY[",
+             "CAST(ROW(CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS {REAL}), "
+             "CAST(? AS BIGINT), CAST(? AS {BLOB}), CAST(? AS {BLOB})) AS frame_join)",
+             "])", 512) {
   joins_.WritesAfter(newFrames_);
   const std::string longFrame = "last_time - time > " + std::to_string(kLongFrameSeconds);
+  // Frames by time, and long frames by the condition of their partial index frames_long, so that
+  // each part is answered from its index; one statement, one round trip to a server.
   neighbours_ = database.Prepare(
       "SELECT id, time, last_time, payload_hash, stations FROM frames "
       "WHERE time >= ? AND time <= ? AND payload_hash IS NOT NULL AND NOT (" +
-      longFrame + ")");
-  // The condition of the partial index frames_long, so that the query is answered from it.
-  longNeighbours_ = database.Prepare(
-      "SELECT id, time, last_time, payload_hash, stations FROM frames WHERE " + longFrame +
-      " AND last_time >= ? AND time <= ? AND payload_hash IS NOT NULL");
+      longFrame +
+      ") UNION ALL SELECT id, time, last_time, payload_hash, stations FROM frames WHERE " +
+      longFrame + " AND last_time >= ? AND time <= ? AND payload_hash IS NOT NULL");
   readLine_ = database.Prepare("SELECT line FROM frames WHERE id = ?");
   std::string ids = "?";
   for (int i = 1; i < kLinesAtOnce; ++i) ids += ", ?";
   readLines_ = database.Prepare("SELECT id, line FROM frames WHERE id IN (" + ids + ")");
   updateFrameLine_ = database.Prepare("UPDATE frames SET line = ? WHERE id = ?");
   if (checked_) {
-    merge_ = database.Prepare("INSERT INTO frame_merges (kept, gone) VALUES (?, ?)");
+    merge_ = database.Prepare("SELECT FROM merge_frames(CAST(? AS BIGINT), CAST(? AS BIGINT))");
   } else {
     removeFrame_ = database.Prepare("DELETE FROM frames WHERE id = ?");
     moveSightings_ = database.Prepare("UPDATE sightings SET frame_id = ? WHERE frame_id = ?");
@@ -128,16 +129,19 @@ void FrameMerger::LoadNeighbours(std::span<const Sighting> batch) {
   for (size_t first = 0; first < times.size();) {
     size_t last = first;
     while (last + 1 < times.size() && times[last + 1] - times[last] <= kOneLook) ++last;
-    LoadFrames(*neighbours_, times[first] - reach, times[last] + kSameFrameSeconds);
-    LoadFrames(*longNeighbours_, times[first] - kSameFrameSeconds, times[last] + kSameFrameSeconds);
+    LoadFrames(times[first] - reach, times[first] - kSameFrameSeconds,
+               times[last] + kSameFrameSeconds);
     first = last + 1;
   }
 }
 
-void FrameMerger::LoadFrames(Statement& query, double from, double to) {
+void FrameMerger::LoadFrames(double from, double longFrom, double to) {
+  Statement& query = *neighbours_;
   query.Reset();
   query.Bind(1, from);
   query.Bind(2, to);
+  query.Bind(3, longFrom);
+  query.Bind(4, to);
   while (query.Step()) {
     Frame& frame = frames_.emplace_back();
     frame.id = query.Integer(0);

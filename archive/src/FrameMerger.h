@@ -78,7 +78,8 @@ class FrameMerger {
   };
 
   void LoadNeighbours(std::span<const Sighting> batch);
-  void LoadFrames(Statement& query, double from, double to);
+  // Frames of [from, to] and long frames reaching into [longFrom, to].
+  void LoadFrames(double from, double longFrom, double to);
   void LoadLines(std::span<const Sighting> batch);
   void Register(Frame& frame);
   std::string_view LineOf(Frame& frame);
@@ -114,8 +115,8 @@ class FrameMerger {
   RowBatch newSightings_;
   RowBatch changedFrames_;
   RowBatch joins_;
-  std::unique_ptr<Statement> neighbours_, longNeighbours_, readLine_, readLines_, updateFrameLine_,
-      removeFrame_, moveSightings_, merge_;
+  std::unique_ptr<Statement> neighbours_, readLine_, readLines_, updateFrameLine_, removeFrame_,
+      moveSightings_, merge_;
 };
 
 // The hash under which frames of a payload are found (XXH3, 64 bits, as a signed database integer).

@@ -1,6 +1,7 @@
 // Archive::Import: finds the logs and imports each file of each log set in turn.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "LogFileImport.h"
@@ -70,8 +71,12 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
                         " bytes long at most");
   }
   database_->SetLockWait(options.turnWait);
+  if (!database_->SqlDialect().importSession.empty()) {
+    database_->Execute(database_->SqlDialect().importSession);
+  }
   ImportSummary summary;
   std::set<std::string> stations;
+  std::map<std::string, int64_t> stationIds;
   const std::span<const LogType> types = telemetry::LogTypes();
   const size_t total = realtimeLogs.size() * types.size();
   size_t index = 0;
@@ -113,7 +118,8 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
       }
       const FileImportResult result = [&] {
         try {
-          return ImportLogFile(*database_, file, type.kind, station, listener, readAhead);
+          return ImportLogFile(*database_, file, type.kind, station, stationIds, listener,
+                               readAhead);
         } catch (const LockWaitEnded&) {
           throw TurnNotHad(*database_, options.turnWait);
         }

@@ -84,19 +84,15 @@ void SplitEntry(std::string_view line, int valueCount, std::string_view& label,
   }
 }
 
-// WOD and HRD entries go in a few dozen at a time; the database says which of them it did not
-// hold yet, and only those count and enter the reduced data.
+// WOD and HRD entries go in a few hundred at a time (a day's log at once: each statement is a
+// round trip to a server); the database says which of them it did not hold yet, and only those
+// count and enter the reduced data.
 class EntryWriter {
  public:
-  static constexpr size_t kAtOnce = 64;
+  static constexpr size_t kAtOnce = 256;
 
   EntryWriter(Database& database, LogKind log, ReducedDataChanges& reduced, FileCounts& counts)
-      : log_(log), reduced_(reduced), counts_(counts) {
-    std::string rows = "(?, ?, ?, ?)";
-    for (size_t i = 1; i < kAtOnce; ++i) rows += ", (?, ?, ?, ?)";
-    insert_ = database.Prepare("INSERT INTO entries (kind, time_label, vals, time) VALUES " + rows +
-                               " ON CONFLICT (kind, time_label, vals) DO NOTHING "
-                               "RETURNING time_label, vals");
+      : database_(database), log_(log), reduced_(reduced), counts_(counts) {
     batch_.resize(kAtOnce);
   }
 
@@ -111,19 +107,19 @@ class EntryWriter {
 
   void Flush() {
     if (taken_ == 0) return;
-    insert_->Reset();
-    for (size_t i = 0; i < kAtOnce; ++i) {
-      // A short batch repeats its last entry, which the database takes once.
-      const Entry& entry = batch_[std::min(i, taken_ - 1)];
+    Statement& insert = InsertOf(taken_);
+    insert.Reset();
+    for (size_t i = 0; i < taken_; ++i) {
+      const Entry& entry = batch_[i];
       const int first = static_cast<int>(4 * i) + 1;
-      insert_->Bind(first, static_cast<int64_t>(LogNumber(log_)));
-      insert_->BindBlobInPlace(first + 1, entry.label);
-      insert_->BindBlobInPlace(first + 2, entry.encoded);
-      insert_->Bind(first + 3, entry.time);
+      insert.Bind(first, static_cast<int64_t>(LogNumber(log_)));
+      insert.BindBlobInPlace(first + 1, entry.label);
+      insert.BindBlobInPlace(first + 2, entry.encoded);
+      insert.Bind(first + 3, entry.time);
     }
     inserted_.clear();
-    while (insert_->Step()) inserted_.insert(Key(insert_->Bytes(0), insert_->Bytes(1)));
-    insert_->Reset();
+    while (insert.Step()) inserted_.insert(Key(insert.Bytes(0), insert.Bytes(1)));
+    insert.Reset();
     for (size_t i = 0; i < taken_; ++i) {
       const Entry& entry = batch_[i];
       // The first of equal entries is the one inserted.
@@ -147,14 +143,29 @@ class EntryWriter {
     std::optional<double> time;
   };
 
+  // The INSERT of count entries, prepared once a file.
+  Statement& InsertOf(size_t count) {
+    std::unique_ptr<Statement>& insert = inserts_[count];
+    if (!insert) {
+      std::string rows = "(?, ?, ?, ?)";
+      for (size_t i = 1; i < count; ++i) rows += ", (?, ?, ?, ?)";
+      insert =
+          database_.Prepare("INSERT INTO entries (kind, time_label, vals, time) VALUES " + rows +
+                            " ON CONFLICT (kind, time_label, vals) DO NOTHING "
+                            "RETURNING time_label, vals");
+    }
+    return *insert;
+  }
+
   static std::string Key(std::string_view label, std::string_view encoded) {
     return std::to_string(label.size()) + ":" + std::string(label) + std::string(encoded);
   }
 
+  Database& database_;
   LogKind log_;
   ReducedDataChanges& reduced_;
   FileCounts& counts_;
-  std::unique_ptr<Statement> insert_;
+  std::map<size_t, std::unique_ptr<Statement>> inserts_;
   std::vector<Entry> batch_;
   size_t taken_ = 0;
   std::unordered_set<std::string> inserted_;
@@ -188,10 +199,13 @@ void TakeOrbitLines(Database& database, LineReader& reader, LogKind log, ImportL
 }  // namespace
 
 FileImportResult ImportLogFile(Database& database, const LogFile& file, LogKind log,
-                               const std::string& station, ImportListener& listener,
+                               const std::string& station,
+                               std::map<std::string, int64_t>& stationIds, ImportListener& listener,
                                const std::optional<PrefetchedLines>& prefetched) {
   WriteTransaction transaction(database);
-  if (!database.SqlDialect().writerTurn.empty()) database.Execute(database.SqlDialect().writerTurn);
+  if (!database.SqlDialect().writerTurn.empty()) {
+    database.Prepare(database.SqlDialect().writerTurn)->Step();  // sent on with what follows
+  }
 
   // The reading of the file this one goes on from: the newest whose file is the one at the path
   // and still holds what was read.
@@ -230,7 +244,9 @@ FileImportResult ImportLogFile(Database& database, const LogFile& file, LogKind 
     }
   }
   const std::string head = HeadOf(*reader);
-  const int64_t stationId = StationId(database, station);
+  const auto known = stationIds.find(station);
+  const int64_t stationId =
+      known != stationIds.end() ? known->second : StationId(database, station);
   const int64_t fileId =
       resumed ? resumed->id : AddFileRow(database, file, rows, *cursor.identity, log, stationId);
 
@@ -262,6 +278,7 @@ FileImportResult ImportLogFile(Database& database, const LogFile& file, LogKind 
   reduced.Apply(database);
   if (!touched.empty()) UpdateSegments(database, std::move(touched));
   transaction.Commit();
+  stationIds.emplace(station, stationId);
   SkipLines(file, overlong, kOverlong, result.skipped);
   SkipLines(file, longLabels,
             "a time label longer than " + std::to_string(kLongestTimeLabel) + " bytes",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,11 @@ struct FileImportResult {
 // bytes before that place are no longer those read (rewritten, replaced, cut shorter, made
 // again) is read again from its start as a new reading of its path. A real-time log's lines read
 // ahead from its start are used when the archive does not know it and the file still holds them.
+// stationIds holds the ids of stations known to be in the archive (they are never taken away);
+// a station this file adds joins it once the file is committed.
 FileImportResult ImportLogFile(Database& database, const LogFile& file, telemetry::LogKind log,
-                               const std::string& station, ImportListener& listener,
+                               const std::string& station,
+                               std::map<std::string, int64_t>& stationIds, ImportListener& listener,
                                const std::optional<PrefetchedLines>& prefetched = std::nullopt);
 
 }  // namespace archive

@@ -19,7 +19,9 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -73,11 +75,31 @@ std::string Trimmed(const char* message) {
   return text;
 }
 
+// A statement whose runs have each given few rows is read whole: one result for all its rows
+// instead of one a row, which costs the program more than the rows themselves. A statement that
+// ever gave more is read a row at a time from then on.
+constexpr int kRunsBeforeWhole = 2;
+constexpr int64_t kFewRows = 4096;
+
 struct Prepared {
   std::string name;
   std::vector<Oid> parameterTypes;
   int columns = 0;
+  // What its runs gave: how many ran to their end, and the most rows one gave.
+  mutable int runs = 0;
+  mutable int64_t mostRows = 0;
+  bool ReadWhole() const { return runs >= kRunsBeforeWhole && mostRows <= kFewRows; }
 };
+
+// Rows that came in one result: a row of a streamed read, or all of a read whole.
+struct ResultRows {
+  explicit ResultRows(PGresult* rows) : result(rows) {}
+  ~ResultRows() { PQclear(result); }
+  ResultRows(const ResultRows&) = delete;
+  ResultRows& operator=(const ResultRows&) = delete;
+  PGresult* result;
+};
+using Row = std::pair<std::shared_ptr<ResultRows>, int>;
 
 // The answer of a statement sent without waiting: read later.
 struct Unread {
@@ -103,6 +125,9 @@ class PostgresDatabase : public Database {
   bool ReadOnly() override;
   void SetLockWait(std::chrono::milliseconds wait) override;
   std::string WriteLockHolder() override;
+  bool CopyRows(std::string_view into, std::span<const RowValue> values) override;
+  // COPY costs two round trips, and writes its rows a page at a time rather than a row at a time.
+  size_t CopyBatchRows() const override { return 4096; }
 
   PGconn* Connection() const { return connection_; }
   bool InTransaction() const { return inTransaction_; }
@@ -112,9 +137,10 @@ class PostgresDatabase : public Database {
   // Sends a statement whose answer is read later.
   std::shared_ptr<Unread> SendUnwaited(const Prepared& prepared, const char* const* values,
                                        const int* lengths, const int* formats);
-  // Sends a statement whose rows (or answer) the statement then reads one at a time.
+  // Sends a statement whose rows (or answer) the statement then reads one at a time, or at once.
   void SendStreamed(PostgresStatement& statement, const Prepared& prepared,
-                    const char* const* values, const int* lengths, const int* formats);
+                    const char* const* values, const int* lengths, const int* formats,
+                    bool oneAtATime);
   void StreamEnded(const PostgresStatement* statement) {
     if (streaming_ == statement) streaming_ = nullptr;
   }
@@ -128,6 +154,9 @@ class PostgresDatabase : public Database {
 
   PGconn* connection_ = nullptr;
   std::unordered_map<std::string, std::unique_ptr<Prepared>> prepared_;
+  int64_t preparedCount_ = 0;
+  std::unordered_map<std::string, std::vector<Oid>> copyColumns_;  // by "table (columns)"
+  std::string copyData_;
   std::deque<std::shared_ptr<Unread>> unread_;
   PostgresStatement* streaming_ = nullptr;
   bool inTransaction_ = false;
@@ -198,7 +227,8 @@ class PostgresStatement : public Statement {
     if (state_ == State::Ready) Run();
     ClearRow();
     if (!buffered_.empty()) {
-      row_ = buffered_.front();
+      std::tie(rows_, index_) = buffered_.front();
+      row_ = rows_->result;
       buffered_.pop_front();
       return true;
     }
@@ -212,7 +242,6 @@ class PostgresStatement : public Statement {
       database_.StreamEnded(this);
     }
     ClearRow();
-    for (PGresult* result : buffered_) PQclear(result);
     buffered_.clear();
     state_ = State::Ready;
   }
@@ -228,12 +257,12 @@ class PostgresStatement : public Statement {
   }
 
   bool IsNull(int column) const override {
-    return row_ == nullptr || PQgetisnull(row_, 0, column) != 0;
+    return row_ == nullptr || PQgetisnull(row_, index_, column) != 0;
   }
 
   int64_t Integer(int column) const override {
     if (IsNull(column)) return 0;
-    const char* data = PQgetvalue(row_, 0, column);
+    const char* data = PQgetvalue(row_, index_, column);
     switch (PQftype(row_, column)) {
       case kInt8:
         return std::bit_cast<int64_t>(ReadBigEndian(data, 8));
@@ -253,7 +282,7 @@ class PostgresStatement : public Statement {
 
   double Real(int column) const override {
     if (IsNull(column)) return 0;
-    const char* data = PQgetvalue(row_, 0, column);
+    const char* data = PQgetvalue(row_, index_, column);
     switch (PQftype(row_, column)) {
       case kFloat8:
         return std::bit_cast<double>(ReadBigEndian(data, 8));
@@ -296,8 +325,8 @@ class PostgresStatement : public Statement {
 
   // A column's bytes as they came: text and bytea are their bytes in binary form too.
   std::string_view Raw(int column) const {
-    return std::string_view(PQgetvalue(row_, 0, column),
-                            static_cast<size_t>(PQgetlength(row_, 0, column)));
+    return std::string_view(PQgetvalue(row_, index_, column),
+                            static_cast<size_t>(PQgetlength(row_, index_, column)));
   }
 
   struct Parameter {
@@ -363,7 +392,9 @@ class PostgresStatement : public Statement {
       state_ = State::Done;
       return;
     }
-    database_.SendStreamed(*this, prepared_, values_.data(), lengths_.data(), formats_.data());
+    rowsRead_ = 0;
+    database_.SendStreamed(*this, prepared_, values_.data(), lengths_.data(), formats_.data(),
+                           !prepared_.ReadWhole());
     state_ = State::Streaming;
   }
 
@@ -372,11 +403,16 @@ class PostgresStatement : public Statement {
     PGconn* connection = database_.Connection();
     while (PGresult* result = PQgetResult(connection)) {
       const ExecStatusType status = PQresultStatus(result);
-      if (status == PGRES_SINGLE_TUPLE) {
-        if (buffer) {
-          buffered_.push_back(result);
-        } else {
-          row_ = result;
+      const int count =
+          status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK ? PQntuples(result) : 0;
+      if (count > 0) {
+        auto rows = std::make_shared<ResultRows>(result);
+        rowsRead_ += count;
+        for (int i = buffer ? 0 : 1; i < count; ++i) buffered_.emplace_back(rows, i);
+        if (!buffer) {
+          rows_ = std::move(rows);
+          row_ = rows_->result;
+          index_ = 0;
         }
         return true;
       }
@@ -398,12 +434,15 @@ class PostgresStatement : public Statement {
     state_ = State::Done;
     database_.StreamEnded(this);
     if (PQstatus(connection) == CONNECTION_BAD) database_.Fail(PQerrorMessage(connection));
+    ++prepared_.runs;
+    prepared_.mostRows = std::max(prepared_.mostRows, rowsRead_);
     return false;
   }
 
   void ClearRow() {
-    if (row_ != nullptr) PQclear(row_);
+    rows_.reset();
     row_ = nullptr;
+    index_ = 0;
   }
 
   PostgresDatabase& database_;
@@ -413,8 +452,11 @@ class PostgresStatement : public Statement {
   std::vector<int> lengths_;
   std::vector<int> formats_;
   State state_ = State::Ready;
-  PGresult* row_ = nullptr;
-  std::deque<PGresult*> buffered_;
+  PGresult* row_ = nullptr;  // the row read last: row index_ of rows_
+  std::shared_ptr<ResultRows> rows_;
+  int index_ = 0;
+  std::deque<Row> buffered_;
+  int64_t rowsRead_ = 0;
   std::shared_ptr<Unread> unread_;
   int64_t changes_ = 0;
   mutable std::vector<std::string> texts_;
@@ -517,14 +559,14 @@ std::shared_ptr<Unread> PostgresDatabase::SendUnwaited(const Prepared& prepared,
 
 void PostgresDatabase::SendStreamed(PostgresStatement& statement, const Prepared& prepared,
                                     const char* const* values, const int* lengths,
-                                    const int* formats) {
+                                    const int* formats, bool oneAtATime) {
   MakeIdle();
   if (PQsendQueryPrepared(connection_, prepared.name.c_str(),
                           static_cast<int>(prepared.parameterTypes.size()), values, lengths,
                           formats, 1) != 1) {
     Fail(PQerrorMessage(connection_));
   }
-  PQsetSingleRowMode(connection_);
+  if (oneAtATime) PQsetSingleRowMode(connection_);
   streaming_ = &statement;
 }
 
@@ -542,24 +584,20 @@ void PostgresDatabase::Execute(std::string_view sql) {
 
 std::unique_ptr<Statement> PostgresDatabase::Prepare(std::string_view sql) {
   const std::string translated = PostgresDialect().Translate(sql);
-  auto& prepared = prepared_[translated];
-  if (!prepared) {
-    MakeIdle();
+  auto found = prepared_.find(translated);
+  if (found == prepared_.end()) {
+    MakeIdle();  // may fail for what was sent before: then nothing of this one is kept
     auto made = std::make_unique<Prepared>();
-    made->name = "q" + std::to_string(prepared_.size());
+    made->name = "q" + std::to_string(++preparedCount_);
     PGresult* result = PQprepare(connection_, made->name.c_str(), translated.c_str(), 0, nullptr);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     const std::string message = Trimmed(PQresultErrorMessage(result));
     PQclear(result);
-    if (!ok) {
-      prepared_.erase(translated);
-      Fail(message + " in: " + translated);
-    }
+    if (!ok) Fail(message + " in: " + translated);
     PGresult* description = PQdescribePrepared(connection_, made->name.c_str());
     if (PQresultStatus(description) != PGRES_COMMAND_OK) {
       const std::string problem = Trimmed(PQresultErrorMessage(description));
       PQclear(description);
-      prepared_.erase(translated);
       Fail(problem);
     }
     for (int i = 0; i < PQnparams(description); ++i) {
@@ -567,13 +605,19 @@ std::unique_ptr<Statement> PostgresDatabase::Prepare(std::string_view sql) {
     }
     made->columns = PQnfields(description);
     PQclear(description);
-    prepared = std::move(made);
+    found = prepared_.emplace(translated, std::move(made)).first;
   }
-  return std::make_unique<PostgresStatement>(*this, *prepared);
+  return std::make_unique<PostgresStatement>(*this, *found->second);
 }
 
 void PostgresDatabase::BeginWrite() {
-  Execute("BEGIN");
+  // Sent on with the statements after it: the first that returns rows waits for them all.
+  MakeIdle();
+  if (PQenterPipelineMode(connection_) != 1 ||
+      PQsendQueryParams(connection_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 1) != 1) {
+    Fail(PQerrorMessage(connection_));
+  }
+  unread_.push_back(std::make_shared<Unread>());
   inTransaction_ = true;
 }
 
@@ -621,6 +665,110 @@ std::string PostgresDatabase::WriteLockHolder() {
     who += ", in its transaction for " + std::to_string(holder->Integer(3)) + " s";
   }
   return who + ")";
+}
+
+namespace {
+
+// Whether a value goes into a column of this type as COPY's binary form writes it.
+bool Fits(RowValue::Kind kind, Oid type) {
+  switch (kind) {
+    case RowValue::Kind::Null:
+      return true;
+    case RowValue::Kind::Integer:
+      return type == kInt8 || type == kInt4;
+    case RowValue::Kind::Real:
+      return type == kFloat8;
+    case RowValue::Kind::Text:
+    case RowValue::Kind::Blob:
+      return IsTextual(type);
+  }
+  return false;
+}
+
+void PutField(std::string& out, const RowValue& value, Oid type) {
+  std::string bytes;
+  switch (value.kind) {
+    case RowValue::Kind::Null:
+      PutBigEndian(bytes, 0xFFFFFFFFu, 4);  // length -1
+      out += bytes;
+      return;
+    case RowValue::Kind::Integer:
+      PutBigEndian(bytes, std::bit_cast<uint64_t>(value.integer), type == kInt8 ? 8 : 4);
+      break;
+    case RowValue::Kind::Real:
+      PutBigEndian(bytes, std::bit_cast<uint64_t>(value.real), 8);
+      break;
+    case RowValue::Kind::Text:
+    case RowValue::Kind::Blob:
+      bytes = value.bytes;
+      break;
+  }
+  std::string length;
+  PutBigEndian(length, bytes.size(), 4);
+  out += length;
+  out += bytes;
+}
+
+}  // namespace
+
+bool PostgresDatabase::CopyRows(std::string_view into, std::span<const RowValue> values) {
+  const std::string target(into);
+  auto columns = copyColumns_.find(target);
+  if (columns == copyColumns_.end()) {
+    // The column types, as a query of them describes them.
+    MakeIdle();
+    const size_t open = target.find('(');
+    if (open == std::string::npos || target.back() != ')') return false;
+    const std::string sql = "SELECT " + target.substr(open + 1, target.size() - open - 2) +
+                            " FROM " + target.substr(0, open);
+    const std::string name = "c" + std::to_string(++preparedCount_);
+    PGresult* made = PQprepare(connection_, name.c_str(), sql.c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+    PQclear(made);
+    if (!ok) return false;
+    PGresult* description = PQdescribePrepared(connection_, name.c_str());
+    std::vector<Oid> types;
+    for (int i = 0; i < PQnfields(description); ++i) types.push_back(PQftype(description, i));
+    PQclear(description);
+    columns = copyColumns_.emplace(target, std::move(types)).first;
+  }
+  const std::vector<Oid>& types = columns->second;
+  if (types.empty() || values.size() % types.size() != 0) return false;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (!Fits(values[i].kind, types[i % types.size()])) return false;
+  }
+  // COPY's binary form: a header, each row its field count and fields, a trailer.
+  copyData_.assign("PGCOPY\n\377\r\n\0", 11);
+  copyData_.append(8, '\0');  // flags, header extension
+  std::string count;
+  PutBigEndian(count, types.size(), 2);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i % types.size() == 0) copyData_ += count;
+    PutField(copyData_, values[i], types[i % types.size()]);
+  }
+  copyData_ += "\xFF\xFF";
+  MakeIdle();
+  PGresult* started =
+      PQexec(connection_, ("COPY " + target + " FROM STDIN (FORMAT binary)").c_str());
+  if (PQresultStatus(started) != PGRES_COPY_IN) {
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> failed(started, PQclear);
+    Fail(started);
+  }
+  PQclear(started);
+  if (PQputCopyData(connection_, copyData_.data(), static_cast<int>(copyData_.size())) != 1 ||
+      PQputCopyEnd(connection_, nullptr) != 1) {
+    Fail(PQerrorMessage(connection_));
+  }
+  PGresult* ended = PQgetResult(connection_);
+  const bool copied = PQresultStatus(ended) == PGRES_COMMAND_OK;
+  if (!copied) {
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> failed(ended, PQclear);
+    while (PGresult* rest = PQgetResult(connection_)) PQclear(rest);
+    Fail(ended);
+  }
+  PQclear(ended);
+  while (PGresult* rest = PQgetResult(connection_)) PQclear(rest);
+  return true;
 }
 
 bool PostgresDatabase::ReadOnly() {

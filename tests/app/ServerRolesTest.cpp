@@ -167,15 +167,22 @@ TEST_F(DocumentedServer, TheManualsStepsMakeRolesThatHold) {
       "UPDATE files SET inode = 0",
       "TRUNCATE files",
       "DROP TABLE files",
-      "DROP FUNCTION merge_frames() CASCADE",
+      "DROP FUNCTION merge_frames(BIGINT, BIGINT) CASCADE",
       "CREATE OR REPLACE FUNCTION frame_payload(line BYTEA) RETURNS TEXT LANGUAGE sql AS "
       "$$ SELECT '' $$",
-      // Merging frames of other payloads, or far apart in time.
-      "INSERT INTO frame_merges (kept, gone) VALUES (" + first + ", " + last + ")",
-      "INSERT INTO frame_joins SELECT " + first +
-          ", 1, 999999, time + 5000, 1, 'x', NULL FROM frames WHERE id = " + first,
-      "INSERT INTO frame_joins SELECT " + first +
-          ", 1, 999999, time - 10, 1, 'another payload', line FROM frames WHERE id = " + first,
+      // Merging frames of other payloads, a sighting of another payload or far from the frame,
+      // one whose line does not hold its payload.
+      "SELECT merge_frames(" + first + ", " + last + ")",
+      "SELECT join_sightings(ARRAY[(SELECT CAST(ROW(id, 1, 999999, time, 1, 'x'::BYTEA, NULL) "
+      "AS frame_join) FROM frames WHERE id = " +
+          first + ")])",
+      "SELECT join_sightings(ARRAY[(SELECT CAST(ROW(id, 1, 999999, time + 5000, 1, "
+      "decode(frame_payload(line), 'escape'), NULL) AS frame_join) FROM frames WHERE id = " +
+          first + ")])",
+      "SELECT join_sightings(ARRAY[(SELECT CAST(ROW(id, 1, 999999, time - 10, 1, "
+      "decode(frame_payload(line), 'escape'), 'a,b'::BYTEA) AS frame_join) FROM frames "
+      "WHERE id = " +
+          first + ")])",
   };
   for (const std::string role : {"station_east", "viewer_anna"}) {
     auto session = archive::OpenPostgresDatabase(As(role));

@@ -51,7 +51,7 @@ TEST_P(Schema, AnArchiveOfVersionThreeKeepsItsFilesAndGoesOnWhereTheyStopped) {
         "(id), read_offset BIGINT NOT NULL, lines_taken BIGINT NOT NULL, UNIQUE (path, device, "
         "inode)); INSERT INTO files_v3 SELECT id, path, device, inode, kind, station_id, "
         "read_offset, lines_taken FROM files; DROP TABLE files; ALTER TABLE files_v3 RENAME TO "
-        "files; DROP TABLE IF EXISTS frame_joins; DROP TABLE IF EXISTS frame_merges; "
+        "files; "
         "UPDATE archive_info SET value = '3' WHERE key = 'schema_version'");
   }
   auto upgraded = Open();

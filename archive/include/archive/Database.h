@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,6 +62,15 @@ class Statement {
   }
 };
 
+// A value of a row written in bulk (Database::CopyRows).
+struct RowValue {
+  enum class Kind { Null, Integer, Real, Text, Blob };
+  Kind kind = Kind::Null;
+  int64_t integer = 0;
+  double real = 0;
+  std::string bytes;
+};
+
 // What the archive needs of a database: run SQL, prepare statements, transactions. One
 // connection, used from one thread at a time.
 class Database {
@@ -81,6 +91,15 @@ class Database {
   // The connection itself refuses writes: a file that may only be read, a server session that
   // is read-only. (What a role may do with the tables is the archive's to ask.)
   virtual bool ReadOnly() = 0;
+
+  // Appends rows to a table in one go where the database has a way much faster than INSERT
+  // statements (PostgreSQL's COPY): into is "table (column, ...)", values the rows one after
+  // another. False where it has none, or not for these columns: nothing is written then.
+  virtual bool CopyRows(std::string_view /*into*/, std::span<const RowValue> /*values*/) {
+    return false;
+  }
+  // How many rows are best gathered for one CopyRows; 0 where there is none.
+  virtual size_t CopyBatchRows() const { return 0; }
 
   // How long a statement waits for a lock another connection holds (on SQLite the one write lock,
   // on PostgreSQL any lock) before LockWaitEnded is thrown: 60 s from the start.
