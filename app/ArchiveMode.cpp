@@ -31,13 +31,15 @@ class ProgressOnStandardError : public archive::ImportListener {
   }
 };
 
-std::unique_ptr<archive::Archive> OpenArchive(const Options& options) {
+// The archive of the command line. Reading never makes one; an import makes the archive it is
+// told, and of the folders only the default archive's own.
+std::unique_ptr<archive::Archive> OpenArchive(const Options& options, archive::IfMissing missing) {
   const std::string target = ArchiveTarget(options).toStdString();
-  if (archive::KindOf(target) == archive::ArchiveKind::SqliteFile) {
+  if (missing == archive::IfMissing::Make && options.archivePath.isEmpty()) {
     QDir().mkpath(QFileInfo(QString::fromStdString(target)).absolutePath());
   }
   try {
-    return archive::Archive::Open(target);
+    return archive::Archive::Open(target, missing);
   } catch (const archive::DatabaseError& error) {
     std::fprintf(stderr, "quolar-viewer: %s\n", error.what());
     return nullptr;
@@ -60,7 +62,10 @@ QByteArray ImportSummaryJson(const archive::ImportSummary& summary) {
   QByteArray skipped = "[";
   for (const archive::SkippedFile& file : summary.skipped) {
     if (skipped.size() > 1) skipped += ", ";
-    skipped += JsonObject({{"file", JsonText(file.file)}, {"reason", JsonText(file.reason)}});
+    JsonMembers members{{"file", JsonText(file.file)}};
+    if (file.line > 0) members.emplace_back("line", JsonNumber(static_cast<int64_t>(file.line)));
+    members.emplace_back("reason", JsonText(file.reason));
+    skipped += JsonObject(members);
   }
   skipped += "]";
   JsonMembers members{{"files", JsonNumber(summary.files)},
@@ -90,7 +95,7 @@ QByteArray PassesJson(const std::vector<archive::Pass>& passes) {
 }
 
 int RunImport(const Options& options) {
-  const std::unique_ptr<archive::Archive> archive = OpenArchive(options);
+  const std::unique_ptr<archive::Archive> archive = OpenArchive(options, archive::IfMissing::Make);
   if (!archive) return 1;
   try {
     if (!archive->MayImport()) {
@@ -105,7 +110,11 @@ int RunImport(const Options& options) {
     return 1;
   }
   std::vector<std::string> folders;
-  for (const QString& folder : options.importFolders) folders.push_back(folder.toStdString());
+  QStringList missing;  // imported around, then an error
+  for (const QString& folder : options.importFolders) {
+    folders.push_back(folder.toStdString());
+    if (!QFileInfo::exists(folder)) missing << folder;
+  }
   archive::ImportOptions importOptions;
   if (!options.station.isEmpty()) importOptions.station = options.station.toStdString();
   ProgressOnStandardError progress;
@@ -118,11 +127,16 @@ int RunImport(const Options& options) {
                  error.what());
     return 1;
   }
-  return 0;
+  for (const QString& folder : missing) {
+    std::fprintf(stderr, "quolar-viewer: %s does not exist (the other folders were imported)\n",
+                 qUtf8Printable(folder));
+  }
+  return missing.isEmpty() ? 0 : 1;
 }
 
 int RunPasses(const Options& options) {
-  const std::unique_ptr<archive::Archive> archive = OpenArchive(options);
+  const std::unique_ptr<archive::Archive> archive =
+      OpenArchive(options, archive::IfMissing::Refuse);
   if (!archive) return 1;
   try {
     Print(PassesJson(archive->Passes(options.passGap)));

@@ -10,7 +10,7 @@
 namespace app {
 
 // The archive of the command line: --archive PATH or CONNECTION, or archive.sqlite in the user's
-// data folder ($XDG_DATA_HOME/quolar-viewer/), whose folder is made when missing.
+// data folder ($XDG_DATA_HOME/quolar-viewer/), whose folder an import makes when missing.
 QString ArchiveTarget(const Options& options);
 
 // The one-line JSON of --import and the array of --passes, keys in the order the manual gives.
@@ -18,7 +18,7 @@ QByteArray ImportSummaryJson(const archive::ImportSummary& summary);
 QByteArray PassesJson(const std::vector<archive::Pass>& passes);
 
 // --import and --passes: print their JSON on standard output, progress and faults on standard
-// error. Return the exit code.
+// error. Return the exit code: 1 also when a folder named to --import does not exist.
 int RunImport(const Options& options);
 int RunPasses(const Options& options);
 

@@ -44,7 +44,8 @@ void ImportStationSets(benchmark::State& state) {
     state.ResumeTiming();
     Quiet quiet;
     const archive::ImportSummary summary =
-        archive::Archive::OpenSqlite(path)->Import({bench::StationSetsFolder()}, {}, quiet);
+        archive::Archive::OpenSqlite(path, archive::IfMissing::Make)
+            ->Import({bench::StationSetsFolder()}, {}, quiet);
     state.counters["frames_new"] = static_cast<double>(summary.framesNew);
     state.counters["frames_duplicate"] = static_cast<double>(summary.framesDuplicate);
   }
@@ -68,7 +69,7 @@ void ImportOneLogSet(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     RemoveArchive(path);
-    auto archive = archive::Archive::OpenSqlite(path);
+    auto archive = archive::Archive::OpenSqlite(path, archive::IfMissing::Make);
     state.ResumeTiming();
     Quiet quiet;
     benchmark::DoNotOptimize(archive->ImportLogs({log}, {}, quiet));

@@ -62,7 +62,8 @@ const std::string& DecadeArchive() {
       }
     }
     archive::ImportListener quiet;
-    archive::Archive::OpenSqlite(archive)->Import({(folder / "north").string()}, {}, quiet);
+    archive::Archive::OpenSqlite(archive, archive::IfMissing::Make)
+        ->Import({(folder / "north").string()}, {}, quiet);
     return archive;
   }();
   return path;

@@ -1,23 +1,33 @@
 -- Roles for a team archive on PostgreSQL: importers, who may add what their stations received,
 -- and viewers, who may only read. Run it as the archive's owner in the archive's database, once
--- the owner has had the viewer make the tables (quolar-viewer --passes --archive
--- "service=quolar-owner"), and again after an upgrade of the program that adds tables. The roles
--- get no password here: set one with psql's \password, which asks for it, or use certificates.
-CREATE ROLE quolar_import LOGIN;
-CREATE ROLE quolar_read LOGIN;
+-- the owner has had the viewer make the tables:
+--   psql -v ON_ERROR_STOP=1 -f docs/postgresql-roles.sql "service=quolar-owner"
+-- and again after an upgrade of the program that changes tables. The two roles are groups that
+-- cannot log in: each station and each viewer logs in as a member of one of them.
+SELECT 'CREATE ROLE quolar_import NOLOGIN'
+  WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'quolar_import') \gexec
+SELECT 'CREATE ROLE quolar_read NOLOGIN'
+  WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'quolar_read') \gexec
+
+-- Whatever an earlier version of this file granted goes first.
+REVOKE ALL ON ALL TABLES IN SCHEMA public FROM quolar_import, quolar_read;
 GRANT USAGE ON SCHEMA public TO quolar_import, quolar_read;
 GRANT SELECT ON ALL TABLES IN SCHEMA public TO quolar_import, quolar_read;
 
--- What stations received is only added, and where each file's reading stopped moves on.
+-- What stations received is only ever added: no row of these is changed or taken away by an
+-- importer, and only where each file's reading stopped moves on.
 GRANT INSERT ON stations, files, frames, sightings, entries TO quolar_import;
 GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO quolar_import;
-GRANT UPDATE (read_offset, lines_taken) ON files TO quolar_import;
--- A frame heard again earlier, or joining two frames, keeps one row with every sighting.
-GRANT UPDATE (time, last_time, stations, line), DELETE ON frames TO quolar_import;
-GRANT UPDATE (frame_id) ON sightings TO quolar_import;
--- Passes and reduced data are rebuilt around every file imported.
+GRANT UPDATE (read_offset, lines_taken, read_digest) ON files TO quolar_import;
+-- A frame heard again, and two frames found to be one, go through the owner's functions, which
+-- refuse anything but duplicates by the archive's rule and change the frames themselves.
+REVOKE ALL ON ALL FUNCTIONS IN SCHEMA public FROM quolar_import, quolar_read;
+GRANT EXECUTE ON FUNCTION join_sightings(frame_join[]), merge_frames(BIGINT, BIGINT)
+  TO quolar_import;
+-- Passes and reduced data, derived from the frames, are rebuilt around every file imported.
 GRANT INSERT, UPDATE, DELETE ON segments, buckets, channel_buckets TO quolar_import;
--- Importers keep the team's computed channels: they add them and derive their reduced data.
+-- The team's computed channels are definitions, not what was received: importers add them and
+-- derive their reduced data.
 GRANT INSERT, UPDATE, DELETE ON channels TO quolar_import;
--- Importers take turns, file by file, through this one row.
+-- Importers take turns, file by file, by locking this one row.
 GRANT UPDATE ON writer_turn TO quolar_import;

@@ -35,8 +35,10 @@ build/bench/bin/quolar-memory-probe --million
 build/bench/bin/quolar-memory-probe --dump-json
 build/bench/bin/quolar-memory-probe --channels
 echo
-# The archive on PostgreSQL against SQLite, on a throwaway server that syncs as SQLite's WAL does
-# (at checkpoints, not at every commit).
-QUOLAR_POSTGRES_OPTIONS="-c fsync=on -c full_page_writes=on" scripts/with-postgres.sh \
+# The archive on PostgreSQL against SQLite, on a throwaway server with PostgreSQL's own settings
+# (fsync, full page writes and commits waited for; an import asks not to wait for its commits, as
+# SQLite's WAL does not sync them).
+QUOLAR_POSTGRES_OPTIONS="-c fsync=on -c synchronous_commit=on -c full_page_writes=on" \
+  scripts/with-postgres.sh \
   bash -c 'QUOLAR_BENCH_POSTGRES="$QUOLAR_TEST_POSTGRES" exec "$@"' bench \
   build/bench/bin/quolar-archive-bench --benchmark_min_time=0.5 "$@"

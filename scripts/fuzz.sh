@@ -10,7 +10,7 @@ CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build/fuzz
 mkdir -p build/fuzz/findings
 for target in RealtimeReader OrbitReader LogFollower FitterDecoder Configuration Limits \
-    NumericValue SnapshotName Channels; do
+    NumericValue SnapshotName Channels ArchiveImport; do
   work="$(mktemp -d)"  # new inputs found in this run; the seeds stay as they are
   echo "== fuzz_${target} for ${seconds} s"
   if ! build/fuzz/fuzz/fuzz_${target} -max_total_time="$seconds" -max_len=65536 -timeout=20 \

@@ -1,7 +1,11 @@
 #include "archive/Archive.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <random>
 
 #include "archive/Connection.h"
 
@@ -21,8 +25,84 @@ Archive::Archive(std::unique_ptr<Database> database) : database_(std::move(datab
 
 Archive::~Archive() = default;
 
-std::unique_ptr<Archive> Archive::OpenSqlite(const std::string& path) {
-  return std::make_unique<Archive>(OpenSqliteDatabase(path));
+namespace {
+
+namespace fs = std::filesystem;
+
+// Makes the archive in a file of its own beside path and links it into place only when whole:
+// a program that finds the file finds an archive, and of two programs making it at once the
+// second finds the first one's.
+void MakeSqliteArchive(const std::string& path) {
+  const fs::path target(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    throw DatabaseError("cannot make the archive " + path + ": the folder " + folder.string() +
+                        " does not exist");
+  }
+  std::random_device random;
+  const std::string made =
+      path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(random());
+  const auto removeMade = [&made] {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(made + suffix, ignored);
+  };
+  try {
+    Archive archive(OpenSqliteDatabase(made, SqliteAccess::Create));
+  } catch (const DatabaseError& error) {
+    removeMade();
+    throw DatabaseError("cannot make the archive " + path + ": " + error.what());
+  }
+  fs::create_hard_link(made, path, error);
+  if (error && error != std::errc::file_exists && !fs::exists(path)) {
+    // A file system without hard links: the same, but for a moment in which two may race.
+    fs::rename(made, path, error);
+    if (error) {
+      removeMade();
+      throw DatabaseError("cannot make the archive " + path + ": " + error.message());
+    }
+  }
+  removeMade();
+}
+
+// Whether this user may write the file and make the write-ahead log beside it.
+bool MayWrite(const std::string& path) {
+  const fs::path target(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  return ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Archive> Archive::OpenSqlite(const std::string& path, IfMissing missing) {
+  std::error_code error;
+  if (!fs::exists(path, error) && !fs::is_symlink(path, error)) {
+    if (missing == IfMissing::Refuse) {
+      throw DatabaseError("there is no archive at " + path +
+                          " (an import makes it; nothing was made now)");
+    }
+    MakeSqliteArchive(path);
+  }
+  // Looked at first without writing a byte: a file that is no archive stays as it was.
+  std::unique_ptr<Database> reading = OpenSqliteDatabase(path, SqliteAccess::ReadOnly);
+  const int version = [&] {
+    try {
+      return InspectSchema(*reading);
+    } catch (const DatabaseError& refused) {
+      throw DatabaseError(path + ": " + refused.what());
+    }
+  }();
+  if (version == 0) {
+    throw DatabaseError(path +
+                        " holds no archive (it is empty); it is left as it is: remove it, or name "
+                        "another file, to make an archive");
+  }
+  if (!MayWrite(path)) {
+    // Read as it is; an archive that needs an upgrade says so when it is opened.
+    return std::make_unique<Archive>(std::move(reading));
+  }
+  reading.reset();
+  return std::make_unique<Archive>(OpenSqliteDatabase(path, SqliteAccess::ReadWrite));
 }
 
 std::unique_ptr<Database> OpenDatabase(const std::string& target) {
@@ -30,8 +110,9 @@ std::unique_ptr<Database> OpenDatabase(const std::string& target) {
                                                        : OpenSqliteDatabase(target);
 }
 
-std::unique_ptr<Archive> Archive::Open(const std::string& target) {
-  return std::make_unique<Archive>(OpenDatabase(target));
+std::unique_ptr<Archive> Archive::Open(const std::string& target, IfMissing missing) {
+  if (KindOf(target) == ArchiveKind::SqliteFile) return OpenSqlite(target, missing);
+  return std::make_unique<Archive>(OpenPostgresDatabase(target));
 }
 
 bool Archive::MayImport() {

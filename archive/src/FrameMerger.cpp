@@ -28,7 +28,7 @@ std::string_view PayloadOfLine(std::string_view line) {
 constexpr double kSlotSeconds = 60;
 
 // The lines of a batch's candidate frames are read this many at a time.
-constexpr int kLinesAtOnce = 64;
+constexpr int kLinesAtOnce = 512;
 
 int64_t SlotOf(double time) { return static_cast<int64_t>(std::floor(time / kSlotSeconds)); }
 
@@ -45,11 +45,11 @@ int64_t PayloadKey(uint64_t hash) { return std::bit_cast<int64_t>(hash); }
 
 FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
                          ReducedDataChanges& reduced, std::vector<double>& touchedTimes)
-    : database_(database),
-      fileId_(fileId),
+    : fileId_(fileId),
       stationId_(stationId),
       reduced_(reduced),
       touched_(touchedTimes),
+      checked_(!database.SqlDialect().checkedMerges.empty()),
       // Ids are given here rather than by the database, so that inserts need no answer back.
       newFrames_(database,
                  "INSERT INTO frames (id, time, last_time, payload_hash, stations, line) VALUES ",
@@ -61,23 +61,33 @@ FrameMerger::FrameMerger(Database& database, int64_t fileId, int64_t stationId,
                      "UPDATE frames SET time = v.column2, last_time = v.column3, stations = "
                      "v.column4 FROM (VALUES ",
                      "(CAST(? AS BIGINT), CAST(? AS {REAL}), CAST(? AS {REAL}), ?)",
-                     ") AS v WHERE frames.id = v.column1") {
+                     ") AS v WHERE frames.id = v.column1"),
+      // The server's checks cost per call more than per row: many rows to a call.
+      joins_(database, "SELECT FROM join_sightings(ARRAY[",
+             "CAST(ROW(CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS {REAL}), "
+             "CAST(? AS BIGINT), CAST(? AS {BLOB}), CAST(? AS {BLOB})) AS frame_join)",
+             "])", 512) {
+  joins_.WritesAfter(newFrames_);
   const std::string longFrame = "last_time - time > " + std::to_string(kLongFrameSeconds);
+  // Frames by time, and long frames by the condition of their partial index frames_long, so that
+  // each part is answered from its index; one statement, one round trip to a server.
   neighbours_ = database.Prepare(
       "SELECT id, time, last_time, payload_hash, stations FROM frames "
       "WHERE time >= ? AND time <= ? AND payload_hash IS NOT NULL AND NOT (" +
-      longFrame + ")");
-  // The condition of the partial index frames_long, so that the query is answered from it.
-  longNeighbours_ = database.Prepare(
-      "SELECT id, time, last_time, payload_hash, stations FROM frames WHERE " + longFrame +
-      " AND last_time >= ? AND time <= ? AND payload_hash IS NOT NULL");
+      longFrame +
+      ") UNION ALL SELECT id, time, last_time, payload_hash, stations FROM frames WHERE " +
+      longFrame + " AND last_time >= ? AND time <= ? AND payload_hash IS NOT NULL");
   readLine_ = database.Prepare("SELECT line FROM frames WHERE id = ?");
   std::string ids = "?";
   for (int i = 1; i < kLinesAtOnce; ++i) ids += ", ?";
   readLines_ = database.Prepare("SELECT id, line FROM frames WHERE id IN (" + ids + ")");
   updateFrameLine_ = database.Prepare("UPDATE frames SET line = ? WHERE id = ?");
-  removeFrame_ = database.Prepare("DELETE FROM frames WHERE id = ?");
-  moveSightings_ = database.Prepare("UPDATE sightings SET frame_id = ? WHERE frame_id = ?");
+  if (checked_) {
+    merge_ = database.Prepare("SELECT FROM merge_frames(CAST(? AS BIGINT), CAST(? AS BIGINT))");
+  } else {
+    removeFrame_ = database.Prepare("DELETE FROM frames WHERE id = ?");
+    moveSightings_ = database.Prepare("UPDATE sightings SET frame_id = ? WHERE frame_id = ?");
+  }
   auto last = database.Prepare("SELECT MAX(id) FROM frames");
   if (last->Step()) nextId_ = last->Integer(0) + 1;
 }
@@ -119,16 +129,19 @@ void FrameMerger::LoadNeighbours(std::span<const Sighting> batch) {
   for (size_t first = 0; first < times.size();) {
     size_t last = first;
     while (last + 1 < times.size() && times[last + 1] - times[last] <= kOneLook) ++last;
-    LoadFrames(*neighbours_, times[first] - reach, times[last] + kSameFrameSeconds);
-    LoadFrames(*longNeighbours_, times[first] - kSameFrameSeconds, times[last] + kSameFrameSeconds);
+    LoadFrames(times[first] - reach, times[first] - kSameFrameSeconds,
+               times[last] + kSameFrameSeconds);
     first = last + 1;
   }
 }
 
-void FrameMerger::LoadFrames(Statement& query, double from, double to) {
+void FrameMerger::LoadFrames(double from, double longFrom, double to) {
+  Statement& query = *neighbours_;
   query.Reset();
   query.Bind(1, from);
   query.Bind(2, to);
+  query.Bind(3, longFrom);
+  query.Bind(4, to);
   while (query.Step()) {
     Frame& frame = frames_.emplace_back();
     frame.id = query.Integer(0);
@@ -244,7 +257,7 @@ int64_t FrameMerger::InsertFrame(const Sighting& sighting) {
   return id;
 }
 
-void FrameMerger::Join(Frame& frame, const Sighting& sighting) {
+bool FrameMerger::Join(Frame& frame, const Sighting& sighting) {
   const double time = *sighting.time;
   frame.changed = true;
   frame.last = std::max(frame.last, time);
@@ -261,12 +274,15 @@ void FrameMerger::Join(Frame& frame, const Sighting& sighting) {
     frame.lineKnown = frame.lineChanged = true;
   }
   Register(frame);
+  return earlier;
 }
 
 void FrameMerger::Absorb(Frame& into, Frame& other) {
-  // The rows removed and moved below may be among those gathered.
+  // The rows removed and moved below may be among those gathered, and the database checks the
+  // merge against the frames as the sightings before it left them.
   newFrames_.Flush();
   newSightings_.Flush();
+  joins_.Flush();
   // into is the earlier frame; the kept line is the smaller (time, line) of the two.
   const bool otherKept =
       other.time < into.time || (other.time == into.time && LineOf(other) < LineOf(into));
@@ -282,13 +298,20 @@ void FrameMerger::Absorb(Frame& into, Frame& other) {
   if (JoinStations(into.stations, other.stations)) touched_.push_back(into.time);
   into.changed = true;
   other.removed = true;
-  removeFrame_->Reset();
-  removeFrame_->Bind(1, other.id);
-  removeFrame_->Step();
-  moveSightings_->Reset();
-  moveSightings_->Bind(1, into.id);
-  moveSightings_->Bind(2, other.id);
-  moveSightings_->Step();
+  if (checked_) {
+    merge_->Reset();
+    merge_->Bind(1, into.id);
+    merge_->Bind(2, other.id);
+    merge_->Step();
+  } else {
+    removeFrame_->Reset();
+    removeFrame_->Bind(1, other.id);
+    removeFrame_->Step();
+    moveSightings_->Reset();
+    moveSightings_->Bind(1, into.id);
+    moveSightings_->Bind(2, other.id);
+    moveSightings_->Step();
+  }
   Register(into);
 }
 
@@ -304,15 +327,27 @@ void FrameMerger::Take(std::span<const Sighting> batch) {
     } else {
       ++framesDuplicate_;
       Frame& frame = *within.front();
+      // The sighting joins first: it is what brings the frames it reaches within 30 s of each
+      // other.
+      const bool kept = Join(frame, sighting);
+      if (checked_) {
+        joins_.Add(frame.id).Add(fileId_).Add(static_cast<int64_t>(sighting.lineNumber));
+        joins_.Add(*sighting.time).Add(stationId_).AddBlob(sighting.Payload());
+        kept ? joins_.AddBlob(sighting.line).EndRow() : joins_.AddNull().EndRow();
+      }
       for (size_t i = 1; i < within.size(); ++i) Absorb(frame, *within[i]);
-      Join(frame, sighting);
+      if (checked_) continue;
       frameId = frame.id;
     }
     newSightings_.Add(fileId_).Add(static_cast<int64_t>(sighting.lineNumber)).Add(frameId).EndRow();
   }
   newFrames_.Flush();
-  WriteChanged();
   newSightings_.Flush();
+  if (checked_) {
+    joins_.Flush();
+  } else {
+    WriteChanged();
+  }
 }
 
 void FrameMerger::WriteChanged() {

@@ -78,19 +78,20 @@ class FrameMerger {
   };
 
   void LoadNeighbours(std::span<const Sighting> batch);
-  void LoadFrames(Statement& query, double from, double to);
+  // Frames of [from, to] and long frames reaching into [longFrom, to].
+  void LoadFrames(double from, double longFrom, double to);
   void LoadLines(std::span<const Sighting> batch);
   void Register(Frame& frame);
   std::string_view LineOf(Frame& frame);
   std::vector<Frame*> FramesWithin(const Sighting& sighting);
   int64_t InsertFrame(const Sighting& sighting);
-  void Join(Frame& frame, const Sighting& sighting);
+  // Whether the frame now keeps the sighting's line.
+  bool Join(Frame& frame, const Sighting& sighting);
   void Absorb(Frame& into, Frame& other);
   void Reduce(bool add, double time, std::string_view line);
   void Reduce(bool add, double time, std::span<const double> values);
   void WriteChanged();
 
-  Database& database_;
   int64_t fileId_;
   int64_t stationId_;
   ReducedDataChanges& reduced_;
@@ -106,11 +107,16 @@ class FrameMerger {
   int64_t nextId_ = 1;  // frames are numbered here, under the writer's turn
   int64_t framesNew_ = 0;
   int64_t framesDuplicate_ = 0;
+  // Where the database checks every change of what was received, a sighting that joins a frame and
+  // two frames that become one are handed to it, and it changes the frames; elsewhere the merger
+  // writes the frames as it has changed them.
+  bool checked_;
   RowBatch newFrames_;
   RowBatch newSightings_;
   RowBatch changedFrames_;
-  std::unique_ptr<Statement> neighbours_, longNeighbours_, readLine_, readLines_, updateFrameLine_,
-      removeFrame_, moveSightings_;
+  RowBatch joins_;
+  std::unique_ptr<Statement> neighbours_, readLine_, readLines_, updateFrameLine_, removeFrame_,
+      moveSightings_, merge_;
 };
 
 // The hash under which frames of a payload are found (XXH3, 64 bits, as a signed database integer).

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "archive/Import.h"
@@ -50,9 +51,14 @@ FoundLogs FindRealtimeLogs(const std::vector<std::string>& folders) {
     }
     if (error) found.skipped.push_back({folder, "cannot be read: " + error.message()});
   }
+  // A log found under two spellings of its folder (or through a link) is one log.
   std::sort(found.realtimeLogs.begin(), found.realtimeLogs.end());
-  found.realtimeLogs.erase(std::unique(found.realtimeLogs.begin(), found.realtimeLogs.end()),
-                           found.realtimeLogs.end());
+  std::set<fs::path> seen;
+  std::erase_if(found.realtimeLogs, [&seen](const std::string& log) {
+    std::error_code error;
+    const fs::path resolved = fs::canonical(log, error);
+    return !seen.insert(error ? fs::path(log) : resolved).second;
+  });
   return found;
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "ChannelBuckets.h"
 #include "EntryValues.h"
@@ -21,38 +22,8 @@ namespace archive {
 namespace {
 
 using telemetry::FileCursor;
-using telemetry::FileIdentity;
 using telemetry::LineReader;
 using telemetry::LogKind;
-
-struct FileRow {
-  int64_t id = 0;
-  FileCursor cursor;
-};
-
-int64_t AsInteger(uint64_t value) { return std::bit_cast<int64_t>(value); }
-
-std::optional<FileRow> FindFile(Database& database, const std::string& path,
-                                const std::optional<FileIdentity>& identity) {
-  auto find =
-      database.Prepare(identity ? "SELECT id, device, inode, read_offset, lines_taken FROM files "
-                                  "WHERE path = ? AND device = ? AND inode = ?"
-                                : "SELECT id, device, inode, read_offset, lines_taken FROM files "
-                                  "WHERE path = ? ORDER BY id DESC LIMIT 1");
-  find->Bind(1, std::string_view(path));
-  if (identity) {
-    find->Bind(2, AsInteger(identity->device));
-    find->Bind(3, AsInteger(identity->number));
-  }
-  if (!find->Step()) return std::nullopt;
-  FileRow row;
-  row.id = find->Integer(0);
-  row.cursor.identity = FileIdentity{std::bit_cast<uint64_t>(find->Integer(1)),
-                                     std::bit_cast<uint64_t>(find->Integer(2))};
-  row.cursor.readOffset = static_cast<uint64_t>(find->Integer(3));
-  row.cursor.linesTaken = static_cast<uint64_t>(find->Integer(4));
-  return row;
-}
 
 int64_t StationId(Database& database, const std::string& name) {
   auto add =
@@ -65,41 +36,17 @@ int64_t StationId(Database& database, const std::string& name) {
   return find->Integer(0);
 }
 
-int64_t AddFile(Database& database, const std::string& path, const FileIdentity& identity,
-                LogKind log, int64_t stationId) {
-  auto add = database.Prepare(
-      "INSERT INTO files (path, device, inode, kind, station_id, read_offset, lines_taken) "
-      "VALUES (?, ?, ?, ?, ?, 0, 0){RETURNING_ID}");
-  add->Bind(1, std::string_view(path));
-  add->Bind(2, AsInteger(identity.device));
-  add->Bind(3, AsInteger(identity.number));
-  add->Bind(4, static_cast<int64_t>(LogNumber(log)));
-  add->Bind(5, stationId);
-  add->Step();
-  return add->InsertedId();
+void SkipLines(const LogFile& file, const std::vector<uint64_t>& lines, const std::string& reason,
+               std::vector<SkippedFile>& skipped) {
+  for (uint64_t line : lines) skipped.push_back({file.shown, reason, line});
 }
 
-void KeepPlace(Database& database, int64_t fileId, const FileCursor& cursor) {
-  auto keep = database.Prepare("UPDATE files SET read_offset = ?, lines_taken = ? WHERE id = ?");
-  keep->Bind(1, static_cast<int64_t>(cursor.readOffset - cursor.pending.size()));
-  keep->Bind(2, static_cast<int64_t>(cursor.linesTaken));
-  keep->Bind(3, fileId);
-  keep->Step();
-}
-
-// Line numbers the archive already holds for a file that was cut shorter and is read again.
-std::unordered_set<uint64_t> LinesHeld(Database& database, int64_t fileId) {
-  std::unordered_set<uint64_t> lines;
-  auto held = database.Prepare("SELECT line_number FROM sightings WHERE file_id = ?");
-  held->Bind(1, fileId);
-  while (held->Step()) lines.insert(static_cast<uint64_t>(held->Integer(0)));
-  return lines;
-}
+const std::string kOverlong = "a line longer than 16 MiB";
 
 void TakeRealtimeLines(Database& database, LineReader& reader, int64_t fileId, int64_t stationId,
-                       const std::unordered_set<uint64_t>& held, const SightingBatch* prefetched,
-                       ImportListener& listener, ReducedDataChanges& reduced,
-                       std::vector<double>& touched, FileCounts& counts) {
+                       const SightingBatch* prefetched, ImportListener& listener,
+                       ReducedDataChanges& reduced, std::vector<double>& touched,
+                       FileCounts& counts, std::vector<uint64_t>& overlong) {
   FrameMerger merger(database, fileId, stationId, reduced, touched);
   // Lines read ahead were read from the file's start, up to the reader's place.
   uint64_t told = prefetched != nullptr ? 0 : reader.LineNumber();
@@ -113,7 +60,7 @@ void TakeRealtimeLines(Database& database, LineReader& reader, int64_t fileId, i
   SightingBatch batch;
   bool more = true;
   while (more) {
-    more = FillSightings(reader, held, batch);
+    more = FillSightings(reader, batch, overlong);
     tell(reader.LineNumber());
     if (batch.count > 0) merger.Take(batch.Taken());
   }
@@ -138,19 +85,15 @@ void SplitEntry(std::string_view line, int valueCount, std::string_view& label,
   }
 }
 
-// WOD and HRD entries go in a few dozen at a time; the database says which of them it did not
-// hold yet, and only those count and enter the reduced data.
+// WOD and HRD entries go in a few hundred at a time (a day's log at once: each statement is a
+// round trip to a server); the database says which of them it did not hold yet, and only those
+// count and enter the reduced data.
 class EntryWriter {
  public:
-  static constexpr size_t kAtOnce = 64;
+  static constexpr size_t kAtOnce = 256;
 
   EntryWriter(Database& database, LogKind log, ReducedDataChanges& reduced, FileCounts& counts)
-      : log_(log), reduced_(reduced), counts_(counts) {
-    std::string rows = "(?, ?, ?, ?)";
-    for (size_t i = 1; i < kAtOnce; ++i) rows += ", (?, ?, ?, ?)";
-    insert_ = database.Prepare("INSERT INTO entries (kind, time_label, vals, time) VALUES " + rows +
-                               " ON CONFLICT (kind, time_label, vals) DO NOTHING "
-                               "RETURNING time_label, vals");
+      : database_(database), log_(log), reduced_(reduced), counts_(counts) {
     batch_.resize(kAtOnce);
   }
 
@@ -165,19 +108,19 @@ class EntryWriter {
 
   void Flush() {
     if (taken_ == 0) return;
-    insert_->Reset();
-    for (size_t i = 0; i < kAtOnce; ++i) {
-      // A short batch repeats its last entry, which the database takes once.
-      const Entry& entry = batch_[std::min(i, taken_ - 1)];
+    Statement& insert = InsertOf(taken_);
+    insert.Reset();
+    for (size_t i = 0; i < taken_; ++i) {
+      const Entry& entry = batch_[i];
       const int first = static_cast<int>(4 * i) + 1;
-      insert_->Bind(first, static_cast<int64_t>(LogNumber(log_)));
-      insert_->BindBlobInPlace(first + 1, entry.label);
-      insert_->BindBlobInPlace(first + 2, entry.encoded);
-      insert_->Bind(first + 3, entry.time);
+      insert.Bind(first, static_cast<int64_t>(LogNumber(log_)));
+      insert.BindBlobInPlace(first + 1, entry.label);
+      insert.BindBlobInPlace(first + 2, entry.encoded);
+      insert.Bind(first + 3, entry.time);
     }
     inserted_.clear();
-    while (insert_->Step()) inserted_.insert(Key(insert_->Bytes(0), insert_->Bytes(1)));
-    insert_->Reset();
+    while (insert.Step()) inserted_.insert(Key(insert.Bytes(0), insert.Bytes(1)));
+    insert.Reset();
     for (size_t i = 0; i < taken_; ++i) {
       const Entry& entry = batch_[i];
       // The first of equal entries is the one inserted.
@@ -201,14 +144,29 @@ class EntryWriter {
     std::optional<double> time;
   };
 
+  // The INSERT of count entries, prepared once a file.
+  Statement& InsertOf(size_t count) {
+    std::unique_ptr<Statement>& insert = inserts_[count];
+    if (!insert) {
+      std::string rows = "(?, ?, ?, ?)";
+      for (size_t i = 1; i < count; ++i) rows += ", (?, ?, ?, ?)";
+      insert =
+          database_.Prepare("INSERT INTO entries (kind, time_label, vals, time) VALUES " + rows +
+                            " ON CONFLICT (kind, time_label, vals) DO NOTHING "
+                            "RETURNING time_label, vals");
+    }
+    return *insert;
+  }
+
   static std::string Key(std::string_view label, std::string_view encoded) {
     return std::to_string(label.size()) + ":" + std::string(label) + std::string(encoded);
   }
 
+  Database& database_;
   LogKind log_;
   ReducedDataChanges& reduced_;
   FileCounts& counts_;
-  std::unique_ptr<Statement> insert_;
+  std::map<size_t, std::unique_ptr<Statement>> inserts_;
   std::vector<Entry> batch_;
   size_t taken_ = 0;
   std::unordered_set<std::string> inserted_;
@@ -216,7 +174,8 @@ class EntryWriter {
 };
 
 void TakeOrbitLines(Database& database, LineReader& reader, LogKind log, ImportListener& listener,
-                    ReducedDataChanges& reduced, FileCounts& counts) {
+                    ReducedDataChanges& reduced, FileCounts& counts,
+                    std::vector<uint64_t>& overlong, std::vector<uint64_t>& longLabels) {
   const int valueCount = telemetry::TypeOf(log).valueCount;
   EntryWriter writer(database, log, reduced, counts);
   std::vector<double> values;
@@ -224,7 +183,15 @@ void TakeOrbitLines(Database& database, LineReader& reader, LogKind log, ImportL
   std::string_view label;
   while (reader.Next(line)) {
     listener.LineRead(reader.LineNumber());
+    if (reader.Overlong()) {
+      overlong.push_back(reader.LineNumber());
+      continue;
+    }
     SplitEntry(line, valueCount, label, values);
+    if (label.size() > kLongestTimeLabel) {
+      longLabels.push_back(reader.LineNumber());
+      continue;
+    }
     writer.Add(label, values);
   }
   writer.Flush();
@@ -232,63 +199,93 @@ void TakeOrbitLines(Database& database, LineReader& reader, LogKind log, ImportL
 
 }  // namespace
 
-bool IsKnownFile(Database& database, const std::string& path) {
-  auto find = database.Prepare("SELECT 1 FROM files WHERE path = ? LIMIT 1");
-  find->Bind(1, std::string_view(path));
-  return find->Step();
-}
-
-FileImportResult ImportLogFile(Database& database, const std::string& path, LogKind log,
-                               const std::string& station, ImportListener& listener,
+FileImportResult ImportLogFile(Database& database, const LogFile& file, LogKind log,
+                               const std::string& station,
+                               std::map<std::string, int64_t>& stationIds, ImportListener& listener,
                                const std::optional<PrefetchedLines>& prefetched) {
   WriteTransaction transaction(database);
-  if (!database.SqlDialect().writerTurn.empty()) database.Execute(database.SqlDialect().writerTurn);
+  if (!database.SqlDialect().writerTurn.empty()) {
+    database.Prepare(database.SqlDialect().writerTurn)->Step();  // sent on with what follows
+  }
 
-  std::optional<FileRow> row = FindFile(database, path, std::nullopt);
-  // What was read ahead serves a file the archive does not know yet.
-  const SightingBatch* ahead = !row && prefetched ? prefetched->batch : nullptr;
-  FileCursor cursor = row ? row->cursor : ahead ? prefetched->cursor : FileCursor{};
+  // The reading of the file this one goes on from: the newest whose file is the one at the path
+  // and still holds what was read.
+  const std::vector<FileRow> rows = FileRowsOf(database, file);
+  FileCursor cursor;
   std::optional<LineReader> reader;
-  reader.emplace(path, cursor, telemetry::UnfinishedLine::HoldBack);
-  if (!reader->IsOpen()) return {};
-  bool cutShorter = false;
-  if (reader->Restarted()) {
-    ahead = nullptr;  // replaced since it was read ahead: the new file is read from its start
-    // Another file at the path (replaced), or the same one cut shorter and written again.
-    cutShorter = row && row->cursor.identity == cursor.identity;
-    if (!cutShorter) {
-      row = FindFile(database, path, cursor.identity);
-      if (row) {  // a file this path held before: go on where it stopped
-        cursor = row->cursor;
-        reader.emplace(path, cursor, telemetry::UnfinishedLine::HoldBack);
-        if (!reader->IsOpen()) return {};
-        cutShorter = reader->Restarted();
-      }
+  const FileRow* resumed = nullptr;
+  for (const FileRow& row : rows) {
+    cursor = row.cursor;
+    reader.emplace(file.path, cursor, telemetry::UnfinishedLine::HoldBack, kLongestLine);
+    if (!reader->IsOpen()) return {};
+    if (reader->Restarted()) continue;  // another file, or one shorter than what was read
+    // Kept by an older program without a digest: the same file while it is as long.
+    if (!row.digest || DigestBefore(*reader, row.cursor.readOffset) == row.digest) {
+      resumed = &row;
+      break;
     }
   }
-  const int64_t stationId = StationId(database, station);
-  const int64_t fileId = row ? row->id : AddFile(database, path, *cursor.identity, log, stationId);
+  const SightingBatch* ahead = nullptr;
+  std::vector<uint64_t> overlong;
+  if (resumed == nullptr) {
+    // Read from the start, or from where the reading ahead stopped while the file holds what it
+    // read.
+    cursor = prefetched && rows.empty() ? prefetched->cursor : FileCursor{};
+    reader.emplace(file.path, cursor, telemetry::UnfinishedLine::HoldBack, kLongestLine);
+    if (!reader->IsOpen()) return {};
+    if (prefetched && rows.empty() && !reader->Restarted()) {
+      if (DigestBefore(*reader, reader->Place()) == prefetched->digest) {
+        ahead = prefetched->batch;
+        overlong = prefetched->overlong;
+      } else {
+        reader->Restart();
+      }
+    } else if (!reader->Restarted() && reader->Place() > 0) {
+      reader->Restart();
+    }
+  }
+  const std::string head = HeadOf(*reader);
+  const auto known = stationIds.find(station);
+  const int64_t stationId =
+      known != stationIds.end() ? known->second : StationId(database, station);
+  const int64_t fileId =
+      resumed ? resumed->id : AddFileRow(database, file, rows, *cursor.identity, log, stationId);
 
-  FileImportResult result{true, {}};
+  FileImportResult result{true, {}, {}};
   ReducedDataChanges reduced;
   std::vector<double> touched;
+  std::vector<uint64_t> longLabels;
   if (telemetry::TypeOf(log).layout == telemetry::RecordLayout::Frame) {
-    const std::unordered_set<uint64_t> held =
-        cutShorter ? LinesHeld(database, fileId) : std::unordered_set<uint64_t>();
-    TakeRealtimeLines(database, *reader, fileId, stationId, held, ahead, listener, reduced, touched,
-                      result.counts);
+    TakeRealtimeLines(database, *reader, fileId, stationId, ahead, listener, reduced, touched,
+                      result.counts, overlong);
   } else {
-    TakeOrbitLines(database, *reader, log, listener, reduced, result.counts);
+    TakeOrbitLines(database, *reader, log, listener, reduced, result.counts, overlong, longLabels);
   }
-  reader.reset();  // leaves an unfinished last line in the cursor, outside the place kept
-  const bool moved = !row || cursor.readOffset - cursor.pending.size() != row->cursor.readOffset ||
-                     cursor.linesTaken != row->cursor.linesTaken;
-  if (moved) KeepPlace(database, fileId, cursor);
+  const uint64_t place = reader->Place();
+  const std::optional<uint64_t> digest = DigestBefore(*reader, place, head);
+  reader.reset();
+  if (!digest) {
+    // Cut shorter while it was read: nothing of this reading is kept, the next import reads the
+    // file as it is then.
+    result.counts = {};
+    result.skipped.push_back(
+        {file.shown, "cut shorter while it was read (the next import reads it again)", 0});
+    return result;
+  }
+  if (!resumed || place != resumed->cursor.readOffset ||
+      cursor.linesTaken != resumed->cursor.linesTaken || digest != resumed->digest) {
+    KeepPlace(database, fileId, place, cursor.linesTaken, *digest);
+  }
   const std::vector<int64_t> touchedBuckets = reduced.Touched(log);
   reduced.Apply(database);
   UpdateChannelBuckets(database, log, touchedBuckets);
   if (!touched.empty()) UpdateSegments(database, std::move(touched));
   transaction.Commit();
+  stationIds.emplace(station, stationId);
+  SkipLines(file, overlong, kOverlong, result.skipped);
+  SkipLines(file, longLabels,
+            "a time label longer than " + std::to_string(kLongestTimeLabel) + " bytes",
+            result.skipped);
   return result;
 }
 

@@ -11,10 +11,13 @@
 
 namespace archive {
 
-// The first batch of a real-time log as read from its start, and where that reading stopped.
+// The first batch of a real-time log as read from its start, where that reading stopped and the
+// digest of what lay before, by which the import tells whether the file still holds it.
 struct PrefetchedLines {
   const SightingBatch* batch = nullptr;
   telemetry::FileCursor cursor;
+  uint64_t digest = 0;
+  std::vector<uint64_t> overlong;  // lines passed over for their length
 };
 
 // Reads the first batch of the next real-time log of an import on a thread of its own, while
@@ -45,6 +48,8 @@ class LogPrefetch {
   size_t filling_ = 0;
   bool opened_ = false;
   telemetry::FileCursor cursor_;
+  uint64_t digest_ = 0;
+  std::vector<uint64_t> overlong_;
   std::exception_ptr fault_;
 };
 

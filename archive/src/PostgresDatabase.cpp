@@ -9,14 +9,19 @@
 // streamed one at a time; when another statement must run before a query was read to its end,
 // the rest of its rows are read into memory first.
 #include <libpq-fe.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +63,12 @@ void PutBigEndian(std::string& out, uint64_t value, int size) {
   for (int i = size - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// SQLSTATE 55P03: a lock was not had within lock_timeout.
+bool IsLockWaitEnded(const PGresult* result) {
+  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  return state != nullptr && std::strcmp(state, "55P03") == 0;
+}
+
 // libpq's message as one line: its own line breaks and indents become single blanks.
 std::string Trimmed(const char* message) {
   std::string text;
@@ -73,13 +84,33 @@ std::string Trimmed(const char* message) {
   return text;
 }
 
+// A statement whose runs have each given few rows is read whole: one result for all its rows
+// instead of one a row, which costs the program more than the rows themselves. A statement that
+// ever gave more is read a row at a time from then on.
+constexpr int kRunsBeforeWhole = 2;
+constexpr int64_t kFewRows = 4096;
+
 struct Prepared {
   std::string name;
   std::string sql;
   std::vector<Oid> parameterTypes;
   int columns = 0;
   int session = 0;  // the connection's session it was prepared in
+  // What its runs gave: how many ran to their end, and the most rows one gave.
+  mutable int runs = 0;
+  mutable int64_t mostRows = 0;
+  bool ReadWhole() const { return runs >= kRunsBeforeWhole && mostRows <= kFewRows; }
 };
+
+// Rows that came in one result: a row of a streamed read, or all of a read whole.
+struct ResultRows {
+  explicit ResultRows(PGresult* rows) : result(rows) {}
+  ~ResultRows() { PQclear(result); }
+  ResultRows(const ResultRows&) = delete;
+  ResultRows& operator=(const ResultRows&) = delete;
+  PGresult* result;
+};
+using Row = std::pair<std::shared_ptr<ResultRows>, int>;
 
 // The answer of a statement sent without waiting: read later.
 struct Unread {
@@ -103,6 +134,11 @@ class PostgresDatabase : public Database {
   void Commit() override;
   void Rollback() override;
   bool ReadOnly() override;
+  void SetLockWait(std::chrono::milliseconds wait) override;
+  std::string WriteLockHolder() override;
+  bool CopyRows(std::string_view into, std::span<const RowValue> values) override;
+  // COPY costs two round trips, and writes its rows a page at a time rather than a row at a time.
+  size_t CopyBatchRows() const override { return 4096; }
 
   PGconn* Connection() const { return connection_; }
   bool InTransaction() const { return inTransaction_; }
@@ -112,14 +148,16 @@ class PostgresDatabase : public Database {
   // Sends a statement whose answer is read later.
   std::shared_ptr<Unread> SendUnwaited(Prepared& prepared, const char* const* values,
                                        const int* lengths, const int* formats);
-  // Sends a statement whose rows (or answer) the statement then reads one at a time.
+  // Sends a statement whose rows (or answer) the statement then reads one at a time, or at once.
   void SendStreamed(PostgresStatement& statement, Prepared& prepared, const char* const* values,
-                    const int* lengths, const int* formats);
+                    const int* lengths, const int* formats, bool oneAtATime);
   void StreamEnded(const PostgresStatement* statement) {
     if (streaming_ == statement) streaming_ = nullptr;
   }
-  // A DatabaseError with libpq's message, saying so when the connection itself was lost.
+  // A DatabaseError with libpq's message, saying so when the connection itself was lost;
+  // LockWaitEnded for a result whose lock wait ended.
   [[noreturn]] void Fail(const std::string& message) const;
+  [[noreturn]] void Fail(const PGresult* result) const;
 
  private:
   void ReadUnread();
@@ -133,6 +171,9 @@ class PostgresDatabase : public Database {
   std::string shownTarget_;
   int session_ = 1;
   std::unordered_map<std::string, std::unique_ptr<Prepared>> prepared_;
+  int64_t preparedCount_ = 0;
+  std::unordered_map<std::string, std::vector<Oid>> copyColumns_;  // by "table (columns)"
+  std::string copyData_;
   std::deque<std::shared_ptr<Unread>> unread_;
   PostgresStatement* streaming_ = nullptr;
   bool inTransaction_ = false;
@@ -203,7 +244,8 @@ class PostgresStatement : public Statement {
     if (state_ == State::Ready) Run();
     ClearRow();
     if (!buffered_.empty()) {
-      row_ = buffered_.front();
+      std::tie(rows_, index_) = buffered_.front();
+      row_ = rows_->result;
       buffered_.pop_front();
       return true;
     }
@@ -217,7 +259,6 @@ class PostgresStatement : public Statement {
       database_.StreamEnded(this);
     }
     ClearRow();
-    for (PGresult* result : buffered_) PQclear(result);
     buffered_.clear();
     state_ = State::Ready;
   }
@@ -233,12 +274,12 @@ class PostgresStatement : public Statement {
   }
 
   bool IsNull(int column) const override {
-    return row_ == nullptr || PQgetisnull(row_, 0, column) != 0;
+    return row_ == nullptr || PQgetisnull(row_, index_, column) != 0;
   }
 
   int64_t Integer(int column) const override {
     if (IsNull(column)) return 0;
-    const char* data = PQgetvalue(row_, 0, column);
+    const char* data = PQgetvalue(row_, index_, column);
     switch (PQftype(row_, column)) {
       case kInt8:
         return std::bit_cast<int64_t>(ReadBigEndian(data, 8));
@@ -258,7 +299,7 @@ class PostgresStatement : public Statement {
 
   double Real(int column) const override {
     if (IsNull(column)) return 0;
-    const char* data = PQgetvalue(row_, 0, column);
+    const char* data = PQgetvalue(row_, index_, column);
     switch (PQftype(row_, column)) {
       case kFloat8:
         return std::bit_cast<double>(ReadBigEndian(data, 8));
@@ -292,7 +333,6 @@ class PostgresStatement : public Statement {
   // The connection it streamed from is gone: no row follows.
   void Abandon() {
     ClearRow();
-    for (PGresult* result : buffered_) PQclear(result);
     buffered_.clear();
     state_ = State::Done;
   }
@@ -309,8 +349,8 @@ class PostgresStatement : public Statement {
 
   // A column's bytes as they came: text and bytea are their bytes in binary form too.
   std::string_view Raw(int column) const {
-    return std::string_view(PQgetvalue(row_, 0, column),
-                            static_cast<size_t>(PQgetlength(row_, 0, column)));
+    return std::string_view(PQgetvalue(row_, index_, column),
+                            static_cast<size_t>(PQgetlength(row_, index_, column)));
   }
 
   struct Parameter {
@@ -376,7 +416,9 @@ class PostgresStatement : public Statement {
       state_ = State::Done;
       return;
     }
-    database_.SendStreamed(*this, prepared_, values_.data(), lengths_.data(), formats_.data());
+    rowsRead_ = 0;
+    database_.SendStreamed(*this, prepared_, values_.data(), lengths_.data(), formats_.data(),
+                           !prepared_.ReadWhole());
     state_ = State::Streaming;
   }
 
@@ -385,11 +427,16 @@ class PostgresStatement : public Statement {
     PGconn* connection = database_.Connection();
     while (PGresult* result = PQgetResult(connection)) {
       const ExecStatusType status = PQresultStatus(result);
-      if (status == PGRES_SINGLE_TUPLE) {
-        if (buffer) {
-          buffered_.push_back(result);
-        } else {
-          row_ = result;
+      const int count =
+          status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK ? PQntuples(result) : 0;
+      if (count > 0) {
+        auto rows = std::make_shared<ResultRows>(result);
+        rowsRead_ += count;
+        for (int i = buffer ? 0 : 1; i < count; ++i) buffered_.emplace_back(rows, i);
+        if (!buffer) {
+          rows_ = std::move(rows);
+          row_ = rows_->result;
+          index_ = 0;
         }
         return true;
       }
@@ -400,21 +447,26 @@ class PostgresStatement : public Statement {
         continue;
       }
       const std::string message = Trimmed(PQresultErrorMessage(result));
+      const bool lockWaitEnded = IsLockWaitEnded(result);
       PQclear(result);
       while (PGresult* rest = PQgetResult(connection)) PQclear(rest);
       state_ = State::Done;
       database_.StreamEnded(this);
+      if (lockWaitEnded) throw LockWaitEnded(message);
       database_.Fail(message);
     }
     state_ = State::Done;
     database_.StreamEnded(this);
     if (PQstatus(connection) == CONNECTION_BAD) database_.Fail(PQerrorMessage(connection));
+    ++prepared_.runs;
+    prepared_.mostRows = std::max(prepared_.mostRows, rowsRead_);
     return false;
   }
 
   void ClearRow() {
-    if (row_ != nullptr) PQclear(row_);
+    rows_.reset();
     row_ = nullptr;
+    index_ = 0;
   }
 
   PostgresDatabase& database_;
@@ -424,8 +476,11 @@ class PostgresStatement : public Statement {
   std::vector<int> lengths_;
   std::vector<int> formats_;
   State state_ = State::Ready;
-  PGresult* row_ = nullptr;
-  std::deque<PGresult*> buffered_;
+  PGresult* row_ = nullptr;  // the row read last: row index_ of rows_
+  std::shared_ptr<ResultRows> rows_;
+  int index_ = 0;
+  std::deque<Row> buffered_;
+  int64_t rowsRead_ = 0;
   std::shared_ptr<Unread> unread_;
   int64_t changes_ = 0;
   mutable std::vector<std::string> texts_;
@@ -433,19 +488,26 @@ class PostgresStatement : public Statement {
 
 PostgresDatabase::PostgresDatabase(const std::string& connection) {
   if (const auto problem = ConnectionProblem(connection)) throw DatabaseError(*problem);
+  // Another importer waiting for this one's turn is told who holds it by this name.
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  const std::string name = "quolar-viewer on " + std::string(host);
   const char* keywords[] = {"dbname", "fallback_application_name", nullptr};
-  const char* values[] = {connection.c_str(), "quolar-viewer", nullptr};
+  const std::string text = LibpqConnection(connection);
+  const char* values[] = {text.c_str(), name.c_str(), nullptr};
   connection_ = PQconnectdbParams(keywords, values, 1);
   if (connection_ == nullptr) throw DatabaseError("out of memory for a connection");
   if (PQstatus(connection_) != CONNECTION_OK) {
     const std::string message = Trimmed(PQerrorMessage(connection_));
     PQfinish(connection_);
-    throw DatabaseError("cannot connect to " + ShownTarget(connection) + ": " + message);
+    // libpq's own words: they name the server, never a password, and the text is not repeated.
+    throw DatabaseError("cannot connect to the archive's server: " + message);
   }
   shownTarget_ = ShownTarget(connection);
   // Notices ("... already exists, skipping") are no business of the program's output.
   PQsetNoticeProcessor(
       connection_, [](void*, const char*) {}, nullptr);
+  SetLockWait(std::chrono::seconds(60));
 }
 
 void PostgresDatabase::Reconnect() {
@@ -485,6 +547,12 @@ void PostgresDatabase::Fail(const std::string& message) const {
   throw DatabaseError(message);
 }
 
+void PostgresDatabase::Fail(const PGresult* result) const {
+  const std::string message = Trimmed(PQresultErrorMessage(result));
+  if (IsLockWaitEnded(result)) throw LockWaitEnded(message);
+  Fail(message.empty() ? Trimmed(PQerrorMessage(connection_)) : message);
+}
+
 void PostgresDatabase::MakeIdle() {
   if (streaming_ != nullptr) {
     PostgresStatement* statement = streaming_;
@@ -497,6 +565,7 @@ void PostgresDatabase::MakeIdle() {
 void PostgresDatabase::ReadUnread() {
   if (PQpipelineSync(connection_) != 1) Fail(PQerrorMessage(connection_));
   std::string failure;
+  bool lockWaitEnded = false;
   for (const std::shared_ptr<Unread>& unread : unread_) {
     while (PGresult* result = PQgetResult(connection_)) {
       const ExecStatusType status = PQresultStatus(result);
@@ -505,6 +574,7 @@ void PostgresDatabase::ReadUnread() {
         unread->changes = *tuples ? std::strtoll(tuples, nullptr, 10) : 0;
       } else if (status == PGRES_FATAL_ERROR && failure.empty()) {
         failure = Trimmed(PQresultErrorMessage(result));
+        lockWaitEnded = IsLockWaitEnded(result);
       }
       PQclear(result);
     }
@@ -517,6 +587,7 @@ void PostgresDatabase::ReadUnread() {
     Fail(failure.empty() ? Trimmed(PQerrorMessage(connection_)) : failure);
   }
   PQexitPipelineMode(connection_);
+  if (lockWaitEnded) throw LockWaitEnded(failure);
   if (!failure.empty()) Fail(failure);
 }
 
@@ -542,7 +613,7 @@ std::shared_ptr<Unread> PostgresDatabase::SendUnwaited(Prepared& prepared,
 
 void PostgresDatabase::SendStreamed(PostgresStatement& statement, Prepared& prepared,
                                     const char* const* values, const int* lengths,
-                                    const int* formats) {
+                                    const int* formats, bool oneAtATime) {
   Reconnect();
   MakeIdle();
   PrepareInSession(prepared);
@@ -551,7 +622,7 @@ void PostgresDatabase::SendStreamed(PostgresStatement& statement, Prepared& prep
                           formats, 1) != 1) {
     Fail(PQerrorMessage(connection_));
   }
-  PQsetSingleRowMode(connection_);
+  if (oneAtATime) PQsetSingleRowMode(connection_);
   streaming_ = &statement;
 }
 
@@ -561,41 +632,34 @@ void PostgresDatabase::Execute(std::string_view sql) {
   const std::string translated = PostgresDialect().Translate(sql);
   PGresult* result = PQexec(connection_, translated.c_str());
   const ExecStatusType status = PQresultStatus(result);
-  const std::string message = Trimmed(PQresultErrorMessage(result));
-  PQclear(result);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    Fail(message.empty() ? Trimmed(PQerrorMessage(connection_)) : message);
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> failed(result, PQclear);
+    Fail(result);
   }
+  PQclear(result);
 }
 
 std::unique_ptr<Statement> PostgresDatabase::Prepare(std::string_view sql) {
   const std::string translated = PostgresDialect().Translate(sql);
-  auto& prepared = prepared_[translated];
-  if (!prepared) {
-    try {
-      Reconnect();
-      MakeIdle();
-    } catch (const DatabaseError&) {
-      prepared_.erase(translated);
-      throw;
-    }
+  auto found = prepared_.find(translated);
+  if (found == prepared_.end()) {
+    // May fail for what was sent before, or for a connection lost: then nothing of this one is
+    // kept.
+    Reconnect();
+    MakeIdle();
     auto made = std::make_unique<Prepared>();
-    made->name = "q" + std::to_string(prepared_.size());
+    made->name = "q" + std::to_string(++preparedCount_);
     made->sql = translated;
     PGresult* result = PQprepare(connection_, made->name.c_str(), translated.c_str(), 0, nullptr);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     const std::string message = Trimmed(PQresultErrorMessage(result));
     PQclear(result);
-    if (!ok) {
-      prepared_.erase(translated);
-      Fail(message + " in: " + translated);
-    }
+    if (!ok) Fail(message + " in: " + translated);
     made->session = session_;
     PGresult* description = PQdescribePrepared(connection_, made->name.c_str());
     if (PQresultStatus(description) != PGRES_COMMAND_OK) {
       const std::string problem = Trimmed(PQresultErrorMessage(description));
       PQclear(description);
-      prepared_.erase(translated);
       Fail(problem);
     }
     for (int i = 0; i < PQnparams(description); ++i) {
@@ -603,13 +667,19 @@ std::unique_ptr<Statement> PostgresDatabase::Prepare(std::string_view sql) {
     }
     made->columns = PQnfields(description);
     PQclear(description);
-    prepared = std::move(made);
+    found = prepared_.emplace(translated, std::move(made)).first;
   }
-  return std::make_unique<PostgresStatement>(*this, *prepared);
+  return std::make_unique<PostgresStatement>(*this, *found->second);
 }
 
 void PostgresDatabase::BeginWrite() {
-  Execute("BEGIN");
+  // Sent on with the statements after it: the first that returns rows waits for them all.
+  MakeIdle();
+  if (PQenterPipelineMode(connection_) != 1 ||
+      PQsendQueryParams(connection_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 1) != 1) {
+    Fail(PQerrorMessage(connection_));
+  }
+  unread_.push_back(std::make_shared<Unread>());
   inTransaction_ = true;
 }
 
@@ -635,6 +705,134 @@ void PostgresDatabase::Rollback() {
     // The failure is why the transaction is rolled back: it was told already.
   }
   Execute("ROLLBACK");
+}
+
+void PostgresDatabase::SetLockWait(std::chrono::milliseconds wait) {
+  Execute("SET lock_timeout = " + std::to_string(std::max<int64_t>(wait.count(), 1)));
+}
+
+std::string PostgresDatabase::WriteLockHolder() {
+  // The writer's turn is the one row of writer_turn, locked FOR UPDATE: its holder holds a
+  // RowShareLock on the table until its transaction ends.
+  auto holder = Prepare(
+      "SELECT a.pid, COALESCE(a.application_name, ''), COALESCE(a.usename::text, ''), "
+      "COALESCE(CAST(EXTRACT(EPOCH FROM now() - a.xact_start) AS BIGINT), -1) "
+      "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+      "WHERE l.relation = to_regclass('writer_turn') AND l.mode = 'RowShareLock' AND l.granted "
+      "AND l.pid <> pg_backend_pid() LIMIT 1");
+  if (!holder->Step()) return {};
+  std::string who(holder->Bytes(1));
+  if (who.empty()) who = "a program";
+  if (!holder->Bytes(2).empty()) who += " as role " + std::string(holder->Bytes(2));
+  who += " (server process " + std::to_string(holder->Integer(0));
+  if (holder->Integer(3) >= 0) {
+    who += ", in its transaction for " + std::to_string(holder->Integer(3)) + " s";
+  }
+  return who + ")";
+}
+
+namespace {
+
+// Whether a value goes into a column of this type as COPY's binary form writes it.
+bool Fits(RowValue::Kind kind, Oid type) {
+  switch (kind) {
+    case RowValue::Kind::Null:
+      return true;
+    case RowValue::Kind::Integer:
+      return type == kInt8 || type == kInt4;
+    case RowValue::Kind::Real:
+      return type == kFloat8;
+    case RowValue::Kind::Text:
+    case RowValue::Kind::Blob:
+      return IsTextual(type);
+  }
+  return false;
+}
+
+void PutField(std::string& out, const RowValue& value, Oid type) {
+  std::string bytes;
+  switch (value.kind) {
+    case RowValue::Kind::Null:
+      PutBigEndian(bytes, 0xFFFFFFFFu, 4);  // length -1
+      out += bytes;
+      return;
+    case RowValue::Kind::Integer:
+      PutBigEndian(bytes, std::bit_cast<uint64_t>(value.integer), type == kInt8 ? 8 : 4);
+      break;
+    case RowValue::Kind::Real:
+      PutBigEndian(bytes, std::bit_cast<uint64_t>(value.real), 8);
+      break;
+    case RowValue::Kind::Text:
+    case RowValue::Kind::Blob:
+      bytes = value.bytes;
+      break;
+  }
+  std::string length;
+  PutBigEndian(length, bytes.size(), 4);
+  out += length;
+  out += bytes;
+}
+
+}  // namespace
+
+bool PostgresDatabase::CopyRows(std::string_view into, std::span<const RowValue> values) {
+  const std::string target(into);
+  auto columns = copyColumns_.find(target);
+  if (columns == copyColumns_.end()) {
+    // The column types, as a query of them describes them.
+    MakeIdle();
+    const size_t open = target.find('(');
+    if (open == std::string::npos || target.back() != ')') return false;
+    const std::string sql = "SELECT " + target.substr(open + 1, target.size() - open - 2) +
+                            " FROM " + target.substr(0, open);
+    const std::string name = "c" + std::to_string(++preparedCount_);
+    PGresult* made = PQprepare(connection_, name.c_str(), sql.c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+    PQclear(made);
+    if (!ok) return false;
+    PGresult* description = PQdescribePrepared(connection_, name.c_str());
+    std::vector<Oid> types;
+    for (int i = 0; i < PQnfields(description); ++i) types.push_back(PQftype(description, i));
+    PQclear(description);
+    columns = copyColumns_.emplace(target, std::move(types)).first;
+  }
+  const std::vector<Oid>& types = columns->second;
+  if (types.empty() || values.size() % types.size() != 0) return false;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (!Fits(values[i].kind, types[i % types.size()])) return false;
+  }
+  // COPY's binary form: a header, each row its field count and fields, a trailer.
+  copyData_.assign("PGCOPY\n\377\r\n\0", 11);
+  copyData_.append(8, '\0');  // flags, header extension
+  std::string count;
+  PutBigEndian(count, types.size(), 2);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i % types.size() == 0) copyData_ += count;
+    PutField(copyData_, values[i], types[i % types.size()]);
+  }
+  copyData_ += "\xFF\xFF";
+  MakeIdle();
+  PGresult* started =
+      PQexec(connection_, ("COPY " + target + " FROM STDIN (FORMAT binary)").c_str());
+  if (PQresultStatus(started) != PGRES_COPY_IN) {
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> failed(started, PQclear);
+    Fail(started);
+  }
+  PQclear(started);
+  if (PQputCopyData(connection_, copyData_.data(), static_cast<int>(copyData_.size())) != 1 ||
+      PQputCopyEnd(connection_, nullptr) != 1) {
+    Fail(PQerrorMessage(connection_));
+  }
+  PGresult* ended = PQgetResult(connection_);
+  const bool copied = PQresultStatus(ended) == PGRES_COMMAND_OK;
+  if (!copied) {
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> failed(ended, PQclear);
+    while (PGresult* rest = PQgetResult(connection_)) PQclear(rest);
+    Fail(ended);
+  }
+  PQclear(ended);
+  while (PGresult* rest = PQgetResult(connection_)) PQclear(rest);
+  return true;
 }
 
 bool PostgresDatabase::ReadOnly() {

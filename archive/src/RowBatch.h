@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,23 +16,33 @@ namespace archive {
 
 // Rows gathered and written many to a statement: a database runs one statement of 64 rows far
 // faster than 64 statements. The statement is `before`, the rows as a VALUES list, then `after`:
-// "INSERT INTO t (a, b) VALUES " and "(?, ?)", or an UPDATE ... FROM (VALUES ...) AS v. A row is
-// written at the latest by Flush(), which its user calls before anything reads the table or
-// changes rows it may have written.
+// "INSERT INTO t (a, b) VALUES " and "(?, ?)", or an UPDATE ... FROM (VALUES ...) AS v. Plain
+// INSERTs go in by the database's bulk copy where it has one (Database::CopyRows), many more rows
+// at a time. A row is written at the latest by Flush(), which its user calls before anything reads
+// the table or changes rows it may have written.
 class RowBatch {
  public:
   static constexpr size_t kRows = 64;
 
-  RowBatch(Database& database, std::string before, std::string row, std::string after = "")
+  RowBatch(Database& database, std::string before, std::string row, std::string after = "",
+           size_t rows = kRows)
       : database_(database),
         before_(std::move(before)),
         row_(std::move(row)),
         after_(std::move(after)),
-        columns_(static_cast<size_t>(std::count(row_.begin(), row_.end(), '?'))),
-        values_(kRows * columns_) {}
+        columns_(static_cast<size_t>(std::count(row_.begin(), row_.end(), '?'))) {
+    constexpr std::string_view kInsert = "INSERT INTO ";
+    constexpr std::string_view kValues = " VALUES ";
+    if (after_.empty() && before_.starts_with(kInsert) && before_.ends_with(kValues) &&
+        database_.CopyBatchRows() > 0) {
+      copyInto_ = before_.substr(kInsert.size(), before_.size() - kInsert.size() - kValues.size());
+      rows = database_.CopyBatchRows();
+    }
+    values_.resize(rows * columns_);
+  }
 
   RowBatch& Add(int64_t value) {
-    Value& v = Next(Kind::Integer);
+    RowValue& v = Next(Kind::Integer);
     v.integer = value;
     return *this;
   }
@@ -57,33 +68,41 @@ class RowBatch {
     return *this;
   }
 
-  // Ends a row: once kRows are gathered, they are inserted.
+  // Ends a row: once the batch's rows are gathered, they are written.
   void EndRow() {
     if (count_ == values_.size()) Flush();
   }
 
+  // Rows of another batch that this one's rows may refer to: written before this one's.
+  void WritesAfter(RowBatch& other) { before_batch_ = &other; }
+
   void Flush() {
+    if (before_batch_ != nullptr) before_batch_->Flush();
     const size_t rows = count_ / columns_;
     if (rows == 0) return;
+    if (!copyInto_.empty() && database_.CopyRows(copyInto_, std::span(values_).first(count_))) {
+      count_ = 0;
+      return;
+    }
     Statement& insert = StatementFor(rows);
     insert.Reset();
     for (size_t i = 0; i < count_; ++i) {
-      const Value& value = values_[i];
+      const RowValue& value = values_[i];
       const int parameter = static_cast<int>(i) + 1;
       switch (value.kind) {
-        case Kind::Integer:
+        case RowValue::Kind::Integer:
           insert.Bind(parameter, value.integer);
           break;
-        case Kind::Real:
+        case RowValue::Kind::Real:
           insert.Bind(parameter, value.real);
           break;
-        case Kind::Text:
+        case RowValue::Kind::Text:
           insert.Bind(parameter, std::string_view(value.bytes));
           break;
-        case Kind::Blob:
+        case RowValue::Kind::Blob:
           insert.BindBlobInPlace(parameter, value.bytes);
           break;
-        case Kind::Null:
+        case RowValue::Kind::Null:
           insert.BindNull(parameter);
           break;
       }
@@ -93,17 +112,11 @@ class RowBatch {
   }
 
  private:
-  enum class Kind { Null, Integer, Real, Text, Blob };
-  // The values keep their storage from batch to batch.
-  struct Value {
-    Kind kind = Kind::Null;
-    int64_t integer = 0;
-    double real = 0;
-    std::string bytes;
-  };
+  using Kind = RowValue::Kind;
 
-  Value& Next(Kind kind) {
-    Value& value = values_[count_++];
+  // The values keep their storage from batch to batch.
+  RowValue& Next(Kind kind) {
+    RowValue& value = values_[count_++];
     value.kind = kind;
     return value;
   }
@@ -123,9 +136,11 @@ class RowBatch {
   std::string row_;
   std::string after_;
   size_t columns_;
-  std::vector<Value> values_;
+  std::string copyInto_;  // "table (columns)" where the rows go in by bulk copy
+  std::vector<RowValue> values_;
   size_t count_ = 0;
   std::map<size_t, std::unique_ptr<Statement>> statements_;  // by rows
+  RowBatch* before_batch_ = nullptr;
 };
 
 }  // namespace archive

@@ -1,8 +1,12 @@
 #include "Schema.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "FileRows.h"
 #include "FrameMerger.h"
 #include "PassSegments.h"
 #include "ReducedData.h"
@@ -85,12 +89,6 @@ void ToVersion2(Database& database) {
   RebuildSegments(database);  // the reduced data follows once the series are known
 }
 
-DatabaseError NewerArchive(int version) {
-  return DatabaseError("the archive was written by a newer program (schema version " +
-                       std::to_string(version) + ", this program knows up to " +
-                       std::to_string(kSchemaVersion) + "); it is left as it is");
-}
-
 // Version 3: the reduced data keeps exact sums, the same whatever order the records came in. The
 // rows are counted again once the series are known.
 void ToVersion3(Database& database) {
@@ -123,34 +121,106 @@ void ToVersion4(Database& database) {
   database.Execute(kChannelTables);
 }
 
+// Version 5: a file is known by what it holds. Each reading of a path from its start is a row of
+// its own (a generation), with a digest of the bytes before where it stopped; a path is found by
+// its hash, since a path may be too long for an index. Files are numbered by the importer, as
+// frames are. Where the database checks what an importer may change, frames are merged through
+// what it checks (Dialect::checkedMerges).
+void ToVersion5(Database& database) {
+  database.Execute(R"SQL(
+CREATE TABLE files_v4 (
+  id {ID},
+  path {NAME} NOT NULL,
+  path_key BIGINT NOT NULL,
+  generation BIGINT NOT NULL,
+  device BIGINT NOT NULL,
+  inode BIGINT NOT NULL,
+  kind INTEGER NOT NULL,
+  station_id BIGINT NOT NULL REFERENCES stations (id),
+  read_offset BIGINT NOT NULL,
+  lines_taken BIGINT NOT NULL,
+  read_digest BIGINT)
+)SQL");
+  auto rows = database.Prepare(
+      "SELECT id, path, device, inode, kind, station_id, read_offset, lines_taken FROM files "
+      "ORDER BY id");
+  auto copy = database.Prepare(
+      "INSERT INTO files_v4 (id, path, path_key, generation, device, inode, kind, station_id, "
+      "read_offset, lines_taken) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  std::map<std::string, int64_t> generations;
+  while (rows->Step()) {
+    const std::string path(rows->Bytes(1));
+    copy->Reset();
+    copy->Bind(1, rows->Integer(0));
+    copy->Bind(2, std::string_view(path));
+    copy->Bind(3, PathKey(path));
+    copy->Bind(4, generations[path]++);
+    for (int column = 2; column < 8; ++column) copy->Bind(column + 3, rows->Integer(column));
+    copy->Step();
+  }
+  rows.reset();
+  database.Execute(
+      "DROP TABLE files; ALTER TABLE files_v4 RENAME TO files; "
+      "CREATE INDEX files_by_path ON files (path_key)");
+  const std::string_view checked = database.SqlDialect().checkedMerges;
+  if (checked.empty()) return;
+  auto schema = database.Prepare("SELECT quote_ident(current_schema())");
+  schema->Step();
+  std::string sql(checked);
+  const std::string name(schema->Bytes(0));
+  for (size_t at = sql.find("{SCHEMA}"); at != std::string::npos; at = sql.find("{SCHEMA}", at)) {
+    sql.replace(at, 8, name);
+  }
+  database.Execute(sql);
+}
+
 using Step = void (*)(Database&);
-constexpr std::array<Step, kSchemaVersion> kSteps{ToVersion1, ToVersion2, ToVersion3, ToVersion4};
+constexpr std::array<Step, kSchemaVersion> kSteps{ToVersion1, ToVersion2, ToVersion3, ToVersion4,
+                                                  ToVersion5};
 
 }  // namespace
 
-int StoredSchemaVersion(Database& database) {
-  std::unique_ptr<Statement> statement;
-  try {
-    statement = database.Prepare("SELECT value FROM archive_info WHERE key = 'schema_version'");
-  } catch (const DatabaseError&) {
-    return 0;  // no table yet: a new archive
+int InspectSchema(Database& database) {
+  std::vector<std::string> tables;
+  auto list = database.Prepare(database.SqlDialect().tableNames);
+  while (list->Step()) tables.emplace_back(list->Bytes(0));
+  if (tables.empty()) return 0;
+  const auto left = [](const std::string& why) {
+    return DatabaseError("it is not an archive of this program: " + why + "; it is left as it is");
+  };
+  if (std::find(tables.begin(), tables.end(), "archive_info") == tables.end()) {
+    std::sort(tables.begin(), tables.end());
+    std::string named;
+    for (size_t i = 0; i < tables.size() && i < 5; ++i) named += (i ? ", " : "") + tables[i];
+    if (tables.size() > 5) named += ", ...";
+    throw left("it holds tables (" + named + ") but no archive_info");
   }
-  if (!statement->Step()) return 0;
-  const std::string_view text = statement->Bytes(0);
+  auto stored = database.Prepare("SELECT value FROM archive_info WHERE key = 'schema_version'");
+  if (!stored->Step()) throw left("its archive_info holds no schema version");
+  const std::string text(stored->Bytes(0));
   int version = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') return -1;
+    if (c < '0' || c > '9' || version > 1000000) {
+      throw left("its schema version \"" + text.substr(0, 40) + "\" is no number");
+    }
     version = version * 10 + (c - '0');
-    if (version > 1000000) return -1;
+  }
+  if (text.empty() || version == 0) throw left("its schema version \"" + text + "\" is no version");
+  if (version > kSchemaVersion) {
+    throw DatabaseError("the archive was written by a newer program (schema version " +
+                        std::to_string(version) + ", this program knows up to " +
+                        std::to_string(kSchemaVersion) + "); it is left as it is");
   }
   return version;
 }
 
+bool SchemaReady(Database& database) {
+  return InspectSchema(database) == kSchemaVersion && SeriesLayoutKept(database);
+}
+
 void PrepareSchema(Database& database) {
   // Readers open the archive while an import holds the write lock: look before taking it.
-  const int stored = StoredSchemaVersion(database);
-  if (stored == kSchemaVersion && SeriesLayoutKept(database)) return;
-  if (stored < 0 || stored > kSchemaVersion) throw NewerArchive(stored);
+  if (SchemaReady(database)) return;
   if (database.ReadOnly()) {
     throw DatabaseError(
         "the archive's tables must be made or brought up to date, which this read-only "
@@ -159,21 +229,26 @@ void PrepareSchema(Database& database) {
   WriteTransaction transaction(database);
   const Dialect& dialect = database.SqlDialect();
   if (!dialect.schemaTurn.empty()) database.Execute(dialect.schemaTurn);
-  try {
-    database.Execute("CREATE TABLE IF NOT EXISTS archive_info (key TEXT PRIMARY KEY, value TEXT)");
-  } catch (const DatabaseError& error) {
-    throw DatabaseError(std::string("cannot make the archive's tables: ") + error.what());
-  }
   // Another program may have made or upgraded them meanwhile.
-  const int version = StoredSchemaVersion(database);
-  if (version < 0 || version > kSchemaVersion) throw NewerArchive(version);
-  // An upgrade rewrites derived rows: importers at work wait for it, as for each other.
-  if (version > 0 && !dialect.writerTurn.empty()) database.Execute(dialect.writerTurn);
-  for (int next = version; next < kSchemaVersion; ++next) {
-    kSteps[static_cast<size_t>(next)](database);
-    SetVersion(database, next + 1);
+  const int version = InspectSchema(database);
+  try {
+    if (version == 0) {
+      database.Execute("CREATE TABLE archive_info (key TEXT PRIMARY KEY, value TEXT)");
+    } else if (!dialect.writerTurn.empty()) {
+      // An upgrade rewrites derived rows: importers at work wait for it, as for each other.
+      database.Execute(dialect.writerTurn);
+    }
+    for (int next = version; next < kSchemaVersion; ++next) {
+      kSteps[static_cast<size_t>(next)](database);
+      SetVersion(database, next + 1);
+    }
+    KeepSeriesLayout(database);
+  } catch (const DatabaseError& error) {
+    throw DatabaseError(std::string(version == 0
+                                        ? "cannot make the archive's tables: "
+                                        : "cannot bring the archive's tables up to date: ") +
+                        error.what());
   }
-  KeepSeriesLayout(database);
   transaction.Commit();
 }
 

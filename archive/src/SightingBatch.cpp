@@ -25,16 +25,18 @@ void Split(Sighting& sighting) {
 
 }  // namespace
 
-bool FillSightings(telemetry::LineReader& reader, const std::unordered_set<uint64_t>& held,
-                   SightingBatch& batch) {
+bool FillSightings(telemetry::LineReader& reader, SightingBatch& batch,
+                   std::vector<uint64_t>& overlong) {
   batch.count = 0;
   std::string_view line;
   while (batch.count < SightingBatch::kLines) {
     if (!reader.Next(line)) return false;
     const uint64_t number = reader.LineNumber();
-    if (number == 1 || line.find(kMarker) == std::string_view::npos || held.contains(number)) {
+    if (reader.Overlong()) {
+      overlong.push_back(number);
       continue;
     }
+    if (number == 1 || line.find(kMarker) == std::string_view::npos) continue;
     Sighting& sighting = batch.sightings[batch.count++];
     sighting.lineNumber = number;
     sighting.line.assign(line);

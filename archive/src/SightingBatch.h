@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 #include "FrameMerger.h"
@@ -22,9 +21,14 @@ struct SightingBatch {
   std::span<const Sighting> Taken() const { return std::span(sightings).first(count); }
 };
 
+// Lines longer than this are passed over while they are read, never held whole: no log line comes
+// near it, and a database takes no value much longer.
+inline constexpr uint64_t kLongestLine = 16 * 1024 * 1024;
+
 // Reads lines into batch until it holds kLines marker lines or the reader has no more: false
-// then. Line 1 (the header), lines without the marker and the lines in held are passed over.
-bool FillSightings(telemetry::LineReader& reader, const std::unordered_set<uint64_t>& held,
-                   SightingBatch& batch);
+// then. Line 1 (the header) and lines without the marker are passed over; the numbers of lines
+// over the reader's limit are added to overlong.
+bool FillSightings(telemetry::LineReader& reader, SightingBatch& batch,
+                   std::vector<uint64_t>& overlong);
 
 }  // namespace archive

@@ -1,7 +1,14 @@
 // The archive's database on a SQLite file: WAL, so readers see whole transactions while a writer
 // works, and one writer at a time.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -85,6 +92,7 @@ class SqliteStatement : public Statement {
     }
     const std::string message = sqlite3_errmsg(connection_);
     sqlite3_reset(statement_);
+    if ((result & 0xff) == SQLITE_BUSY) throw LockWaitEnded(message);
     throw DatabaseError(message);
   }
   void Reset() override { sqlite3_reset(statement_); }
@@ -114,31 +122,46 @@ class SqliteStatement : public Statement {
   int64_t changes_ = 0;
 };
 
+// A path as a SQLite URI's file name: only its letters, digits and a few marks stay as they are.
+std::string UriOf(const std::string& path) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += digits[c >> 4];
+      uri += digits[c & 15];
+    }
+  }
+  return uri;
+}
+
 class SqliteDatabase : public Database {
  public:
-  explicit SqliteDatabase(const std::string& path) {
-    // No lock around each call: a connection is used from one thread at a time.
-    const int result =
-        sqlite3_open_v2(path.c_str(), &connection_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (result != SQLITE_OK) {
-      const std::string message =
-          connection_ ? sqlite3_errmsg(connection_) : sqlite3_errstr(result);
-      sqlite3_close(connection_);
-      throw DatabaseError("cannot open " + telemetry::Escaped(path) + ": " + message);
+  SqliteDatabase(const std::string& path, SqliteAccess access) {
+    if (access == SqliteAccess::ReadOnly) {
+      OpenReadOnly(path);
+      return;
     }
-    // Another process importing holds the write lock for one file at a time: wait for it.
-    sqlite3_busy_timeout(connection_, 60000);
+    Open(path, SQLITE_OPEN_READWRITE | (access == SqliteAccess::Create ? SQLITE_OPEN_CREATE : 0));
     try {
-      // NORMAL: a crash or a kill never corrupts a WAL archive, and commits need no fsync. Pages
-      // of 16 KiB (a new archive's: an old one keeps its size) take an import's rows in a
-      // quarter of the WAL's writes and reads that pages of 4 KiB need. A WAL of up to 256 MiB
-      // between checkpoints copies each page an import writes fewer times.
+      // Pages of 16 KiB (a new archive's: an old one keeps its size) take an import's rows in a
+      // quarter of the WAL's writes and reads that pages of 4 KiB need. The journal is switched
+      // only when it must be: switching takes the whole file for a moment.
+      if (access == SqliteAccess::Create) {
+        Execute("PRAGMA page_size=16384; PRAGMA journal_mode=WAL");
+      } else if (JournalMode() != "wal") {
+        Execute("PRAGMA journal_mode=WAL");
+      }
+      // NORMAL: a crash or a kill never corrupts a WAL archive, and commits need no fsync. A WAL
+      // of up to 256 MiB between checkpoints copies each page an import writes fewer times.
       Execute(
-          "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-          "PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=16384; "
-          "PRAGMA mmap_size=268435456");
+          "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY; "
+          "PRAGMA wal_autocheckpoint=16384; PRAGMA mmap_size=268435456");
     } catch (const DatabaseError& error) {
+      idle_.Clear();
       sqlite3_close(connection_);
       throw DatabaseError("cannot open " + telemetry::Escaped(path) + ": " + error.what());
     }
@@ -155,9 +178,11 @@ class SqliteDatabase : public Database {
   void Execute(std::string_view sql) override {
     const std::string translated = SqliteDialect().Translate(sql);
     char* error = nullptr;
-    if (sqlite3_exec(connection_, translated.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const int result = sqlite3_exec(connection_, translated.c_str(), nullptr, nullptr, &error);
+    if (result != SQLITE_OK) {
       const std::string message = error ? error : sqlite3_errmsg(connection_);
       sqlite3_free(error);
+      if ((result & 0xff) == SQLITE_BUSY) throw LockWaitEnded(message);
       throw DatabaseError(message);
     }
   }
@@ -179,15 +204,90 @@ class SqliteDatabase : public Database {
   void Rollback() override { Execute("ROLLBACK"); }
   bool ReadOnly() override { return sqlite3_db_readonly(connection_, "main") == 1; }
 
+  void SetLockWait(std::chrono::milliseconds wait) override {
+    sqlite3_busy_timeout(connection_, static_cast<int>(std::min<int64_t>(wait.count(), INT32_MAX)));
+  }
+
+  // A writer holds the write-ahead log's write lock: byte 120 of the shared-memory file, locked by
+  // the process (SQLite's WAL format). The system says which process holds it.
+  std::string WriteLockHolder() override {
+    const char* file = sqlite3_db_filename(connection_, "main");
+    if (file == nullptr || *file == '\0') return {};
+    const int shared = ::open((std::string(file) + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (shared < 0) return {};
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 120;
+    lock.l_len = 1;
+    const bool asked = ::fcntl(shared, F_GETLK, &lock) == 0;
+    ::close(shared);
+    if (!asked || lock.l_type == F_UNLCK) return {};
+    std::ifstream name("/proc/" + std::to_string(lock.l_pid) + "/comm");
+    std::string program;
+    std::getline(name, program);
+    return (program.empty() ? "a program" : program) + " (process " + std::to_string(lock.l_pid) +
+           ")";
+  }
+
  private:
+  void Open(const std::string& path, int flags) {
+    // No lock around each call: a connection is used from one thread at a time.
+    const int result =
+        sqlite3_open_v2(path.c_str(), &connection_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (result != SQLITE_OK) {
+      const std::string message =
+          connection_ ? sqlite3_errmsg(connection_) : sqlite3_errstr(result);
+      sqlite3_close(connection_);
+      connection_ = nullptr;
+      throw DatabaseError("cannot open " + telemetry::Escaped(path) + ": " + message);
+    }
+    // Another process importing holds the write lock for one file at a time: wait for it.
+    sqlite3_busy_timeout(connection_, 60000);
+  }
+
+  // Opens without writing a byte. A WAL archive needs its shared-memory file beside it; in a
+  // folder this user may not write, where none is left, the file is read as one that nobody
+  // changes meanwhile (nobody can, without the right to make the write-ahead log there).
+  void OpenReadOnly(const std::string& path) {
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    Open(UriOf(path) + "?mode=ro", flags);
+    try {
+      Execute("SELECT COUNT(*) FROM sqlite_master");
+      return;
+    } catch (const DatabaseError& error) {
+      const int code = sqlite3_errcode(connection_);
+      sqlite3_close(connection_);
+      connection_ = nullptr;
+      std::error_code ignored;
+      const bool noSharedMemory = code == SQLITE_READONLY || code == SQLITE_CANTOPEN;
+      if (!noSharedMemory || std::filesystem::exists(path + "-wal", ignored)) {
+        throw DatabaseError("cannot open " + telemetry::Escaped(path) + ": " + error.what());
+      }
+    }
+    Open(UriOf(path) + "?mode=ro&immutable=1", flags);
+    try {
+      Execute("SELECT COUNT(*) FROM sqlite_master");
+    } catch (const DatabaseError& error) {
+      sqlite3_close(connection_);
+      connection_ = nullptr;
+      throw DatabaseError("cannot open " + telemetry::Escaped(path) + ": " + error.what());
+    }
+  }
+
+  std::string JournalMode() {
+    auto mode = Prepare("PRAGMA journal_mode");
+    return mode->Step() ? std::string(mode->Bytes(0)) : std::string();
+  }
+
   sqlite3* connection_ = nullptr;
   IdleStatements idle_;
 };
 
 }  // namespace
 
-std::unique_ptr<Database> OpenSqliteDatabase(const std::string& path) {
-  return std::make_unique<SqliteDatabase>(path);
+std::unique_ptr<Database> OpenSqliteDatabase(const std::string& path, SqliteAccess access) {
+  return std::make_unique<SqliteDatabase>(path, access);
 }
 
 }  // namespace archive

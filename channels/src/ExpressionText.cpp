@@ -2,6 +2,9 @@
 #include "telemetry/TextTrim.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
+#include <system_error>
 
 namespace channels::detail {
 namespace {
@@ -43,6 +46,15 @@ class Substitution {
         i = QuotedName(i, c == '"' ? '"' : ']');
       } else if (IsDigit(c) || (c == '.' && i + 1 < in_.size() && IsDigit(in_[i + 1]))) {
         const size_t end = NumberEnd(in_, i);
+        const std::string_view number = in_.substr(i, end - i);
+        double value = 0;
+        if (std::from_chars(number.data(), number.data() + number.size(), value).ec ==
+            std::errc::result_out_of_range) {
+          const bool small = number.find("e-") != std::string_view::npos ||
+                             number.find("E-") != std::string_view::npos;
+          Fault(i, "the number " + std::string(number) + " is too " + (small ? "small" : "large"));
+          break;
+        }
         for (; i < end; ++i) Copy(i);
       } else if (IsLetter(c)) {
         i = Word(i);

@@ -46,6 +46,21 @@ size_t RegularFile::Read(char* buffer, size_t size) {
   }
 }
 
+size_t RegularFile::ReadAt(uint64_t offset, char* buffer, size_t size) {
+  if (handle_ < 0) return 0;
+  const int fd = static_cast<int>(handle_);
+  const off_t position = ::lseek(fd, 0, SEEK_CUR);
+  if (position < 0 || ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) return 0;
+  size_t got = 0;
+  while (got < size) {
+    const size_t more = Read(buffer + got, size - got);
+    if (more == 0) break;
+    got += more;
+  }
+  ::lseek(fd, position, SEEK_SET);
+  return got;
+}
+
 bool RegularFile::Seek(uint64_t offset) {
   return handle_ >= 0 &&
          ::lseek(static_cast<int>(handle_), static_cast<off_t>(offset), SEEK_SET) >= 0;

@@ -32,6 +32,8 @@ class RegularFile {
   bool IsOpen() const { return handle_ >= 0; }
   // Up to size bytes from the current position; 0 at the end of the file or on a read error.
   size_t Read(char* buffer, size_t size);
+  // Up to size bytes from offset; the position stays where it was.
+  size_t ReadAt(uint64_t offset, char* buffer, size_t size);
   // Moves the position to offset bytes from the start.
   bool Seek(uint64_t offset);
   // Size and identity of the open file as they are now.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
 
 #include "TempFolder.h"
@@ -664,6 +665,48 @@ TEST(Program, ScreenshotsOfTheArchiveReadNoLog) {
   EXPECT_NE(refused.find("cannot be opened"), std::string::npos) << refused;
 }
 
+// Reading commands never make an archive; an import makes the one it is told, and of folders only
+// the default archive's own.
+TEST(Program, NoArchiveIsMadeByAReadAndNoFolderButTheDefaultArchivesByAnImport) {
+  const TempFolder folder;
+  const std::string viewer = "cd '" + folder.Path() + "' && XDG_DATA_HOME='" + folder.Path() +
+                             "/data' XDG_CONFIG_HOME='" + folder.Path() +
+                             "/config' QT_QPA_PLATFORM=offscreen " + QUOLAR_VIEWER;
+  const std::string missing = " --archive '" + folder.PathOf("not/there.sqlite") + "'";
+  int status = -1;
+  for (const std::string& reading : {" --passes" + missing, std::string(" --passes"),
+                                     missing + " --chart-window BattVolt0 --screenshot shot.png",
+                                     missing + " --layout none.json --screenshot shot.png",
+                                     missing + " --passes-window --screenshot shot.png",
+                                     missing + " --compare-passes 1,2 --screenshot shot.png"}) {
+    const std::string output = Output(viewer + reading + " 2>&1", status);
+    EXPECT_EQ(status >> 8, 1) << reading << ": " << output;
+    EXPECT_NE(output.find("no archive at"), std::string::npos) << reading << ": " << output;
+  }
+  // Only the settings of the window runs were written.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
+    EXPECT_NE(entry.path().string().find("/config"), std::string::npos) << entry.path();
+  }
+
+  // An import into a folder that does not exist is refused; into the default archive, its
+  // folder is made.
+  const std::string refused =
+      Output(viewer + " --import '" + QUOLAR_SAMPLES + "'" + missing + " 2>&1", status);
+  EXPECT_EQ(status >> 8, 1) << refused;
+  EXPECT_NE(refused.find("does not exist"), std::string::npos) << refused;
+  EXPECT_FALSE(std::filesystem::exists(folder.PathOf("not")));
+  // A folder named that does not exist is an error, once the others are imported.
+  const std::string partly =
+      Output(viewer + " --import '" + QUOLAR_SAMPLES + "' '" + folder.PathOf("nowhere") + "' 2>&1",
+             status);
+  EXPECT_EQ(status >> 8, 1) << partly;
+  EXPECT_NE(partly.find("\"frames_new\": 300"), std::string::npos) << partly;
+  EXPECT_NE(partly.find(folder.PathOf("nowhere") + " does not exist"), std::string::npos) << partly;
+  EXPECT_TRUE(std::filesystem::exists(folder.PathOf("data/quolar-viewer/archive.sqlite")));
+  Output(viewer + " --import '" + folder.PathOf("nowhere") + "' 2>&1", status);
+  EXPECT_EQ(status >> 8, 1);
+}
+
 TEST(Program, AnArchiveThatCannotBeOpenedIsReported) {
   const TempFolder folder;
   folder.Write("text.sqlite", "not a database, only text\n");
@@ -727,14 +770,22 @@ TEST(Program, ImportAndPassesPrintTheSameOnAServerAsOnAFile) {
 }
 
 TEST(Program, AConnectionWithAPasswordIsRefusedWithoutShowingIt) {
-  int status = -1;
-  const std::string output =
-      Output(std::string(QUOLAR_VIEWER) +
-                 " --passes --archive 'postgresql://station:s3cr3t@db.example.org/quolar' 2>&1",
-             status);
-  EXPECT_NE(status, 0);
-  EXPECT_NE(output.find("~/.pgpass"), std::string::npos) << output;
-  EXPECT_EQ(output.find("s3cr3t"), std::string::npos) << output;
+  const TempFolder folder;
+  for (const char* connection : {"postgresql://station:s3cr3t@db.example.org/quolar",
+                                 "POSTGRESQL://station:s3cr3t@db.example.org/quolar",
+                                 "host=db.example.org dbname='quolar password=s3cr3t'"}) {
+    for (const char* command : {" --passes", " --import ."}) {
+      int status = -1;
+      const std::string output = Output("cd '" + folder.Path() + "' && " + QUOLAR_VIEWER + command +
+                                            " --archive \"" + connection + "\" 2>&1",
+                                        status);
+      EXPECT_NE(status, 0);
+      EXPECT_NE(output.find("~/.pgpass"), std::string::npos) << output;
+      EXPECT_EQ(output.find("s3cr3t"), std::string::npos) << output;
+    }
+  }
+  // Nothing was made in the working folder, not even as a file named like the connection.
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class ArchiveFixture : public ::testing::Test {
   // Make the targets a child process uses before forking it.
   std::string Target(const std::string& name = "archive.sqlite");
   std::unique_ptr<archive::Archive> Open(const std::string& name = "archive.sqlite") {
-    return archive::Archive::Open(Target(name));
+    return archive::Archive::Open(Target(name), archive::IfMissing::Make);
   }
   std::unique_ptr<archive::Database> OpenDatabase(const std::string& name = "archive.sqlite") {
     return archive::OpenDatabase(Target(name));

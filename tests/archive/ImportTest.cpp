@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -177,7 +178,8 @@ TEST_P(ArchiveTest, AnImportKilledHalfWayEndsLikeOneThatWasNot) {
     const pid_t child = fork();
     if (child == 0) {
       KillAt killer(killedIn, 100);
-      archive::Archive::Open(target)->Import({folder.PathOf("logs")}, {}, killer);
+      archive::Archive::Open(target, archive::IfMissing::Make)
+          ->Import({folder.PathOf("logs")}, {}, killer);
       _exit(0);  // not reached
     }
     int status = 0;
@@ -218,7 +220,7 @@ TEST_P(ArchiveTest, TwoImportersAtOnceEndLikeOneImportOfAllTheLogs) {
       if (read(start[0], &go, 1) == 1) {
         try {
           QuietImport quiet;
-          archive::Archive::Open(shared)->ImportLogs(*own, {}, quiet);
+          archive::Archive::Open(shared, archive::IfMissing::Make)->ImportLogs(*own, {}, quiet);
           code = 0;
         } catch (const std::exception& error) {
           std::fprintf(stderr, "importer: %s\n", error.what());
@@ -244,6 +246,54 @@ TEST_P(ArchiveTest, TwoImportersAtOnceEndLikeOneImportOfAllTheLogs) {
   alone->ImportLogs(logs, {}, quiet);
   EXPECT_EQ(ArchiveContents(*together), ArchiveContents(*alone));
   EXPECT_EQ(together->Passes(), alone->Passes());
+}
+
+// An importer stopped inside its file (killed later, or SIGSTOP) holds the turn: the next one
+// waits up to its limit, then says who holds it.
+TEST_P(ArchiveTest, AnImporterWaitsForTheTurnUpToItsLimitAndSaysWhoHoldsIt) {
+  WriteIn(folder, "east", "pass_rt.log", RealtimeLog({{0, "A1"}}));
+  auto archive = Open();
+  const std::string target = Target();
+  int held[2];
+  ASSERT_EQ(pipe(held), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    close(held[0]);
+    auto database = archive::OpenDatabase(target);
+    database->BeginWrite();
+    std::string said = "0";
+    const std::string_view turn = database->SqlDialect().writerTurn;
+    if (!turn.empty()) {
+      database->Execute(turn);
+      auto session = database->Prepare("SELECT pg_backend_pid()");
+      session->Step();
+      said = std::to_string(session->Integer(0));
+    }
+    if (write(held[1], said.data(), said.size()) < 0) _exit(1);
+    close(held[1]);
+    pause();
+    _exit(0);
+  }
+  close(held[1]);
+  char said[32] = {};
+  ASSERT_GT(read(held[0], said, sizeof said - 1), 0);
+  close(held[0]);
+  archive::ImportOptions options;
+  options.turnWait = std::chrono::seconds(1);
+  try {
+    Import(*archive, {folder.Path()}, options);
+    ADD_FAILURE() << "imported while another importer held the turn";
+  } catch (const archive::DatabaseError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("waited 1 s for the archive's turn"), std::string::npos) << message;
+    const std::string process = backend == Backend::Sqlite
+                                    ? "(process " + std::to_string(holder) + ")"
+                                    : "server process " + std::string(said);
+    EXPECT_NE(message.find(process), std::string::npos) << message;
+  }
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(Import(*archive, {folder.Path()}, options).framesNew, 1);
 }
 
 // Looks at the archive through a second connection while the import is inside a file.

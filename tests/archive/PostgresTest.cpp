@@ -1,5 +1,8 @@
 // What a shared server adds: roles that may import or only read, and a server that goes away.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <sstream>
@@ -23,58 +26,85 @@ class PostgresArchive : public ArchiveFixture {
   std::vector<std::string> logs;
 };
 
-// The roles of docs/postgresql-roles.sql, under names of this test, on the archive's schema.
-std::string RolesSql(const std::string& importer, const std::string& reader,
-                     const std::string& schema) {
-  std::ifstream in(QUOLAR_ROLES_SQL);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string sql = text.str();
-  const std::pair<std::string, std::string> names[] = {
-      {"quolar_import", importer}, {"quolar_read", reader}, {"SCHEMA public", "SCHEMA " + schema}};
-  for (const auto& [from, to] : names) {
-    for (size_t at = sql.find(from); at != std::string::npos; at = sql.find(from, at + to.size())) {
-      sql.replace(at, from.size(), to);
-    }
-  }
-  return sql;
+// Runs one of the test's own shell command lines; whether it succeeded.
+bool Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-TEST_F(PostgresArchive, AnImporterRoleImportsAndAReaderRoleOnlyReads) {
-  const std::string target = Target();
-  auto owner = Open();  // the owner makes the tables
-  ASSERT_TRUE(owner->MayImport());
-  const std::string suffix = std::to_string(getpid());
-  const std::string importer = "quolar_import_" + suffix;
-  const std::string reader = "quolar_read_" + suffix;
-  auto schema = owner->Db().Prepare("SELECT current_schema()");
-  ASSERT_TRUE(schema->Step());
-  owner->Db().Execute(RolesSql(importer, reader, std::string(schema->Bytes(0))));
-
-  auto station = archive::Archive::Open(target + " user=" + importer);
-  EXPECT_TRUE(station->MayImport());
-  QuietImport quiet;
-  const archive::ImportSummary imported = station->ImportLogs(logs, {}, quiet);
-  EXPECT_GT(imported.framesNew, 0);
-  EXPECT_EQ(station->ImportLogs(logs, {}, quiet).framesNew, 0);
-
-  auto viewer = archive::Archive::Open(target + " user=" + reader);
-  EXPECT_FALSE(viewer->MayImport());
-  EXPECT_EQ(viewer->Passes(), owner->Passes());
-  EXPECT_FALSE(viewer->Buckets("BattVolt0", 0, 2e9, 100).empty());
-  try {
-    viewer->ImportLogs(logs, {}, quiet);
-    ADD_FAILURE() << "a reader imported";
-  } catch (const archive::DatabaseError& error) {
-    EXPECT_NE(std::string(error.what()).find("may only read"), std::string::npos) << error.what();
+class ServerOverTls : public ArchiveFixture {
+ protected:
+  void SetUp() override { UseBackend(Backend::Postgres); }
+  void TearDown() override {
+    if (admin_) {
+      for (const char* setting : {"ssl", "ssl_cert_file", "ssl_key_file"}) {
+        admin_->Execute(std::string("ALTER SYSTEM RESET ") + setting);
+      }
+      admin_->Execute("SELECT pg_reload_conf()");
+    }
+    ArchiveFixture::TearDown();
   }
-  // A reader cannot make the tables of a new archive either, and says why.
+  std::unique_ptr<archive::Database> admin_;
+};
+
+TEST_F(ServerOverTls, VerifyFullConnectsWithTheRightAuthorityAndNoOther) {
+  // Two certificate authorities, and a certificate for the server's address from the first.
+  const std::string keys = folder.Path();
+  const std::string newKey = "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
+  for (const char* authority : {"right", "wrong"}) {
+    ASSERT_TRUE(Shell("cd " + keys + " && " + newKey + "-x509 -days 2 -subj /CN=" + authority +
+                      "-authority -keyout " + authority + ".key -out " + authority + ".pem"));
+  }
+  folder.Write("names.cnf", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+  ASSERT_TRUE(Shell("cd " + keys + " && " + newKey +
+                    "-subj /CN=localhost -keyout server.key -out server.csr && openssl x509 -req "
+                    "-in server.csr -CA right.pem -CAkey right.key -CAcreateserial -days 2 "
+                    "-extfile names.cnf -out server.pem"));
+
+  admin_ = archive::OpenPostgresDatabase(ServerConnection());
+  auto settings =
+      admin_->Prepare("SELECT current_setting('data_directory'), current_setting('port')");
+  ASSERT_TRUE(settings->Step());
+  const std::string data(settings->Bytes(0));
+  const std::string port(settings->Bytes(1));
+  settings.reset();
+  // The server takes a key only its own user may read: the user that owns its data.
+  const std::string certificate = keys + "/server.pem";
+  const std::string key = keys + "/server.key";
+  struct stat owner {};
+  ASSERT_EQ(stat(data.c_str(), &owner), 0);
+  ASSERT_EQ(chmod(key.c_str(), 0600), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(key.c_str(), owner.st_uid, owner.st_gid), 0);
+  }
+  admin_->Execute("ALTER SYSTEM SET ssl_cert_file = '" + certificate + "'");
+  admin_->Execute("ALTER SYSTEM SET ssl_key_file = '" + key + "'");
+  admin_->Execute("ALTER SYSTEM SET ssl = on");
+  admin_->Execute("SELECT pg_reload_conf()");
+
+  const std::string over = "host=127.0.0.1 port=" + port +
+                           " user=quolar dbname=postgres sslmode=verify-full sslrootcert=" + keys;
+  std::unique_ptr<archive::Database> session;
+  std::string failure;
+  for (int attempt = 0; attempt < 100 && !session; ++attempt) {  // the reload takes a moment
+    try {
+      session = archive::OpenPostgresDatabase(over + "/right.pem");
+    } catch (const archive::DatabaseError& error) {
+      failure = error.what();
+      usleep(100000);
+    }
+  }
+  ASSERT_TRUE(session) << failure;
+  auto secured = session->Prepare("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
+  ASSERT_TRUE(secured->Step());
+  EXPECT_EQ(secured->Integer(0), 1);
+
   try {
-    archive::Archive::Open(Target("new") + " user=" + reader);
-    ADD_FAILURE() << "a reader made tables";
+    archive::OpenPostgresDatabase(over + "/wrong.pem");
+    ADD_FAILURE() << "connected with another authority's certificate";
   } catch (const archive::DatabaseError& error) {
-    EXPECT_NE(std::string(error.what()).find("cannot make the archive's tables"), std::string::npos)
-        << error.what();
+    const std::string message = error.what();
+    EXPECT_NE(message.find("certificate"), std::string::npos) << message;
+    EXPECT_EQ(message.find("wrong.pem"), std::string::npos) << message;
   }
 }
 

@@ -38,7 +38,7 @@ TEST_P(Schema, AnArchiveOfVersionOneGainsItsPassesAndReducedData) {
         "UPDATE archive_info SET value = '1' WHERE key = 'schema_version'");
   }
   auto upgraded = Open();
-  EXPECT_EQ(VersionOf(*OpenDatabase()), "4");
+  EXPECT_EQ(VersionOf(*OpenDatabase()), "5");
   EXPECT_EQ(ArchiveContents(*upgraded), current);
 }
 
@@ -52,7 +52,28 @@ TEST_P(Schema, AnArchiveOfVersionThreeCountsItsReducedDataAgain) {
         "UPDATE archive_info SET value = '3' WHERE key = 'schema_version'");
   }
   auto upgraded = Open();
-  EXPECT_EQ(VersionOf(*OpenDatabase()), "4");
+  EXPECT_EQ(VersionOf(*OpenDatabase()), "5");
+  EXPECT_EQ(ArchiveContents(*upgraded), current);
+}
+
+TEST_P(Schema, AnArchiveOfVersionFourKeepsItsFilesAndGoesOnWhereTheyStopped) {
+  {
+    // Files known by path and inode alone, without a digest of what was read.
+    auto database = OpenDatabase();
+    database->Execute(
+        "CREATE TABLE files_v3 (id {ID}, path {NAME} NOT NULL, device BIGINT NOT NULL, inode "
+        "BIGINT NOT NULL, kind INTEGER NOT NULL, station_id BIGINT NOT NULL REFERENCES stations "
+        "(id), read_offset BIGINT NOT NULL, lines_taken BIGINT NOT NULL, UNIQUE (path, device, "
+        "inode)); INSERT INTO files_v3 SELECT id, path, device, inode, kind, station_id, "
+        "read_offset, lines_taken FROM files; DROP TABLE files; ALTER TABLE files_v3 RENAME TO "
+        "files; "
+        "UPDATE archive_info SET value = '4' WHERE key = 'schema_version'");
+  }
+  auto upgraded = Open();
+  EXPECT_EQ(VersionOf(*OpenDatabase()), "5");
+  EXPECT_EQ(ArchiveContents(*upgraded), current);
+  const archive::ImportSummary again = Import(*upgraded, {folder.PathOf("logs")});
+  EXPECT_EQ(again.framesNew + again.framesDuplicate, 0);
   EXPECT_EQ(ArchiveContents(*upgraded), current);
 }
 

@@ -212,6 +212,8 @@ TEST(ExpressionLanguage, FaultsWithTheirColumn) {
       {"Payload + 1", 1, "Payload has no value"},
       {"C + PanelVoltX", 1, "does not use itself"},
       {"PanelVoltX +\t1", 13, "control character"},
+      {"PanelVoltX * 1e999", 14, "the number 1e999 is too large"},
+      {"PanelVoltX + 2.5E+400 - 1", 14, "the number 2.5E+400 is too large"},
   };
   ChannelSet set;
   ASSERT_TRUE(set.Add({"Tempé", "", "PanelVoltX * 2"}).empty());  // columns count characters

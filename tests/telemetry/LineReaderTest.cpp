@@ -123,3 +123,78 @@ TEST(LineReader, AShrunkOrReplacedFileIsReadFromItsStart) {
   EXPECT_EQ(lines(), (std::vector<std::string>{"(went on)"}));  // nothing to read: no restart
   EXPECT_EQ(cursor.linesTaken, 1u);
 }
+
+namespace {
+
+struct LimitedLine {
+  std::string text;
+  bool overlong;
+  bool operator==(const LimitedLine&) const = default;
+};
+void PrintTo(const LimitedLine& l, std::ostream* out) {
+  *out << (l.overlong ? "overlong" : "\"" + l.text.substr(0, 20) + "\"");
+}
+
+std::vector<LimitedLine> ReadLimited(const std::string& path, FileCursor& cursor,
+                                     UnfinishedLine unfinished, uint64_t limit) {
+  LineReader reader(path, cursor, unfinished, limit);
+  std::vector<LimitedLine> lines;
+  std::string_view line;
+  while (reader.Next(line)) lines.push_back({std::string(line), reader.Overlong()});
+  return lines;
+}
+
+}  // namespace
+
+TEST(LineReader, LinesOverALimitArePassedOverWhereverTheyEnd) {
+  TempFolder folder;
+  const uint64_t limit = 100000;
+  const std::string fits(limit, 'f');
+  const std::string over(limit + 1, 'o');
+  const std::string huge(3 * 65536 + 7, 'h');  // over the limit across several reads
+  // Each line ending, and a CR LF split across the reads of a line over the limit.
+  const std::string bytes =
+      fits + "\r\n" + over + "\n" + huge + "\r" + "a\r\n" + std::string(131071, 'x') + "\r\nend";
+  const std::string path = folder.Write("limited.log", bytes);
+  FileCursor cursor;
+  const std::vector<LimitedLine> lines = ReadLimited(path, cursor, UnfinishedLine::Take, limit);
+  const std::vector<LimitedLine> expected = {{fits, false}, {"", true}, {"", true},
+                                             {"a", false},  {"", true}, {"end", false}};
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(cursor.linesTaken, 6u);
+  EXPECT_EQ(cursor.readOffset, bytes.size());
+}
+
+TEST(LineReader, AnUnfinishedLineOverTheLimitIsReadAgainFromItsStart) {
+  TempFolder folder;
+  const uint64_t limit = 1000;
+  const std::string path = folder.Write("growing.log", "a\r\n" + std::string(5000, 'z'));
+  FileCursor cursor;
+  EXPECT_EQ(ReadLimited(path, cursor, UnfinishedLine::HoldBack, limit),
+            (std::vector<LimitedLine>{{"a", false}}));
+  EXPECT_EQ(cursor.readOffset - cursor.pending.size(), 3u);  // where the long line starts
+  std::ofstream(path, std::ios::binary | std::ios::app) << "z\r\nb\r\n";
+  EXPECT_EQ(ReadLimited(path, cursor, UnfinishedLine::HoldBack, limit),
+            (std::vector<LimitedLine>{{"", true}, {"b", false}}));
+  EXPECT_EQ(cursor.linesTaken, 3u);
+}
+
+TEST(LineReader, BytesAtLeaveTheReadingWhereItWasAndRestartReadsFromTheStart) {
+  TempFolder folder;
+  const std::string path = folder.Write("bytes.log", "first\r\nsecond\r\nthird\r\n");
+  FileCursor cursor;
+  LineReader reader(path, cursor, UnfinishedLine::HoldBack);
+  std::string_view line;
+  ASSERT_TRUE(reader.Next(line));
+  std::string bytes;
+  ASSERT_TRUE(reader.BytesAt(7, 6, bytes));
+  EXPECT_EQ(bytes, "second");
+  EXPECT_FALSE(reader.BytesAt(20, 10, bytes));  // beyond the end
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "second");
+  reader.Restart();
+  EXPECT_TRUE(reader.Restarted());
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "first");
+  EXPECT_EQ(reader.LineNumber(), 1u);
+}

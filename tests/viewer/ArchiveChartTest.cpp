@@ -45,7 +45,8 @@ class ArchiveChart : public ChartWindowFixture {
     std::filesystem::create_directories(folder.PathOf("north"));
     folder.Write("north/mission_rt.log", MissionLog({0, 2}));
     {
-      auto archive = archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"));
+      auto archive =
+          archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"), archive::IfMissing::Make);
       QuietImport quiet;
       const archive::ImportSummary summary =
           archive->Import({folder.PathOf("north")}, archive::ImportOptions{}, quiet);
@@ -184,7 +185,8 @@ class ShortPasses : public ChartWindowFixture {
     std::filesystem::create_directories(folder.PathOf("north"));
     folder.Write("north/short_rt.log", text);
     {
-      auto archive = archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"));
+      auto archive =
+          archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"), archive::IfMissing::Make);
       archive::ImportListener quiet;
       archive->Import({folder.PathOf("north")}, {}, quiet);
     }

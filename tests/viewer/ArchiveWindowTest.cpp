@@ -3,7 +3,9 @@
 #include <unistd.h>
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -16,6 +18,7 @@
 #include "TempFolder.h"
 #include "WindowFixture.h"
 #include "archive/Archive.h"
+#include "document/ArchiveTarget.h"
 #include "telemetry/UtcTime.h"
 #include "viewer/ArchiveActions.h"
 #include "viewer/ImportDialog.h"
@@ -48,7 +51,8 @@ class ArchiveWindow : public WindowFixture {
                                       PassLines(kNoon + kDay, 40, 10, 7100, "s") +
                                       PassLines(kNoon + 2 * kDay, 25, 10, 7200, "s"));
     {
-      auto archive = archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"));
+      auto archive =
+          archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"), archive::IfMissing::Make);
       archive::ImportListener quiet;
       archive->Import({folder.Path()}, {}, quiet);
     }
@@ -314,6 +318,55 @@ TEST_F(ArchiveWindow, AnArchiveThatCannotBeReadIsSaidOnceAndReadAgainWhenItCanBe
   window->Archive().UseArchive(QString::fromStdString(folder.PathOf("archive.sqlite")), false);
   charts.ShowArchive({});
   admin->Execute("DROP DATABASE " + database + " WITH (FORCE)");
+}
+
+// A window without an archive yet: nothing is made until the user imports or asks for one.
+class NoArchiveYet : public WindowFixture {
+ protected:
+  TempFolder folder;
+  QString Path(const char* name) const { return QString::fromStdString(folder.PathOf(name)); }
+  void Trigger(const char* action) { window->findChild<QAction*>(action)->trigger(); }
+  QString LastMessage() const {
+    return prompts.messages.empty() ? QString() : prompts.messages.back().text;
+  }
+};
+
+TEST_F(NoArchiveYet, LookingMakesNothingAndTheMenuOpensOrMakesAnArchiveFile) {
+  const QString standard = document::DefaultArchiveTarget();
+  std::filesystem::remove(standard.toStdString());
+  ASSERT_EQ(window->Archive().Target(), standard);
+  emit window->findChild<QMenu*>("MnuFile")->aboutToShow();
+  EXPECT_TRUE(window->findChild<QAction*>("MnuImportLogs")->isEnabled());
+  Trigger("MnuPasses");
+  EXPECT_TRUE(LastMessage().contains("There is no archive at")) << LastMessage().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(standard));
+
+  // Open Archive File opens only what is an archive, and changes nothing it refuses.
+  prompts.openPath = Path("missing.sqlite");
+  Trigger("MnuOpenArchive");
+  EXPECT_TRUE(LastMessage().contains("no archive at")) << LastMessage().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(prompts.openPath));
+  folder.Write("text.sqlite", "a text\n");
+  prompts.openPath = Path("text.sqlite");
+  Trigger("MnuOpenArchive");
+  EXPECT_TRUE(LastMessage().contains("cannot be opened")) << LastMessage().toStdString();
+  EXPECT_EQ(QFileInfo(prompts.openPath).size(), 7);
+  EXPECT_EQ(window->Archive().Target(), standard);
+
+  // New Archive File makes one, and never replaces a file.
+  prompts.savePath = Path("made");
+  Trigger("MnuNewArchive");
+  EXPECT_EQ(window->Archive().Target(), Path("made.sqlite"));
+  EXPECT_TRUE(QFileInfo::exists(Path("made.sqlite")));
+  prompts.savePath = Path("text.sqlite");
+  Trigger("MnuNewArchive");
+  EXPECT_TRUE(LastMessage().contains("exists already")) << LastMessage().toStdString();
+  EXPECT_EQ(QFileInfo(Path("text.sqlite")).size(), 7);
+  EXPECT_EQ(window->Archive().Target(), Path("made.sqlite"));
+  prompts.openPath = Path("made.sqlite");
+  Trigger("MnuOpenArchive");
+  EXPECT_EQ(window->Archive().Target(), Path("made.sqlite"));
+  EXPECT_FALSE(QFileInfo::exists(standard));
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ class PassCompare : public ChartWindowFixture {
                                       PassLines(kNoon + kDay, 10, 10, 7100) +
                                       PassLines(kNoon + 2 * kDay + 4, 20, 20, 7300));
     {
-      auto archive = archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"));
+      auto archive =
+          archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"), archive::IfMissing::Make);
       archive::ImportListener quiet;
       archive->Import({folder.PathOf("hill")}, {}, quiet);
     }

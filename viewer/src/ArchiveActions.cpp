@@ -1,7 +1,6 @@
 #include "viewer/ArchiveActions.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -42,8 +41,10 @@ ArchiveActions::ArchiveActions(Parts parts, QMenu* file, QMenu* menu, bool remem
   connect(AddAction(menu, "Passes", "MnuPasses"), &QAction::triggered, this,
           [this] { ShowPasses(); });
   menu->addSeparator();
-  connect(AddAction(menu, "Choose Archive File...", "MnuChooseArchive"), &QAction::triggered, this,
-          [this] { ChooseArchiveFile(); });
+  connect(AddAction(menu, "Open Archive File...", "MnuOpenArchive"), &QAction::triggered, this,
+          [this] { OpenArchiveFile(); });
+  connect(AddAction(menu, "New Archive File...", "MnuNewArchive"), &QAction::triggered, this,
+          [this] { NewArchiveFile(); });
   connect(AddAction(menu, "Connect to Archive Server...", "MnuArchiveServer"), &QAction::triggered,
           this, [this] { AskForServer(); });
   shown_ = menu->addAction(QString());
@@ -75,11 +76,10 @@ bool ArchiveActions::UseArchive(const QString& target, bool keep) {
       return false;
     }
   }
-  // Tried once here, as the user chose it, so that a wrong choice is said at once.
+  // Tried once here, as the user chose it, so that a wrong choice is said at once. Looking never
+  // makes an archive: an import does, or New Archive File.
+  if (ReportedMissing(target)) return false;
   try {
-    if (archive::KindOf(text) == archive::ArchiveKind::SqliteFile) {
-      QDir().mkpath(QFileInfo(target).absolutePath());
-    }
     archive::Archive::Open(text);
   } catch (const std::exception& error) {
     Report(QString("The archive %1 cannot be opened: %2").arg(Shown(target), error.what()));
@@ -91,6 +91,17 @@ bool ArchiveActions::UseArchive(const QString& target, bool keep) {
   if (remember_ && keep) UserSettings()->setValue(kTargetKey, target_);
   probed_ = true;
   ProbeImport();
+  return true;
+}
+
+bool ArchiveActions::ReportedMissing(const QString& target) {
+  if (archive::KindOf(target.toStdString()) != archive::ArchiveKind::SqliteFile ||
+      QFileInfo::exists(target)) {
+    return false;
+  }
+  Report(QString("There is no archive at %1 yet: File, Import Logs into Archive... makes it, "
+                 "and Archive, Open Archive File... opens another")
+             .arg(Shown(target)));
   return true;
 }
 
@@ -120,10 +131,32 @@ void ArchiveActions::UpdateImport(const QString& why) {
   import_->setStatusTip(import_->toolTip());
 }
 
-void ArchiveActions::ChooseArchiveFile() {
-  const QString path = parts_.prompts.ChooseSaveFile(parts_.window, "Choose Archive File",
-                                                     {kArchiveFilter}, nullptr);
+void ArchiveActions::OpenArchiveFile() {
+  const QString path =
+      parts_.prompts.ChooseOpenFile(parts_.window, "Open Archive File", {kArchiveFilter});
+  // A file that is no archive leaves the archive in use as it was.
   if (!path.isEmpty()) UseArchive(path);
+}
+
+void ArchiveActions::NewArchiveFile() {
+  const QString chosen =
+      parts_.prompts.ChooseSaveFile(parts_.window, "New Archive File", {kArchiveFilter}, nullptr);
+  if (chosen.isEmpty()) return;
+  const QString path = WithDefaultSuffix(chosen, "sqlite");
+  // An archive is never replaced: an existing file is opened with Open Archive File.
+  if (QFileInfo::exists(path)) {
+    Report(QString("%1 exists already and is left as it is: open an archive with Archive, Open "
+                   "Archive File...")
+               .arg(path));
+    return;
+  }
+  try {
+    archive::Archive::Open(path.toStdString(), archive::IfMissing::Make);
+  } catch (const std::exception& error) {
+    Report(QString("The archive %1 cannot be made: %2").arg(path, error.what()));
+    return;
+  }
+  UseArchive(path);
 }
 
 void ArchiveActions::AskForServer() {
@@ -144,6 +177,7 @@ void ArchiveActions::AskForServer() {
 }
 
 PassesWindow* ArchiveActions::ShowPasses() {
+  if (ReportedMissing(target_)) return nullptr;
   if (!passes_) {
     passes_ = new PassesWindow(Reader(), parts_.window);
     passes_->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,7 @@
 #include "viewer/ImportDialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,7 +12,9 @@
 #include <memory>
 
 #include "archive/Archive.h"
+#include "document/ArchiveTarget.h"
 #include "document/TextConversion.h"
+#include "telemetry/EscapedText.h"
 #include "telemetry/LogTypes.h"
 
 namespace viewer {
@@ -57,6 +61,9 @@ QString FirstLineOf(const QString& fault) {
   return line;
 }
 
+// Outside text (a path, a reason naming bytes of a log) with its control bytes shown.
+QString Escaped(const std::string& text) { return document::FromUtf8(telemetry::Escaped(text)); }
+
 QString Count(int64_t n, const char* one, const char* many) {
   return QString("%1 %2").arg(n).arg(n == 1 ? one : many);
 }
@@ -87,15 +94,25 @@ QString ImportSummaryText(const archive::ImportSummary& summary,
       stations << document::FromUtf8(telemetry::Escaped(s));
     lines << "Stations: " + stations.join(", ") + ".";
   }
-  if (summary.skipped.empty()) {
+  QStringList files;
+  QStringList skippedLines;
+  for (const archive::SkippedFile& file : summary.skipped) {
+    if (file.line == 0) {
+      files << QString("  %1: %2").arg(Escaped(file.file), Escaped(file.reason));
+    } else {
+      skippedLines << QString("  %1 line %2: %3")
+                          .arg(Escaped(file.file))
+                          .arg(file.line)
+                          .arg(Escaped(file.reason));
+    }
+  }
+  if (files.isEmpty()) {
     lines << "No file was skipped.";
   } else {
-    lines << Count(static_cast<int64_t>(summary.skipped.size()), "file skipped:", "files skipped:");
-    for (const archive::SkippedFile& file : summary.skipped) {
-      lines << QString("  %1: %2")
-                   .arg(document::FromUtf8(telemetry::Escaped(file.file)),
-                        document::FromUtf8(telemetry::Escaped(file.reason)));
-    }
+    lines << Count(files.size(), "file skipped:", "files skipped:") << files;
+  }
+  if (!skippedLines.isEmpty()) {
+    lines << Count(skippedLines.size(), "line skipped:", "lines skipped:") << skippedLines;
   }
   return lines.join('\n');
 }
@@ -153,8 +170,11 @@ void ImportDialog::Start() {
     QString fault;
     try {
       // A connection of the worker's own: one Archive is used from one thread.
+      // An import makes the archive it is told, and of the folders only the default one's.
+      if (target_ == document::DefaultArchiveTarget())
+        QDir().mkpath(QFileInfo(target_).absolutePath());
       const std::unique_ptr<archive::Archive> archive =
-          archive::Archive::Open(target_.toStdString());
+          archive::Archive::Open(target_.toStdString(), archive::IfMissing::Make);
       std::vector<std::string> folders;
       for (const QString& folder : folders_) folders.push_back(folder.toStdString());
       DialogListener listener(

@@ -66,6 +66,9 @@ struct ArchiveTotals {
   int64_t files = 0;
 };
 
+// What opening does where a SQLite file is missing: reading never makes an archive.
+enum class IfMissing { Refuse, Make };
+
 // An archive of passes: every frame once with the stations that heard it and the files it came
 // from, the WOD and HRD entries once, the pass segments and the reduced data. Opening brings the
 // schema up to date; one Archive is used from one thread.
@@ -77,11 +80,15 @@ class Archive {
   Archive& operator=(const Archive&) = delete;
 
   // The archive at a target as --archive names it: a PostgreSQL connection text or the path of
-  // a SQLite file (see archive/Connection.h). A file is made when missing; a server's database
-  // gets its tables on first use. Throws DatabaseError with a message fit to show.
-  static std::unique_ptr<Archive> Open(const std::string& target);
-  // The archive in a SQLite file, made when missing.
-  static std::unique_ptr<Archive> OpenSqlite(const std::string& path);
+  // a SQLite file (see archive/Connection.h). A missing file is made only when asked to (in a
+  // folder that exists; two programs making it at once make it once); a server's database gets
+  // its tables on first use. A database that is no archive of this program (foreign, of a newer
+  // program, or a file that holds nothing) is refused without a byte changed; an archive this
+  // user may not write is read read-only. Throws DatabaseError with a message fit to show.
+  static std::unique_ptr<Archive> Open(const std::string& target,
+                                       IfMissing missing = IfMissing::Refuse);
+  static std::unique_ptr<Archive> OpenSqlite(const std::string& path,
+                                             IfMissing missing = IfMissing::Refuse);
 
   // Whether imports are possible through this connection: false for a file that may only be
   // read, a read-only server session, or a role without the right to add frames.

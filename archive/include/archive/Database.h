@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +17,12 @@ namespace archive {
 class DatabaseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The wait for a lock another connection holds ended at its limit (SetLockWait).
+class LockWaitEnded : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
 };
 
 // One prepared statement. Parameters are numbered from 1 and written "?" in the SQL (the dialect
@@ -54,6 +62,15 @@ class Statement {
   }
 };
 
+// A value of a row written in bulk (Database::CopyRows).
+struct RowValue {
+  enum class Kind { Null, Integer, Real, Text, Blob };
+  Kind kind = Kind::Null;
+  int64_t integer = 0;
+  double real = 0;
+  std::string bytes;
+};
+
 // What the archive needs of a database: run SQL, prepare statements, transactions. One
 // connection, used from one thread at a time.
 class Database {
@@ -74,6 +91,22 @@ class Database {
   // The connection itself refuses writes: a file that may only be read, a server session that
   // is read-only. (What a role may do with the tables is the archive's to ask.)
   virtual bool ReadOnly() = 0;
+
+  // Appends rows to a table in one go where the database has a way much faster than INSERT
+  // statements (PostgreSQL's COPY): into is "table (column, ...)", values the rows one after
+  // another. False where it has none, or not for these columns: nothing is written then.
+  virtual bool CopyRows(std::string_view /*into*/, std::span<const RowValue> /*values*/) {
+    return false;
+  }
+  // How many rows are best gathered for one CopyRows; 0 where there is none.
+  virtual size_t CopyBatchRows() const { return 0; }
+
+  // How long a statement waits for a lock another connection holds (on SQLite the one write lock,
+  // on PostgreSQL any lock) before LockWaitEnded is thrown: 60 s from the start.
+  virtual void SetLockWait(std::chrono::milliseconds wait) = 0;
+  // Who holds the lock a writing transaction waits for, as far as the database can tell: a
+  // program and its process; empty when nobody does or it cannot be told.
+  virtual std::string WriteLockHolder() = 0;
 };
 
 // Commits when Commit() is called, rolls back when it goes out of scope first (an exception).
@@ -102,12 +135,16 @@ class WriteTransaction {
   bool open_ = true;
 };
 
-// Opens (or creates) a SQLite archive file in WAL mode.
-std::unique_ptr<Database> OpenSqliteDatabase(const std::string& path);
+// How a SQLite file is opened: only to read it (nothing is written, not even to switch its
+// journal), to read and write a file that exists, or to make a new file.
+enum class SqliteAccess { ReadOnly, ReadWrite, Create };
+// Opens a SQLite file; written in WAL mode, with a busy wait of 60 s for the other writer.
+std::unique_ptr<Database> OpenSqliteDatabase(const std::string& path,
+                                             SqliteAccess access = SqliteAccess::ReadWrite);
 // Connects to a PostgreSQL database through libpq. A connection text that holds a password is
 // refused before anything is sent (see archive/Connection.h).
 std::unique_ptr<Database> OpenPostgresDatabase(const std::string& connection);
-// Either, by what the target is (archive/Connection.h).
+// Either, by what the target is (archive/Connection.h); a SQLite file must exist.
 std::unique_ptr<Database> OpenDatabase(const std::string& target);
 
 }  // namespace archive

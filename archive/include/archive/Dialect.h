@@ -31,6 +31,16 @@ struct Dialect {
   // Run once the reduced data's table is made: keeps its rows, a few kilobytes each, whole in
   // the table, so that one series' figures are read without gathering the row from elsewhere.
   std::string_view bucketStorage;
+  // Where the database checks what an importer changes of what was received (roles that may only
+  // add): the archive owner's functions through which sightings join frames (join_sightings) and
+  // two frames become one (merge_frames), each refused unless it is what the archive's rule for
+  // duplicates allows; {SCHEMA} stands for the archive's schema. Empty where whoever may write the
+  // file may change anything in it: the importer writes the frames itself.
+  std::string_view checkedMerges;
+  // The names of the tables and views the archive's schema holds, one a row.
+  std::string_view tableNames;
+  // Run on the connection before an import.
+  std::string_view importSession;
   // One row, one column: true when the connection's role may import (add frames, entries and
   // files, and take the writer's turn). Empty where the connection alone decides.
   std::string_view mayImport;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,12 +14,16 @@ namespace archive {
 struct ImportOptions {
   // The station of every log; by default the name of the folder that holds the log.
   std::optional<std::string> station;
+  // How long a file waits for the archive's turn while another importer holds it.
+  std::chrono::milliseconds turnWait = std::chrono::seconds(60);
 };
 
-// A path the import passed over, and why ("not a regular file", "missing", "cannot be read").
+// A path the import passed over, or a line of it, and why ("not a regular file", "missing",
+// "cannot be read", "a line longer than 16 MiB", ...).
 struct SkippedFile {
   std::string file;
   std::string reason;
+  uint64_t line = 0;  // 0: the whole file
 };
 
 // What one file added.

@@ -37,18 +37,32 @@ class LineReader {
   // once the reader is destroyed. A file smaller than the bytes already read, or another file
   // than the one read before, is read from its start: Restarted() says so.
   LineReader(const std::string& path, FileCursor& cursor, UnfinishedLine unfinished);
+  // The same, with lines longer than maxLineBytes passed over without being held in memory:
+  // Next gives each as an empty line and Overlong() says so. An unfinished one that is held back
+  // is read again from its start by the next reader.
+  LineReader(const std::string& path, FileCursor& cursor, UnfinishedLine unfinished,
+             uint64_t maxLineBytes);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   bool IsOpen() const;
   bool Restarted() const { return restarted_; }
+  // Reads the file from its start from now on, as if it had been replaced (Restarted() says so).
+  void Restart();
   // The next line, valid until the next call; false at the end of what there is to take.
   bool Next(std::string_view& line);
   // The number of the line Next gave last, counted from the file's start (1 for its first).
   uint64_t LineNumber() const { return cursor_->linesTaken; }
+  // The offset just past the last line taken: where the next reader will take its first line.
+  uint64_t Place() const { return cursor_->readOffset - (end_ - begin_); }
+  // Whether the line Next gave last was longer than the limit (and given empty).
+  bool Overlong() const { return overlong_; }
   // Bytes read from the file by this reader.
   uint64_t BytesRead() const { return bytesRead_; }
+  // size bytes of the open file from offset, without moving the reading on; false when the file
+  // holds fewer (bytes then holds those there are) or cannot be read.
+  bool BytesAt(uint64_t offset, size_t size, std::string& bytes);
 
  private:
   bool Fill();
@@ -56,9 +70,11 @@ class LineReader {
   FileCursor ownCursor_;
   FileCursor* cursor_;
   UnfinishedLine unfinished_;
+  uint64_t maxLineBytes_ = 0;  // 0: no limit
   std::unique_ptr<RegularFile> file_;
   bool restarted_ = false;
   bool eof_ = false;
+  bool overlong_ = false;
   uint64_t bytesRead_ = 0;
   std::vector<char> buffer_;
   size_t begin_ = 0;  // start of unread data in buffer_

@@ -54,7 +54,8 @@ class ArchiveActions : public QObject {
   // The reader of the archive in use, made on first use.
   document::ArchiveReader& Reader();
 
-  // The Passes window, made on first use, shown and raised.
+  // The Passes window, made on first use, shown and raised; none (said why) while the archive's
+  // file is not there.
   PassesWindow* ShowPasses();
   // The pass's frames and the WOD and HRD entries of its time become the open set, once read.
   void OpenPass(const archive::Pass& pass);
@@ -67,9 +68,12 @@ class ArchiveActions : public QObject {
   void ImportLogs();
 
  private:
-  void ChooseArchiveFile();
+  void OpenArchiveFile();
+  void NewArchiveFile();
   void AskForServer();
   void Report(const QString& text);
+  // Says so where the target is a SQLite file that is not there.
+  bool ReportedMissing(const QString& target);
   // Asks what the connection may do and enables the import entry by the answer.
   void ProbeImport();
   void UpdateImport(const QString& why);

@@ -77,10 +77,9 @@ SeriesStatistics FiguresOf(archive::Archive& archive, const Quantity& quantity,
   }
   const telemetry::StatisticsFigures f =
       archive.Statistics(quantity.name.toStdString(), span.from, span.to);
-  return SeriesStatistics{static_cast<int>(f.count), f.minimum, f.maximum,
-                          f.mean,                    f.standardDeviation,
-                          f.rms,                     f.maximum - f.minimum,
-                          f.slope};
+  return SeriesStatistics{
+      static_cast<int>(f.count), f.minimum, f.maximum, f.mean, f.standardDeviation, f.rms,
+      f.maximum - f.minimum,     f.slope};
 }
 
 }  // namespace
@@ -134,12 +133,13 @@ void ArchiveSource::Ask(Read read) {
         if (asked != *asked_ || !drawn) return;  // the view has moved on
         drawn_ = read;
         // Only the archive's own channels have reduced data; this one is computed from records.
-        SetNote(drawn->unreduced ? QString("%1 is not kept by the archive: it is computed where the "
-                                           "records themselves are drawn. Zoom in to two hours or "
-                                           "less, or add it to the archive with --import "
-                                           "--channels.")
-                                       .arg(What().name)
-                                 : QString());
+        SetNote(drawn->unreduced
+                    ? QString("%1 is not kept by the archive: it is computed where the "
+                              "records themselves are drawn. Zoom in to two hours or "
+                              "less, or add it to the archive with --import "
+                              "--channels.")
+                          .arg(What().name)
+                    : QString());
         SetSamples(std::move(drawn->samples), std::move(drawn->band), drawn->extent);
       },
       [this, asked](const QString& message) {
