@@ -84,6 +84,23 @@ std::string Trimmed(const char* message) {
   return text;
 }
 
+// Why a connection failed, as libpq says it: its first line, then its hints each on a line of
+// their own without libpq's indent, so that a window can show the first line alone.
+std::string ConnectionFailure(const char* message) {
+  std::string text, line;
+  for (const char* c = message ? message : "";; ++c) {
+    if (*c != '\n' && *c != '\0') {
+      line += *c;
+      continue;
+    }
+    const std::string trimmed = Trimmed(line.c_str());
+    if (!trimmed.empty()) text += (text.empty() ? "" : "\n") + trimmed;
+    line.clear();
+    if (*c == '\0') break;
+  }
+  return text;
+}
+
 // A statement whose runs have each given few rows is read whole: one result for all its rows
 // instead of one a row, which costs the program more than the rows themselves. A statement that
 // ever gave more is read a row at a time from then on.
@@ -498,7 +515,7 @@ PostgresDatabase::PostgresDatabase(const std::string& connection) {
   connection_ = PQconnectdbParams(keywords, values, 1);
   if (connection_ == nullptr) throw DatabaseError("out of memory for a connection");
   if (PQstatus(connection_) != CONNECTION_OK) {
-    const std::string message = Trimmed(PQerrorMessage(connection_));
+    const std::string message = ConnectionFailure(PQerrorMessage(connection_));
     PQfinish(connection_);
     // libpq's own words: they name the server, never a password, and the text is not repeated.
     throw DatabaseError("cannot connect to the archive's server: " + message);
@@ -520,7 +537,7 @@ void PostgresDatabase::Reconnect() {
   PQreset(connection_);
   if (PQstatus(connection_) != CONNECTION_OK) {
     throw DatabaseError("cannot connect to " + shownTarget_ + ": " +
-                        Trimmed(PQerrorMessage(connection_)));
+                        ConnectionFailure(PQerrorMessage(connection_)));
   }
   ++session_;
 }

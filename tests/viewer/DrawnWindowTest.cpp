@@ -12,6 +12,7 @@
 #include "StoreFilling.h"
 #include "TempFolder.h"
 #include "WindowFixture.h"
+#include "archive/Archive.h"
 #include "telemetry/UtcTime.h"
 #include "viewer/ArchiveActions.h"
 #include "viewer/chartwindow/ChartWindow.h"
@@ -414,6 +415,7 @@ QStringList NamesOfEnabledEntries(QMainWindow* target) {
 
 TEST_F(DrawnWindow, EveryMenuEntryIsReachedFromTheKeyboard) {
   // The archive is one of this test's, not the user's: the File menu looks at it when it opens.
+  archive::Archive::OpenSqlite(folder.PathOf("a.sqlite"), archive::IfMissing::Make);
   ASSERT_TRUE(
       window->Archive().UseArchive(QString::fromStdString(folder.PathOf("a.sqlite")), false));
   const QStringList mainEntries = NamesOfEnabledEntries(window.get());
@@ -421,8 +423,8 @@ TEST_F(DrawnWindow, EveryMenuEntryIsReachedFromTheKeyboard) {
   EXPECT_TRUE(mainEntries.contains("MnuInfo"));
   EXPECT_EQ(TriggerEveryEntryFromTheKeyboard(window.get(), Qt::Key_F10), mainEntries);
 
-  // Alt alone does what F10 does.
-  window->activateWindow();
+  // Alt alone does what F10 does. (The offscreen platform leaves the last menu active.)
+  QApplication::setActiveWindow(window.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   Press(Qt::Key_Alt);
   EXPECT_EQ(window->menuBar()->activeAction(), window->menuBar()->actions().front());
