@@ -5,8 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdio>
 
+#include "ChannelsJson.h"
 #include "OrderedJson.h"
 #include "archive/Connection.h"
 #include "document/ArchiveTarget.h"
@@ -44,6 +46,36 @@ std::unique_ptr<archive::Archive> OpenArchive(const Options& options, archive::I
     std::fprintf(stderr, "quolar-viewer: %s\n", error.what());
     return nullptr;
   }
+}
+
+// The file's channels join the archive's (a name it keeps already stays as it is there), each
+// derived over the records stored, with its progress on standard error. False when a definition
+// was refused or the file could not be read.
+bool AddChannels(archive::Archive& archive, const QString& path) {
+  const std::optional<channels::ChannelSet> set = ReadHeadlessChannels(path);
+  if (!set) return false;
+  std::vector<std::string> kept;
+  for (const archive::ArchiveChannel& channel : archive.Channels()) {
+    kept.push_back(channel.definition.name);
+  }
+  bool sound = true;
+  for (const channels::ChannelDefinition& definition : set->Definitions()) {
+    if (std::find(kept.begin(), kept.end(), definition.name) != kept.end()) continue;
+    const std::string name = telemetry::Escaped(definition.name);
+    const std::vector<channels::ChannelFault> faults =
+        archive.AddChannel(definition, [&name](double done) {
+          std::fprintf(stderr, "\rchannel %s: derived over %.0f%% of the records", name.c_str(),
+                       100 * done);
+        });
+    if (faults.empty()) {
+      std::fprintf(stderr, "\rchannel %s: kept by the archive%30s\n", name.c_str(), "");
+    } else {
+      std::fprintf(stderr, "quolar-viewer: the archive refuses channel %s: %s\n", name.c_str(),
+                   telemetry::Escaped(faults.front().what).c_str());
+      sound = false;
+    }
+  }
+  return sound;
 }
 
 void Print(const QByteArray& json) {
@@ -109,6 +141,15 @@ int RunImport(const Options& options) {
     std::fprintf(stderr, "quolar-viewer: %s\n", error.what());
     return 1;
   }
+  bool channelsAdded = true;
+  if (!options.channelsPath.isEmpty()) {
+    try {
+      channelsAdded = AddChannels(*archive, options.channelsPath);
+    } catch (const archive::DatabaseError& error) {
+      std::fprintf(stderr, "quolar-viewer: %s\n", error.what());
+      return 1;
+    }
+  }
   std::vector<std::string> folders;
   QStringList missing;  // imported around, then an error
   for (const QString& folder : options.importFolders) {
@@ -131,7 +172,7 @@ int RunImport(const Options& options) {
     std::fprintf(stderr, "quolar-viewer: %s does not exist (the other folders were imported)\n",
                  qUtf8Printable(folder));
   }
-  return missing.isEmpty() ? 0 : 1;
+  return missing.isEmpty() && channelsAdded ? 0 : 1;
 }
 
 int RunPasses(const Options& options) {

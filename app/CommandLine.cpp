@@ -26,7 +26,7 @@ std::optional<Options> ParseArchiveMode(const QCommandLineParser& parser, Option
   }
   for (const char* other : {"dump-json", "follow", "screenshot", "tab", "field", "about",
                             "time-axis", "eclipse", "limits", "chart-window", "layout",
-                            "save-layout", "channels", "passes-window", "stats", "from", "to"}) {
+                            "save-layout", "passes-window", "stats", "from", "to"}) {
     if (parser.isSet(other)) {
       error = QStringLiteral("--%1 cannot be combined with --import or --passes").arg(other);
       return std::nullopt;
@@ -37,6 +37,12 @@ std::optional<Options> ParseArchiveMode(const QCommandLineParser& parser, Option
     options.mode = Options::Mode::Import;
     options.importFolders = parser.values("import") + options.logs;
     options.logs.clear();
+    // Channels the archive keeps for the team, added before the import.
+    options.channelsPath = parser.value("channels");
+    if (parser.isSet("channels") && options.channelsPath.isEmpty()) {
+      error = "--channels takes a file";
+      return std::nullopt;
+    }
     if (parser.isSet("station")) {
       options.station = parser.value("station");
       if (options.station.isEmpty()) {
@@ -51,8 +57,8 @@ std::optional<Options> ParseArchiveMode(const QCommandLineParser& parser, Option
     return options;
   }
   options.mode = Options::Mode::Passes;
-  if (!options.logs.isEmpty() || parser.isSet("station")) {
-    error = "--passes takes no logs and no --station";
+  if (!options.logs.isEmpty() || parser.isSet("station") || parser.isSet("channels")) {
+    error = "--passes takes no logs, no --station and no --channels";
     return std::nullopt;
   }
   bool ok = false;
@@ -138,7 +144,10 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       "fields", "Fields and computed channels for --csv, separated by commas (\"A,B,C\").",
       "NAMES");
   const QCommandLineOption channels(
-      "channels", "Channel definitions to read in place of channels.ini beside conf.ini.", "FILE");
+      "channels",
+      "Channel definitions to read in place of channels.ini beside conf.ini; with --import, "
+      "channels the archive keeps for everyone who uses it (each derived over what it holds).",
+      "FILE");
   const QCommandLineOption stats(
       "stats",
       "Print as JSON the count, minimum, maximum, mean, and first and last time of the records "

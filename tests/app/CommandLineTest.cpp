@@ -137,7 +137,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {"quolar-viewer", "--chart-window"},
       {"quolar-viewer", "--csv", "o.csv"},
       {"quolar-viewer", "--fields", "A"},
-      {"quolar-viewer", "--import", "d", "--channels", "c.ini"},
+      {"quolar-viewer", "--passes", "--channels", "c.ini"},
       {"quolar-viewer", "--csv", "o.csv", "--fields", "A", "--dump-json"},
       {"quolar-viewer", "--csv", "o.csv", "--fields", "A", "--time-axis"},
       {"quolar-viewer", "--import"},

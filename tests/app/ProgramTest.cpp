@@ -829,12 +829,13 @@ TEST(Program, StatsOverTheLogsAndOverTheArchiveEqualTheRecordsOfTheRange) {
   const std::string channels =
       folder.Write("channels.ini", "[Double]\nunit = mV\nexpr = 2 * BattVolt0\n");
   int status = -1;
-  Output(viewer + " --import '" + QUOLAR_SAMPLES + "' --archive '" + archive + "' 2>/dev/null",
-         status);
-  ASSERT_EQ(status, 0);
-  // The team's channel, kept by the archive.
-  ASSERT_TRUE(
-      archive::Archive::Open(archive)->AddChannel({"Double", "mV", "2 * BattVolt0"}).empty());
+  // The team's channel, kept by the archive from the import on.
+  const std::string imported = Output(viewer + " --import '" + QUOLAR_SAMPLES + "' --archive '" +
+                                          archive + "' --channels '" + channels + "' 2>&1",
+                                      status);
+  ASSERT_EQ(status, 0) << imported;
+  EXPECT_NE(imported.find("channel Double: kept by the archive"), std::string::npos) << imported;
+  ASSERT_EQ(archive::Archive::Open(archive)->Channels().size(), 1u);
   const QJsonObject dump =
       QJsonDocument::fromJson(
           QByteArray::fromStdString(Output(viewer + " --dump-json '" + kSampleLog + "'", status)))

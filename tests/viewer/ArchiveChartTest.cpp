@@ -146,6 +146,49 @@ TEST_F(ArchiveChart, StatisticsOfAViewAreThoseOfItsRecordsNotOfTheBucketsDrawn) 
   }
 }
 
+// A channel over the whole mission: the archive's own reduced data once it keeps the channel
+// for the team; before that the plot says why it draws nothing. Its statistics are those of its
+// records either way.
+TEST_F(ArchiveChart, AChannelOverTheWholeMissionIsDrawnOnceTheArchiveKeepsIt) {
+  const auto noteShown = [this] {
+    QStringList shown;
+    for (int i = 0; i < Stack()->itemCount(); ++i) {
+      auto* text = qobject_cast<QCPItemText*>(Stack()->item(i));
+      if (text != nullptr && text->visible()) shown << text->text();
+    }
+    return shown.join('\n');
+  };
+  const auto expectFigures = [this] {
+    double sum = 0;
+    for (const auto& [time, value] : MissionRecords({0, 2})) sum += 2 * value;
+    EXPECT_EQ(Cell(0, "Count"), "1440");
+    EXPECT_EQ(Figure(0, "Minimum"), 14000);
+    EXPECT_EQ(Figure(0, "Maximum"), 14024);
+    EXPECT_NEAR(Figure(0, "Mean"), sum / 1440, 0.01);  // as many digits as the table shows
+  };
+  const double noon0 = kFirstFrame + 3600, noon2 = noon0 + 2 * kDay;
+  ASSERT_TRUE(charts->AddNewChannel({"Twice", "mV", "2 * BattVolt0"}));
+  Open("Twice");
+  charts->WaitUntilDrawn();
+  EXPECT_TRUE(noteShown().contains("Twice is not kept by the archive"))
+      << noteShown().toStdString();
+  EXPECT_EQ(Pixels(Grab(), Column(0, X(noon0)), kFirstColour), 0);
+  expectFigures();
+
+  ASSERT_TRUE(archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"))
+                  ->AddChannel({"Twice", "mV", "2 * BattVolt0"})
+                  .empty());
+  Open("Twice");
+  charts->WaitUntilDrawn();
+  EXPECT_EQ(noteShown(), "");
+  const QImage picture = Grab();
+  for (const double time : {noon0, noon2}) {
+    EXPECT_GT(Pixels(picture, Column(0, X(time)), kFirstColour), 0);
+    EXPECT_GT(Pixels(picture, Column(0, X(time)), Pale(kFirstColour), 12), 30);
+  }
+  expectFigures();
+}
+
 TEST_F(ArchiveChart, TheRecordsAreDrawnOnceTheViewSpansTwoHoursOrLess) {
   const auto keysDrawn = [this](double span) {
     const double from = kFirstFrame + 1800;

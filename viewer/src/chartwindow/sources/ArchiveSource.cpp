@@ -124,6 +124,7 @@ void ArchiveSource::Ask(Read read) {
         if (!KeptByArchive(archive, quantity)) {
           Drawn computedHere;
           computedHere.unreduced = true;
+          computedHere.extent = *span;  // the axis still spans what was asked
           return computedHere;
         }
         return BucketsOf(archive, name, *span, read.buckets);
