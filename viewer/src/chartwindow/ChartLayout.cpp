@@ -1,11 +1,13 @@
 #include "viewer/chartwindow/ChartLayout.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cmath>
 
+#include "document/TextConversion.h"
 #include "telemetry/FieldCatalogue.h"
 
 namespace viewer {
@@ -211,6 +213,29 @@ QStringList UnknownFields(const ChartLayout& layout) {
     }
   }
   return unknown;
+}
+
+LayoutReading ReadLayoutFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return {std::nullopt,
+            "The layout " + document::Escaped(path) + " could not be read: " + file.errorString()};
+  }
+  LayoutReading reading = LayoutFromJson(file.readAll());
+  if (!reading.layout) {
+    reading.error =
+        "The file " + document::Escaped(path) + " is not a chart layout: " + reading.error;
+  }
+  return reading;
+}
+
+QString WriteLayoutFile(const QString& path, const ChartLayout& layout) {
+  QFile file(path);
+  const QByteArray json = LayoutToJson(layout);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size()) {
+    return "The layout could not be written to " + document::Escaped(path);
+  }
+  return {};
 }
 
 }  // namespace viewer

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
@@ -23,9 +22,7 @@
 #include "StatisticsPanel.h"
 #include "UserSettings.h"
 #include "document/LogDocument.h"
-#include "document/TextConversion.h"
 #include "viewer/Prompts.h"
-#include "viewer/SettingsFiles.h"
 #include "viewer/chartwindow/FieldDrag.h"
 
 namespace viewer {
@@ -329,16 +326,9 @@ ChartLayout ChartWindow::CurrentLayout() const {
 }
 
 std::optional<ChartLayout> ChartWindow::ReadLayout(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Report("The layout " + document::Escaped(path) + " could not be read: " + file.errorString());
-    return std::nullopt;
-  }
-  const LayoutReading reading = LayoutFromJson(file.readAll());
-  if (!reading.layout) {
-    Report("The file " + document::Escaped(path) + " is not a chart layout: " + reading.error);
-  }
-  return reading.layout;
+  LayoutReading reading = ReadLayoutFile(path);
+  if (!reading.layout) Report(reading.error);
+  return std::move(reading.layout);
 }
 
 bool ChartWindow::OpenLayout(const QString& path) {
@@ -348,13 +338,9 @@ bool ChartWindow::OpenLayout(const QString& path) {
 }
 
 bool ChartWindow::SaveLayout(const QString& path) {
-  QFile file(path);
-  const QByteArray json = LayoutToJson(CurrentLayout());
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size()) {
-    Report("The layout could not be written to " + document::Escaped(path));
-    return false;
-  }
-  return true;
+  const QString error = WriteLayoutFile(path, CurrentLayout());
+  if (!error.isEmpty()) Report(error);
+  return error.isEmpty();
 }
 
 void ChartWindow::ChooseLayoutToOpen() {
@@ -377,19 +363,7 @@ void ChartWindow::ShowNewChannelDialog() {
 }
 
 bool ChartWindow::AddNewChannel(const channels::ChannelDefinition& definition) {
-  const std::vector<channels::ChannelFault> faults = document_.AddChannel(definition);
-  if (!faults.empty()) {
-    Report("The channel was not added: " + DescribeCheck({faults, {}}, definition));
-    return false;
-  }
-  const QString path = QString::fromStdString(document_.ChannelsPath());
-  if (path.isEmpty()) {
-    Report("No channels file is in use: the channel is kept until the program ends.");
-  } else if (!AppendToChannelsFile(path, definition) &&
-             !SaveChannelsInAnotherFile(document_, prompts_, this)) {
-    Report("The channel is kept until the program ends.");
-  }
-  return true;
+  return KeepNewChannel(document_, definition, prompts_, this);
 }
 
 void ChartWindow::Report(const QString& text) {

@@ -1,5 +1,6 @@
 #include "NewChannelDialog.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
@@ -8,8 +9,11 @@
 #include <QPushButton>
 
 #include "channels/ChannelsFile.h"
+#include "document/LogDocument.h"
 #include "document/TextConversion.h"
 #include "telemetry/LogTypes.h"
+#include "viewer/Prompts.h"
+#include "viewer/SettingsFiles.h"
 
 namespace viewer {
 namespace {
@@ -106,6 +110,26 @@ bool AppendToChannelsFile(const QString& path, const channels::ChannelDefinition
   }
   return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(text) == text.size() &&
          file.flush();
+}
+
+bool KeepNewChannel(document::LogDocument& document, const channels::ChannelDefinition& definition,
+                    Prompts& prompts, QWidget* parent) {
+  const auto report = [&](const QString& text) {
+    prompts.ShowMessage(parent, text, QApplication::applicationName(), MessageIcon::Information);
+  };
+  const std::vector<channels::ChannelFault> faults = document.AddChannel(definition);
+  if (!faults.empty()) {
+    report("The channel was not added: " + DescribeCheck({faults, {}}, definition));
+    return false;
+  }
+  const QString path = QString::fromStdString(document.ChannelsPath());
+  if (path.isEmpty()) {
+    report("No channels file is in use: the channel is kept until the program ends.");
+  } else if (!AppendToChannelsFile(path, definition) &&
+             !SaveChannelsInAnotherFile(document, prompts, parent)) {
+    report("The channel is kept until the program ends.");
+  }
+  return true;
 }
 
 }  // namespace viewer

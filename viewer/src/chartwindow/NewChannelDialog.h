@@ -4,6 +4,10 @@
 
 #include "channels/ChannelSet.h"
 
+namespace document {
+class LogDocument;
+}  // namespace document
+
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
@@ -42,5 +46,13 @@ QString DescribeCheck(const channels::ChannelCheck& check,
 // Adds a definition at the end of a channels file, made when there is none; the file's other
 // lines stay as they are. False when it cannot be written.
 bool AppendToChannelsFile(const QString& path, const channels::ChannelDefinition& definition);
+
+class Prompts;
+
+// A new channel joins the document's set and is appended to its channels file (or, when that
+// cannot be written, to another file the user chooses); what goes wrong is said. False when the
+// definition is refused.
+bool KeepNewChannel(document::LogDocument& document, const channels::ChannelDefinition& definition,
+                    Prompts& prompts, QWidget* parent);
 
 }  // namespace viewer

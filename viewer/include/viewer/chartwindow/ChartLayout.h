@@ -57,6 +57,11 @@ QByteArray LayoutToJson(const ChartLayout& layout);
 // fields are read as names and not checked here.
 LayoutReading LayoutFromJson(const QByteArray& json);
 
+// A layout file read, or why it cannot be (a message naming the file); a layout written, or
+// the message that says why it was not (empty when it was).
+LayoutReading ReadLayoutFile(const QString& path);
+QString WriteLayoutFile(const QString& path, const ChartLayout& layout);
+
 // The layout with its records at their times, or at their numbers. A change of units leaves out
 // the zoomed keys and the cursors, which were in the other units.
 ChartLayout WithTimeAxis(ChartLayout layout, bool on);
