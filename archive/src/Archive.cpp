@@ -105,11 +105,6 @@ std::unique_ptr<Archive> Archive::OpenSqlite(const std::string& path, IfMissing 
   return std::make_unique<Archive>(OpenSqliteDatabase(path, SqliteAccess::ReadWrite));
 }
 
-std::unique_ptr<Database> OpenDatabase(const std::string& target) {
-  return KindOf(target) == ArchiveKind::PostgresServer ? OpenPostgresDatabase(target)
-                                                       : OpenSqliteDatabase(target);
-}
-
 std::unique_ptr<Archive> Archive::Open(const std::string& target, IfMissing missing) {
   if (KindOf(target) == ArchiveKind::SqliteFile) return OpenSqlite(target, missing);
   return std::make_unique<Archive>(OpenPostgresDatabase(target));

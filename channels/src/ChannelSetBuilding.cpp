@@ -7,7 +7,6 @@
 #include "channels/ChannelsFile.h"
 #include "telemetry/EscapedText.h"
 #include "telemetry/FieldCatalogue.h"
-#include "telemetry/LineReader.h"
 
 namespace channels {
 namespace {
@@ -221,19 +220,6 @@ ChannelsLoad BuildChannelSet(const ChannelsText& text) {
   std::stable_sort(load.faults.begin(), load.faults.end(),
                    [](const ChannelFault& a, const ChannelFault& b) { return a.line < b.line; });
   return load;
-}
-
-ChannelsLoad ReadChannelsFile(const std::string& path) {
-  telemetry::LineReader reader(path);
-  if (!reader.IsOpen()) {
-    ChannelsLoad load;
-    load.error = "cannot read " + telemetry::Escaped(path);
-    return load;
-  }
-  ChannelsParser parser;
-  std::string_view line;
-  while (reader.Next(line)) parser.Line(line);
-  return BuildChannelSet(std::move(parser).Result());
 }
 
 }  // namespace channels

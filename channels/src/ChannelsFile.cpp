@@ -2,6 +2,7 @@
 
 #include "ExpressionText.h"
 #include "telemetry/EscapedText.h"
+#include "telemetry/LineReader.h"
 #include "telemetry/TextTrim.h"
 
 namespace channels {
@@ -99,6 +100,19 @@ std::string DescribeFaults(const std::string& path, const std::vector<ChannelFau
     text += ": " + fault.what;
   }
   return text;
+}
+
+ChannelsLoad ReadChannelsFile(const std::string& path) {
+  telemetry::LineReader reader(path);
+  if (!reader.IsOpen()) {
+    ChannelsLoad load;
+    load.error = "cannot read " + telemetry::Escaped(path);
+    return load;
+  }
+  ChannelsParser parser;
+  std::string_view line;
+  while (reader.Next(line)) parser.Line(line);
+  return BuildChannelSet(std::move(parser).Result());
 }
 
 }  // namespace channels

@@ -5,7 +5,6 @@
 #include "FileAccess.h"
 #include "ReaderSteps.h"
 #include "telemetry/EscapedText.h"
-#include "telemetry/LogSet.h"
 #include "telemetry/LogTypes.h"
 
 namespace telemetry {

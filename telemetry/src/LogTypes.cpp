@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "telemetry/FieldCatalogue.h"
-
 namespace telemetry {
 namespace {
 
@@ -52,12 +50,11 @@ std::string PathInSet(const LogType& type, const std::string& realtimePath) {
   return ReplaceEvery(realtimePath, "rt", type.siblingToken);
 }
 
-void AddLogTypeForTests(const LogType& type, std::span<const FieldEntry> fields) {
+void AddLogTypeForTests(const LogType& type) {
   if (Table().size() >= kMaxLogTypes || IndexOf(type.kind) >= kMaxLogTypes) {
     throw std::length_error("no room for another log type");
   }
   Table().push_back(type);
-  FieldCatalogue::AddEntriesForTests(fields);
 }
 
 }  // namespace telemetry

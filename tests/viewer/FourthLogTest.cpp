@@ -91,7 +91,8 @@ TEST_F(FourthLog, IsReadChartedAndDumped) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Before anything reads or shows logs.
-  telemetry::AddLogTypeForTests(kBeaconLog, kBeaconFields);
+  telemetry::AddLogTypeForTests(kBeaconLog);
+  telemetry::FieldCatalogue::AddEntriesForTests(kBeaconFields);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();

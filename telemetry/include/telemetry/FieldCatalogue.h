@@ -23,7 +23,8 @@ struct FieldEntry {
 class FieldCatalogue {
  public:
   static std::span<const FieldEntry> Entries();
-  // Tests only (AddLogTypeForTests): the fields of a further log.
+  // Tests only, after AddLogTypeForTests: the fields of a further log (their texts must outlive
+  // the program).
   static void AddEntriesForTests(std::span<const FieldEntry> entries);
   static const FieldEntry* Find(int index);
   static std::string_view Caption(int index);  // empty when the index has no entry

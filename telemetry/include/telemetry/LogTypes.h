@@ -9,8 +9,6 @@
 
 namespace telemetry {
 
-struct FieldEntry;
-
 // How the lines of a log become records.
 enum class RecordLayout {
   // The chosen log: a record per marker line, its columns kept as text, the UTC time in
@@ -41,8 +39,8 @@ std::string_view LogName(LogKind kind);
 // a sibling the path with every "rt" (case-sensitive, folders included) replaced by its token.
 std::string PathInSet(const LogType& type, const std::string& realtimePath);
 
-// For tests that show a further log goes through every part: adds its row and its fields (whose
-// texts must outlive the program) before anything reads or shows logs.
-void AddLogTypeForTests(const LogType& type, std::span<const FieldEntry> fields);
+// For tests that show a further log goes through every part: adds its row before anything reads
+// or shows logs (its fields go into the catalogue with FieldCatalogue::AddEntriesForTests).
+void AddLogTypeForTests(const LogType& type);
 
 }  // namespace telemetry
