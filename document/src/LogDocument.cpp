@@ -27,6 +27,20 @@ void NoteFilled(const telemetry::TelemetryStore& store, DocumentChange& change) 
   }
 }
 
+// Every log named from its first slot with its count as it is now, as read anew: what a read's
+// end tells, and what a read waiting for the user shows.
+void NameEverySlot(const telemetry::TelemetryStore& store, DocumentChange& change) {
+  for (const LogType& type : LogTypes()) {
+    telemetry::LogChange& log = change.Of(type.kind);
+    log.countBefore = 0;
+    log.count = store.Count(type.kind);
+    log.firstSlot = store.StoredCount(type.kind) > 0 ? 1 : 0;
+    log.lastSlot = store.StoredCount(type.kind);
+    log.dropped = store.Dropped(type.kind);
+    log.readAgain = true;
+  }
+}
+
 }  // namespace
 
 LogDocument::LogDocument(QObject* parent, int followMilliseconds)
@@ -294,15 +308,7 @@ void LogDocument::Finished(const std::shared_ptr<ReadPiece>& piece, const ReadOu
     reading_ = false;
     change.end = ReadEnd{outcome.outcome, outcome.realtimeFilesRead, keepPlace_,
                          telemetry::SummariseLoadReport(*store_)};
-    for (const LogType& type : LogTypes()) {
-      telemetry::LogChange& log = change.Of(type.kind);
-      log.countBefore = 0;
-      log.count = store_->Count(type.kind);
-      log.firstSlot = store_->StoredCount(type.kind) > 0 ? 1 : 0;
-      log.lastSlot = store_->StoredCount(type.kind);
-      log.dropped = store_->Dropped(type.kind);
-      log.readAgain = true;
-    }
+    NameEverySlot(*store_, change);
     NoteFilled(*store_, change);
     emit readingChanged(false, keepPlace_);
     Tell(change);
@@ -319,6 +325,13 @@ void LogDocument::Finished(const std::shared_ptr<ReadPiece>& piece, const ReadOu
 }
 
 void LogDocument::Missing(LogKind log, const std::string& message) {
+  if (reading_ && route_ == MessageRoute::Box) {
+    // The box stands over the records read so far, never over the set read before.
+    DocumentChange change;
+    change.waiting = true;
+    NameEverySlot(*store_, change);
+    Tell(change);
+  }
   emit telemetryMissing(log, QString::fromStdString(message), route_);
   worker_->Answered();
 }

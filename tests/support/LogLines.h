@@ -26,3 +26,13 @@ inline std::string CrLfLines(std::initializer_list<std::string> lines) {
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
 }
+
+// Short marker lines after a header, for logs long enough to be stopped while read: record r's
+// PanelVoltX (column 5) is 1000 + r.
+inline std::string NumberedMarkerLines(int count) {
+  std::string log = "header\n";
+  for (int r = 1; r <= count; ++r) {
+    log += std::to_string(r) + ",f,t,QUOLAR-1,4," + std::to_string(1000 + r) + "\n";
+  }
+  return log;
+}

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "viewer/Prompts.h"
@@ -15,12 +16,15 @@ class ScriptedPrompts : public viewer::Prompts {
     viewer::MessageIcon icon;
   };
   std::vector<Message> messages;
+  // Called as each box is shown, with the window behind it as the user would see it.
+  std::function<void(const Message&)> whenShown;
   std::deque<viewer::FileChoice> choices;  // taken in turn; cancel once they run out
   QStringList startFolders;                // where each open-file dialog was to start
 
   void ShowMessage(QWidget* /*parent*/, const QString& text, const QString& title,
                    viewer::MessageIcon icon) override {
     messages.push_back({text, title, icon});
+    if (whenShown) whenShown(messages.back());
   }
   viewer::FileChoice ChooseLogFiles(QWidget* /*parent*/, const QString& startFolder) override {
     startFolders << startFolder;

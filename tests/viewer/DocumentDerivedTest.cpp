@@ -3,6 +3,7 @@
 // views observe the document.
 #include <QAction>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 
 #include "ChartProbe.h"
@@ -67,12 +68,14 @@ struct DerivedProbe {
     EXPECT_EQ(document.OutOfLimitFlags(), flags);
     channels::ChannelValues values(set);
     values.Update(channels::StoreInputs(store), telemetry::LogKind::Realtime, 1, stored);
-    const std::span<const double> kept = document.ChannelValuesOf(0);
-    ASSERT_EQ(kept.size(), values.Of(0).size());
-    for (size_t i = 0; i < kept.size(); ++i) {
-      EXPECT_TRUE(kept[i] == values.Of(0)[i] ||
-                  (std::isnan(kept[i]) && std::isnan(values.Of(0)[i])))
-          << "slot " << i + 1;
+    for (size_t k = 0; k < set.Size(); ++k) {
+      const std::span<const double> kept = document.ChannelValuesOf(k);
+      ASSERT_EQ(kept.size(), values.Of(k).size());
+      for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_TRUE(kept[i] == values.Of(k)[i] ||
+                    (std::isnan(kept[i]) && std::isnan(values.Of(k)[i])))
+            << set.Channels()[k].definition.name << " slot " << i + 1;
+      }
     }
   }
 };
@@ -135,6 +138,38 @@ TEST_F(DocumentDerived, IsCurrentForAnObserverBeforeTheViewsAndForOneAfterThem) 
   ASSERT_TRUE(Taken(14));
   EXPECT_GE(first.checked, 3);
   EXPECT_EQ(first.checked, last.checked);
+}
+
+// The oldest records leaving a full table and a log read again from its start change every slot:
+// the channels (those that look back included) and the rest are those of the records now stored.
+TEST_F(DocumentDerived, IsCurrentAfterTheOldestLeaveAndAfterALogIsReadAgain) {
+  window.reset();
+  channels::ChannelSet set;
+  ASSERT_TRUE(set.Add({"Step", "mV", "delta(PanelVoltX)"}).empty());
+  ASSERT_TRUE(set.Add({"Slope", "mV/s", "rate(PanelVoltX)"}).empty());
+  ASSERT_TRUE(set.Add({"Twice", "mV", "2 * PanelVoltX"}).empty());
+  document->SetChannels(set, "");
+  DerivedProbe probe{*document, set};
+  QObject::connect(document.get(), &document::LogDocument::changed,
+                   [&probe](const document::DocumentChange& change) { probe.Check(change); });
+  window = std::make_unique<viewer::MainWindow>(*document, prompts);
+  document->SetCapacity(6);
+  Write(5);
+  window->show();
+  OpenLogs({log});
+  for (const telemetry::LogType& type : telemetry::LogTypes()) document->TimesOf(type.kind);
+  document->InEclipse();
+  Follow();
+  Append(6, 9);  // three leave the table
+  ASSERT_TRUE(Taken(9));
+  std::filesystem::rename(
+      folder.Write("new.log", std::string(kHeaderLine) + "\r\n" + Frames(20, 23)), log);
+  ASSERT_TRUE(Taken(4));  // replaced: read again
+  std::ofstream(log, std::ios::trunc) << std::string(kHeaderLine) + "\r\n" + Frames(30, 31);
+  ASSERT_TRUE(Taken(2));  // cut short: read again
+  Append(32, 32);
+  ASSERT_TRUE(Taken(3));
+  EXPECT_GE(probe.checked, 5);
 }
 
 TEST_F(DocumentDerived, AFollowedFrameOnTheTimeAxisKeepsEveryRecordAtItsTime) {

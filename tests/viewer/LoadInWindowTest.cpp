@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
+#include <functional>
 
 #include "ChartProbe.h"
 #include "LogLines.h"
@@ -180,6 +182,123 @@ TEST_F(LoadInWindow, StopReadingLeavesTheRecordsReadSoFar) {
   EXPECT_TRUE(Find<QAction>("MnuOpenLogFile")->isEnabled());
   EXPECT_FALSE(Find<QAction>("MnuStopReading")->isEnabled());
   EXPECT_TRUE(prompts.messages.empty());  // no sibling messages after a stop
+}
+
+// A stop inside the first file of a new set shows that set as a read's end does: the navigator
+// counts the records stored, the field panel and the chart are the new set's, and the WOD and
+// HRD pages say nothing of the set before.
+TEST_F(LoadInWindow, AStopInsideTheFirstFileShowsTheNewSetAsAReadsEndDoes) {
+  document->SetCapacity(1000000);
+  std::string old = std::string(kHeaderLine) + "\r\n";
+  for (int r = 1; r <= 9; ++r) old += MarkerLine({{5, std::to_string(r)}}) + "\r\n";
+  folder.Write("old_wo.log", "T1,1\r\n");
+  folder.Write("old_hr.log", "H1,1\r\n");
+  OpenLogs({folder.Write("old_rt.log", old)});
+  Selector(6)->click();
+  ASSERT_EQ(NavigatorText(), "#1 / 9");
+  ASSERT_FALSE(Find<QLabel>("Label4")->text().isEmpty());
+
+  bool stopped = false;
+  QObject::connect(Find<QLineEdit>("Text2"), &QLineEdit::textChanged, [&](const QString&) {
+    if (document->Reading() && !stopped) {
+      stopped = true;
+      Find<QAction>("MnuStopReading")->trigger();
+    }
+  });
+  OpenLogs({folder.Write("a_rt.log", NumberedMarkerLines(400000)),
+            folder.Write("b_rt.log", NumberedMarkerLines(10))});
+  const int count = store->Count(telemetry::LogKind::Realtime);
+  ASSERT_GT(count, 0);
+  ASSERT_LT(count, 400000);
+  EXPECT_EQ(store->StoredCount(telemetry::LogKind::Realtime), count);
+  EXPECT_TRUE(StatusLine().startsWith(QString("Reading stopped: %1 frames").arg(count)))
+      << StatusLine().toStdString();
+  EXPECT_EQ(NavigatorText(), QString("#1 / %1").arg(count));
+  EXPECT_EQ(Navigator()->maximum(), count);
+  EXPECT_TRUE(Selector(5)->isChecked());
+  EXPECT_EQ(ValueBox(5)->text(), "1001");
+  const std::vector<double> drawn = DrawnValues(Chart());
+  ASSERT_EQ(drawn.size(), static_cast<size_t>(count));
+  EXPECT_EQ(drawn.front(), 1001);
+  EXPECT_EQ(drawn.back(), 1000 + count);
+  EXPECT_EQ(Find<QLabel>("Label4")->text(), "");
+  EXPECT_EQ(Find<QLabel>("Label5")->text(), "");
+}
+
+// A "no telemetry" box stands over the set being read, never over the set before it: the
+// navigator counts the new records, and the field panel and the chart show them.
+TEST_F(LoadInWindow, TheNoTelemetryBoxesStandOverTheNewSet) {
+  const struct {
+    const char* what;
+    std::vector<int> values;  // PanelVoltX of the new set's records
+    bool wod;
+    QStringList boxes;
+  } cases[] = {
+      {"no frame and no sibling",
+       {},
+       false,
+       {"no Quolar-1 telemetry found", "no Quolar-1 WOD telemetry found",
+        "no Quolar-1 HRD telemetry found"}},
+      {"three frames and no HRD log", {21, 22, 23}, true, {"no Quolar-1 HRD telemetry found"}},
+  };
+  std::string old = std::string(kHeaderLine) + "\r\n";
+  for (int r = 1; r <= 9; ++r) old += MarkerLine({{5, std::to_string(r)}}) + "\r\n";
+  folder.Write("old_wo.log", "T1,1\r\n");
+  folder.Write("old_hr.log", "H1,1\r\n");
+  const std::string oldLog = folder.Write("old_rt.log", old);
+  int set = 0;
+  for (const auto& c : cases) {
+    OpenLogs({oldLog});
+    Selector(6)->click();
+    ASSERT_EQ(NavigatorText(), "#1 / 9");
+    prompts.messages.clear();
+    std::string text = std::string(kHeaderLine) + "\r\n";
+    for (int value : c.values) text += MarkerLine({{5, std::to_string(value)}}) + "\r\n";
+    const std::string name = "new" + std::to_string(++set);
+    if (c.wod) folder.Write(name + "_wo.log", "T1,1\r\n");
+    const std::string log = folder.Write(name + "_rt.log", text);
+
+    const QString navigator = QString("#1 / %1").arg(c.values.size());
+    const std::vector<double> values(c.values.begin(), c.values.end());
+    const QString shown = c.values.empty() ? QString() : QString::number(c.values.front());
+    prompts.whenShown = [&](const ScriptedPrompts::Message& box) {
+      EXPECT_EQ(NavigatorText(), navigator) << c.what << ": " << box.text.toStdString();
+      EXPECT_TRUE(Selector(5)->isChecked()) << c.what << ": " << box.text.toStdString();
+      EXPECT_EQ(ValueBox(5)->text(), shown) << c.what << ": " << box.text.toStdString();
+      EXPECT_EQ(DrawnValues(Chart()), values) << c.what << ": " << box.text.toStdString();
+    };
+    OpenLogs({log});
+    prompts.whenShown = nullptr;
+    EXPECT_EQ(prompts.Texts(), c.boxes) << c.what;
+  }
+}
+
+// A stop ends that read only: the next Reload or Open reads the whole set.
+TEST_F(LoadInWindow, AfterAStopTheNextReloadOrOpenReadsTheWholeSet) {
+  const std::string log = folder.Write("again_rt.log", NumberedMarkerLines(400000));
+  bool stopNext = false;
+  QObject::connect(Find<QLineEdit>("Text2"), &QLineEdit::textChanged, [&](const QString&) {
+    if (document->Reading() && stopNext) {
+      stopNext = false;
+      Find<QAction>("MnuStopReading")->trigger();
+    }
+  });
+  const struct {
+    const char* what;
+    std::function<void()> read;
+  } reads[] = {
+      {"Reload", [&] { Find<QAction>("MnuReload")->trigger(); }},
+      {"Open", [&] { window->OpenChosenFiles({log}); }},
+  };
+  for (const auto& next : reads) {
+    stopNext = true;
+    OpenLogs({log});
+    ASSERT_LT(store->Count(telemetry::LogKind::Realtime), 400000) << next.what;
+    next.read();
+    document->WaitUntilRead();
+    EXPECT_EQ(store->Count(telemetry::LogKind::Realtime), 400000) << next.what;
+    EXPECT_EQ(NavigatorText(), "#1 / 400000") << next.what;
+  }
 }
 
 TEST_F(LoadInWindow, ClosingTheWindowDuringALoadStopsIt) {

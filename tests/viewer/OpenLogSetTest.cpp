@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -223,6 +224,20 @@ TEST_F(OpenLogSetTest, TheFolderDialogTakesSeveralFoldersAtOnce) {
     chosen.sort();
     EXPECT_EQ(chosen, (QStringList{at + "/east", at + "/west"})) << answer.typed.toStdString();
   }
+}
+
+// A log without "rt" in its path is not read again as its own WOD and HRD log: the pages then
+// say nothing, not what the set before found.
+TEST_F(OpenLogSetTest, ALogThatIsItsOwnSiblingLeavesNoCountLineOfTheSetBefore) {
+  OpenLogs({WriteSet("a", 3)});
+  ASSERT_EQ(Find<QLabel>("Label4")->text().toStdString(),
+            "1 WOD records in " + folder.PathOf("a_wo.log") + " found");
+  const std::string plain =
+      folder.Write("passlog.log", std::string(kHeaderLine) + "\r\n" + MarkerLine() + "\r\n");
+  OpenLogs({plain});
+  EXPECT_EQ(store->Count(telemetry::LogKind::Realtime), 1);
+  EXPECT_EQ(Find<QLabel>("Label4")->text(), "");
+  EXPECT_EQ(Find<QLabel>("Label5")->text(), "");
 }
 
 TEST(DialogResult, TwoThousandFortyEightCharactersAtMost) {

@@ -33,6 +33,7 @@ ReadDisplay::ReadDisplay(const document::LogDocument& document, QWidget* window,
 void ReadDisplay::ReadingChanged(bool reading) {
   // The main window's pointer, as the readers set it; other windows stay as they are.
   if (reading) {
+    countLinesWritten_.clear();
     window_->setCursor(Qt::WaitCursor);
   } else {
     window_->unsetCursor();
@@ -62,6 +63,13 @@ void ReadDisplay::Apply(const document::DocumentChange& change) {
     const auto page = std::find_if(pages_.begin(), pages_.end(),
                                    [log = log](const OrbitPage* p) { return p->Log() == log; });
     if (page != pages_.end()) (*page)->ShowCountLine(document::FromUtf8(text));
+    if (document_.Reading() || change.end) countLinesWritten_.insert(log);
+  }
+  if (change.end) {
+    for (OrbitPage* page : pages_) {
+      if (!countLinesWritten_.contains(page->Log())) page->ShowCountLine({});
+    }
+    countLinesWritten_.clear();
   }
 }
 

@@ -42,7 +42,7 @@ ReadReports::ReadReports(const document::LogDocument& document, BottomRow& botto
 }
 
 void ReadReports::Apply(const document::DocumentChange& change) {
-  if (change.reading) return;
+  if (change.reading || change.waiting) return;  // the read has not ended
   const telemetry::TelemetryStore& store = document_.Store();
   QStringList said;
   for (const std::string& message : change.messages) said << document::FromUtf8(message);

@@ -50,6 +50,8 @@ void WindowUpdates::Apply(const document::DocumentChange& change) {
   if (change.reading) return;  // the read shows its progress; the views wait for its end
   if (change.end) {
     Ended(*change.end);
+  } else if (change.waiting) {
+    ShowSoFar(change);
   } else {
     Updated(change);
   }
@@ -59,8 +61,9 @@ void WindowUpdates::Ended(const document::ReadEnd& end) {
   // The navigator reaches the records read, even when there are none, so that a navigator at the
   // last record follows a followed log.
   bottom_.SetMaximumQuietly(std::max(1, document_.Store().StoredCount(LogKind::Realtime)));
-  // Every real-time file read ends with field 5 charted and the record at the navigator shown.
-  if (end.realtimeFilesRead > 0) {
+  // Every real-time file read ends with field 5 charted and the record at the navigator shown,
+  // and so does a read stopped inside its first file: the window shows the new set.
+  if (end.realtimeFilesRead > 0 || end.outcome == telemetry::LoadOutcome::Stopped) {
     selection_.SelectFieldAsUser(5);
     selection_.HScroll1_Change();
   }
@@ -75,6 +78,16 @@ void WindowUpdates::Ended(const document::ReadEnd& end) {
   for (size_t i = 0; i < charts_.size() && i < keep->views.size(); ++i) {
     if (keep->views[i]) charts_[i]->RestoreView(*keep->views[i]);
   }
+}
+
+void WindowUpdates::ShowSoFar(const document::DocumentChange& change) {
+  bottom_.SetMaximumQuietly(std::max(1, document_.Store().StoredCount(LogKind::Realtime)));
+  if (kept_) {
+    selection_.ExtendCharts(change);  // the user's place comes back at the end
+  } else {
+    selection_.SelectFieldAsUser(5);
+  }
+  selection_.HScroll1_Change();
 }
 
 void WindowUpdates::Updated(const document::DocumentChange& change) {

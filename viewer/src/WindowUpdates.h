@@ -38,6 +38,8 @@ class WindowUpdates : public QObject {
   void ReadingChanged(bool reading, bool keepPlace);
   void Apply(const document::DocumentChange& change);
   void Ended(const document::ReadEnd& end);
+  // A read waits for the user: the records read so far, as at its end.
+  void ShowSoFar(const document::DocumentChange& change);
   void Updated(const document::DocumentChange& change);
 
   const document::LogDocument& document_;

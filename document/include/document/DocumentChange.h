@@ -33,6 +33,10 @@ struct DocumentChange {
   // Part of a read that is still running: records stored so far (the navigator and the record
   // time label follow them; charts wait for the end).
   bool reading = false;
+  // A running read waits for the user to see a message ("no ... telemetry found"): every view
+  // shows the records read so far as at a read's end, so that the message stands over the new
+  // set; the read goes on afterwards and ends as any other.
+  bool waiting = false;
   // Per log (IndexOf(kind)): counts before and after, the slots whose records changed, the
   // oldest records that left a full table (every slot moved down), a log read again.
   std::array<telemetry::LogChange, telemetry::kMaxLogTypes> logs{};
@@ -53,7 +57,7 @@ struct DocumentChange {
   // oldest left), 0 when none did.
   int FirstChangedSlot(telemetry::LogKind kind) const {
     const telemetry::LogChange& change = Of(kind);
-    if (end || change.readAgain || change.dropped > 0) return 1;
+    if (end || waiting || change.readAgain || change.dropped > 0) return 1;
     return change.firstSlot;
   }
   bool FitterSlotChanged(int frame) const {

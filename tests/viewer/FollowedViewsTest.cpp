@@ -1,0 +1,191 @@
+// What every view shows of a followed set (the field chart, the navigator, the chart window and
+// the computed channels): a log replaced or cut short, a table that keeps its newest records,
+// lines written while a read runs, and reads that were stopped or refused.
+#include <QAction>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "ChartProbe.h"
+#include "ChartWindowFixture.h"
+#include "telemetry/RecordBatch.h"
+
+using telemetry::LogKind;
+using viewer::FileChoice;
+
+class FollowedViews : public ChartWindowFixture {
+ protected:
+  void SetUp() override { MakeDocument(10); }
+  // A new document and window whose watch looks this often, with two channels.
+  void MakeDocument(int milliseconds) {
+    FollowEvery(milliseconds);
+    channels::ChannelSet set;
+    ASSERT_TRUE(set.Add({"Twice", "mV", "2 * PanelVoltX"}).empty());
+    ASSERT_TRUE(set.Add({"Step", "mV", "delta(PanelVoltX)"}).empty());
+    document->SetChannels(set, "");
+  }
+  // The set of Frames(1, frames) with the chart window showing PanelVoltX and both channels.
+  void LoadAndChart(int frames) {
+    Load(frames);
+    Open("PanelVoltX;Twice;Step");
+  }
+  void Follow() {
+    Find<QAction>("MnuFollowLogs")->trigger();
+    document->WaitUntilRead();
+  }
+  template <typename Condition>
+  bool WaitUntil(Condition condition, int milliseconds = 3000) {
+    return QTest::qWaitFor(condition, milliseconds);
+  }
+  // The values of a chart window plot's first line.
+  std::vector<double> PlotValues(int plot) const {
+    std::vector<double> values;
+    for (const QCPGraphData& point : *Lines(plot).at(0)->data()) values.push_back(point.value);
+    return values;
+  }
+  // Every view shows n records of Frames from record first on (PanelVoltX 1000 + r), from the
+  // first key on, and nothing else.
+  void ExpectShown(int first, int n, const std::string& what) {
+    std::vector<double> volts, twice;
+    for (int r = first; r < first + n; ++r) {
+      volts.push_back(1000 + r);
+      twice.push_back(2 * (1000 + r));
+    }
+    EXPECT_EQ(Navigator()->maximum(), std::max(1, n)) << what;
+    EXPECT_TRUE(NavigatorText().endsWith(QString(" / %1").arg(store->Count(LogKind::Realtime))))
+        << what << ": " << NavigatorText().toStdString();
+    EXPECT_EQ(DrawnValues(Chart()), volts) << what;
+    const std::span<const double> channel = document->ChannelValuesOf(0);
+    EXPECT_EQ(std::vector<double>(channel.begin(), channel.end()), twice) << what;
+    EXPECT_EQ(PlotValues(0), volts) << what;
+    EXPECT_EQ(PlotValues(1), twice) << what;
+    EXPECT_EQ(Cell(0, "Count"), QString::number(n)) << what;
+    EXPECT_EQ(Cell(2, "Count"), QString::number(std::max(0, n - 1))) << what;
+  }
+};
+
+TEST_F(FollowedViews, ALogReplacedOrCutShortLeavesEveryViewWithTheNewRecordsOnly) {
+  const struct {
+    const char* what;
+    int first, last;
+    bool inPlace;
+  } cases[] = {
+      {"replaced by a shorter log", 501, 520, false},
+      {"replaced by a log without frames", 1, 0, false},
+      {"cut short in place", 701, 730, true},
+  };
+  for (const auto& c : cases) {
+    LoadAndChart(100);
+    Follow();
+    const std::string text = std::string(kHeaderLine) + "\r\n" + Frames(c.first, c.last);
+    if (c.inPlace) {
+      std::ofstream(log, std::ios::trunc) << text;
+    } else {
+      std::filesystem::rename(folder.Write("new.log", text), log);
+    }
+    const int n = std::max(0, c.last - c.first + 1);
+    EXPECT_TRUE(WaitUntil([&] {
+      return store->Count(LogKind::Realtime) == n && DrawnRows(Chart()) == n &&
+             Cell(0, "Count") == QString::number(n);
+    })) << c.what;
+    ExpectShown(c.first, n, c.what);
+    Find<QAction>("MnuFollowLogs")->trigger();  // off again
+  }
+}
+
+// Past the table the oldest records leave: every view shows exactly the newest, the first key
+// drawn holding the first record kept, whether they were followed or appended from elsewhere.
+TEST_F(FollowedViews, PastTheTableEveryViewShowsTheNewestRecordsFromTheFirstKept) {
+  document->SetCapacity(6);
+  LoadAndChart(5);
+  Follow();
+  std::ofstream(log, std::ios::app) << Frames(6, 9);
+  EXPECT_TRUE(WaitUntil([&] {
+    return store->Count(LogKind::Realtime) == 9 && !DrawnValues(Chart()).empty() &&
+           DrawnValues(Chart()).front() == 1004;
+  }));
+  ExpectShown(4, 6, "followed");
+  Find<QAction>("MnuFollowLogs")->trigger();
+  document->WaitUntilRead();
+
+  // Records from another source, appended as the readers append them to a full table.
+  telemetry::ReaderState state = store->State();
+  telemetry::BatchWriter writer(state, 6);
+  for (int r = 10; r <= 12; ++r) {
+    writer.DropOldest(LogKind::Realtime, 1);
+    ++state.Count(LogKind::Realtime);
+    ++state.Dropped(LogKind::Realtime);
+    const std::string line = Frames(r, r);
+    writer.Frame(6).Assign(line.substr(0, line.size() - 2));
+  }
+  document->Append(writer.Take());
+  QApplication::processEvents();
+  ExpectShown(7, 6, "appended");
+}
+
+// Lines written while a read runs (here while its message box is open) are looked at when it
+// ends: with Follow Logs on they are shown without waiting for the next look.
+TEST_F(FollowedViews, LinesWrittenWhileAReadRunsAreShownWhenItEnds) {
+  MakeDocument(600000);  // no look but those the document makes itself
+  LoadAndChart(5);
+  Follow();
+  TempFolder other;  // not watched until it is read
+  const std::string next =
+      other.Write("next_rt.log", std::string(kHeaderLine) + "\r\n" + Frames(1, 3));
+  other.Write("next_wo.log", "2017-03-02 12:00:10,1,2\r\n");
+  bool written = false;
+  prompts.whenShown = [&](const ScriptedPrompts::Message&) {
+    if (written) return;
+    written = true;
+    std::ofstream(next, std::ios::app) << Frames(4, 7);
+    document->LookForAppended();  // as the watch's next look would, while the read runs
+  };
+  window->OpenChosenFiles({next});
+  document->WaitUntilRead();
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(WaitUntil([&] { return DrawnRows(Chart()) == 7; }, 2000))
+      << store->Count(LogKind::Realtime);
+  ExpectShown(1, 7, "written during the read");
+}
+
+// A read that was stopped, or a choice of files that was refused, is not quietly taken up again
+// by the looks of Follow Logs: the counts stay what the window shows until the next read.
+TEST_F(FollowedViews, FollowingDoesNotGoOnWithAStoppedReadOrARefusedChoice) {
+  const struct {
+    const char* what;
+    bool stop;  // else the next choice of files is refused
+  } cases[] = {{"stopped", true}, {"refused", false}};
+  for (const auto& c : cases) {
+    log = folder.Write("big_rt.log", NumberedMarkerLines(400000));
+    OpenLogs({log});
+    Follow();
+    int32_t count = 0;
+    if (c.stop) {
+      bool stopped = false;
+      const auto connection =
+          QObject::connect(Find<QLineEdit>("Text2"), &QLineEdit::textChanged, [&](const QString&) {
+            if (document->Reading() && !stopped) {
+              stopped = true;
+              Find<QAction>("MnuStopReading")->trigger();
+            }
+          });
+      Find<QAction>("MnuReload")->trigger();
+      document->WaitUntilRead();
+      QObject::disconnect(connection);
+      count = store->Count(LogKind::Realtime);
+      ASSERT_LT(count, 400000) << c.what;
+    } else {
+      prompts.choices.push_back({FileChoice::Outcome::TooMany, {}});
+      Find<QAction>("MnuOpenLogFile")->trigger();
+    }
+    std::ofstream(log, std::ios::app) << "400001,f,t,QUOLAR-1,4,9\n";
+    document->LookForAppended();
+    QTest::qWait(200);  // the watch looks every 10 ms meanwhile
+    document->WaitUntilRead();
+    EXPECT_EQ(store->Count(LogKind::Realtime), count) << c.what;
+    if (c.stop) {
+      EXPECT_TRUE(StatusLine().startsWith("Reading stopped")) << c.what;
+    }
+    Find<QAction>("MnuFollowLogs")->trigger();  // off again
+  }
+}
