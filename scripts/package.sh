@@ -10,7 +10,7 @@ if [ ! -f "$folder/CMakeCache.txt" ]; then
   cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOLAR_BENCHMARKS=OFF \
     >/dev/null
 fi
-cmake --build "$folder" --target quolar-viewer desktop_files
+cmake --build "$folder" --target quolar-viewer desktop_files docs
 rm -rf "$folder/package"
 cpack --config "$folder/CPackConfig.cmake" -G DEB >"$folder/cpack.log" || {
   cat "$folder/cpack.log"
