@@ -280,6 +280,7 @@ FileImportResult ImportLogFile(Database& database, const LogFile& file, LogKind 
   reduced.Apply(database);
   UpdateChannelBuckets(database, log, touchedBuckets);
   if (!touched.empty()) UpdateSegments(database, std::move(touched));
+  listener.FileWritten();
   transaction.Commit();
   stationIds.emplace(station, stationId);
   SkipLines(file, overlong, kOverlong, result.skipped);

@@ -154,13 +154,17 @@ TEST_P(ArchiveTest, ALogChangedAfterItWasReadAheadIsTakenAsItIsAtItsTurn) {
   }
 }
 
-// Kills its own process in the middle of a chosen file's transaction.
+// Kills its own process in the middle of a chosen file's transaction: at a line it reads, or
+// (line 0) once everything of the file is written, just before its commit.
 class KillAt : public archive::ImportListener {
  public:
   KillAt(size_t file, uint64_t line) : file_(file), line_(line) {}
   void FileStarted(const std::string&, size_t index, size_t) override { index_ = index; }
   void LineRead(uint64_t lineNumber) override {
     if (index_ == file_ && lineNumber == line_) kill(getpid(), SIGKILL);
+  }
+  void FileWritten() override {
+    if (index_ == file_ && line_ == 0) kill(getpid(), SIGKILL);
   }
 
  private:
@@ -171,13 +175,18 @@ class KillAt : public archive::ImportListener {
 
 TEST_P(ArchiveTest, AnImportKilledHalfWayEndsLikeOneThatWasNot) {
   WriteTwoStations(folder, 4, 4800);
-  for (const size_t killedIn : {1u, 7u, 8u}) {  // the first log, a later one, a WOD log
-    SCOPED_TRACE(killedIn);
-    const std::string name = "killed" + std::to_string(killedIn) + ".sqlite";
+  // In the first log, a later one and a WOD log, at a line read or once the file is written
+  // whole but not committed.
+  const std::pair<size_t, uint64_t> kills[] = {{1, 100}, {7, 100}, {8, 100}, {1, 0}, {7, 0}};
+  for (const auto& point : kills) {
+    const auto& [killedIn, line] = point;
+    SCOPED_TRACE(std::to_string(killedIn) + " at line " + std::to_string(line));
+    const std::string name =
+        "killed" + std::to_string(killedIn) + "-" + std::to_string(line) + ".sqlite";
     const std::string target = Target(name);
     const pid_t child = fork();
     if (child == 0) {
-      KillAt killer(killedIn, 100);
+      KillAt killer(killedIn, line);
       archive::Archive::Open(target, archive::IfMissing::Make)
           ->Import({folder.PathOf("logs")}, {}, killer);
       _exit(0);  // not reached
@@ -185,11 +194,16 @@ TEST_P(ArchiveTest, AnImportKilledHalfWayEndsLikeOneThatWasNot) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
+    if (killedIn == 1) {
+      // Nothing of a file is kept before its commit, however far it was written.
+      const archive::ArchiveTotals totals = Open(name)->Totals();
+      EXPECT_EQ(totals.frames + totals.sightings + totals.wodEntries + totals.hrdEntries, 0);
+    }
 
     auto killed = Open(name);  // opens, with every file finished before the kill
     Import(*killed, {folder.PathOf("logs")});
     auto clean = Open("clean.sqlite");
-    if (killedIn == 1) Import(*clean, {folder.PathOf("logs")});
+    if (&point == &kills[0]) Import(*clean, {folder.PathOf("logs")});
     EXPECT_EQ(ArchiveContents(*killed), ArchiveContents(*clean));
   }
 }

@@ -53,6 +53,9 @@ class ImportListener {
   virtual void FileStarted(const std::string& /*path*/, size_t /*index*/, size_t /*total*/) {}
   // A line was read, inside the file's transaction (lineNumber counts from the file's start).
   virtual void LineRead(uint64_t /*lineNumber*/) {}
+  // Everything of the file is written (its frames, its place, the reduced data and passes it
+  // touched) and its transaction commits next.
+  virtual void FileWritten() {}
   virtual void FileFinished(const std::string& /*path*/, const FileCounts& /*counts*/) {}
   // Asked between files: an import stopped there keeps every file it finished.
   virtual bool StopRequested() { return false; }
