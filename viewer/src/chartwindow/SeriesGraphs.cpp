@@ -13,6 +13,7 @@ namespace {
 constexpr int kBandAlpha = 60;
 constexpr int kRangeAlpha = 150;
 constexpr double kPointSize = 5;
+constexpr char kBucketStep[] = "bucketStep";  // the keys a bar of the band spans
 
 // Points from `from` on, with a point without a value where the line breaks.
 QVector<QCPGraphData> LineData(const SeriesSamples& samples, const std::vector<double>& values,
@@ -28,6 +29,31 @@ QVector<QCPGraphData> LineData(const SeriesSamples& samples, const std::vector<d
     data.append({samples.keys[i], values[i]});
   }
   return data;
+}
+
+// The band's bars for the line's points from `from` on: each sample's lowest and highest record
+// about its value, none where the line breaks (the line's point without a value there).
+QVector<QCPErrorBarsData> BandBars(const SeriesSamples& samples, const BucketBand& band,
+                                   size_t from) {
+  QVector<QCPErrorBarsData> bars;
+  bars.reserve(static_cast<qsizetype>(samples.Size() - std::min(from, samples.Size())));
+  auto nextBreak = std::lower_bound(samples.breaks.begin(), samples.breaks.end(), from);
+  for (size_t i = from; i < samples.Size(); ++i) {
+    if (nextBreak != samples.breaks.end() && *nextBreak == i) {
+      if (i > 0) bars.append(QCPErrorBarsData(0, 0));
+      ++nextBreak;
+    }
+    bars.append(
+        QCPErrorBarsData(samples.values[i] - band.lows[i], band.highs[i] - samples.values[i]));
+  }
+  return bars;
+}
+
+// The colour over white at the given strength, opaque: bars drawn over one another in a dense
+// band stay the band's one colour.
+QColor OverWhite(QColor colour, int alpha) {
+  const auto blend = [alpha](int c) { return 255 + (c - 255) * alpha / 255; };
+  return QColor(blend(colour.red()), blend(colour.green()), blend(colour.blue()));
 }
 
 // Whether sample i has a value and no neighbour its line reaches: a line through it alone is
@@ -58,8 +84,7 @@ SeriesGraphs::SeriesGraphs(QCustomPlot* plot, QCPAxis* keys, QCPAxis* values, QC
       line_(Graph(plot, keys, values)),
       points_(Graph(plot, keys, values)),
       ranges_(new QCPErrorBars(keys, values)),
-      low_(Graph(plot, keys, values)),
-      high_(Graph(plot, keys, values)) {
+      band_(new QCPErrorBars(keys, values)) {
   line_->setPen(QPen(colour, 1));
   points_->setLineStyle(QCPGraph::lsNone);
   points_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, kPointSize));
@@ -69,20 +94,34 @@ SeriesGraphs::SeriesGraphs(QCustomPlot* plot, QCPAxis* keys, QCPAxis* values, QC
   ranges_->setPen(QPen(pale, 1));
   ranges_->setWhiskerWidth(kPointSize);
   ranges_->setSelectable(QCP::stNone);
-  pale.setAlpha(kBandAlpha);
-  for (QCPGraph* edge : {low_, high_}) {
-    edge->setLayer("grid");  // behind every line
-    edge->setPen(Qt::NoPen);
-  }
-  high_->setBrush(pale);
-  high_->setChannelFillGraph(low_);
+  // The band is a bar a bucket, not a filled polygon: a polygon of thousands of buckets, or of
+  // many short passes, took up to a quarter of a second a replot; bars cost a line each.
+  band_->setDataPlottable(line_);
+  band_->setPen(QPen(OverWhite(colour, kBandAlpha), 1, Qt::SolidLine, Qt::FlatCap));
+  band_->setWhiskerWidth(0);
+  band_->setSymbolGap(0);
+  band_->setSelectable(QCP::stNone);
+  band_->setLayer("grid");  // behind every line
+  // Each bar as wide as its bucket at the view's scale, so that buckets side by side read as one
+  // band and an empty bucket as a gap.
+  QCPErrorBars* band = band_;
+  QObject::connect(plot_, &QCustomPlot::beforeReplot, band, [band] {
+    const double step = band->property(kBucketStep).toDouble();
+    if (!band->visible() || !(step > 0)) return;
+    const QCPAxis* keys = band->keyAxis();
+    const double width = std::fabs(keys->coordToPixel(step) - keys->coordToPixel(0));
+    QPen pen = band->pen();
+    pen.setWidthF(std::clamp(width, 1.0, 4096.0));
+    band->setPen(pen);
+  });
 }
 
 QColor SeriesGraphs::Colour() const { return line_->pen().color(); }
 
 void SeriesGraphs::Remove() {
   plot_->removePlottable(ranges_);
-  for (QCPGraph* graph : {line_, points_, low_, high_}) plot_->removeGraph(graph);
+  plot_->removePlottable(band_);
+  for (QCPGraph* graph : {line_, points_}) plot_->removeGraph(graph);
 }
 
 void SeriesGraphs::Draw(const SeriesSource& source, std::optional<size_t> from) {
@@ -101,13 +140,17 @@ void SeriesGraphs::Draw(const SeriesSource& source, std::optional<size_t> from) 
     }
   };
   keep(line_, samples.values, at);
-  if (banded) {
-    keep(low_, band.lows, at);
-    keep(high_, band.highs, at);
+  // The bars run in step with the line's points, breaks included.
+  QSharedPointer<QCPErrorBarsDataContainer> bars = band_->data();
+  if (!banded) {
+    bars->clear();
   } else {
-    low_->data()->clear();
-    high_->data()->clear();
+    const QVector<QCPErrorBarsData> added = BandBars(samples, band, at);
+    bars->resize(at == 0 ? 0 : line_->data()->size() - static_cast<int>(added.size()));
+    bars->append(added);
   }
+  band_->setVisible(banded);
+  band_->setProperty(kBucketStep, samples.step);
   QSharedPointer<QCPErrorBarsDataContainer> ranges = ranges_->data();
   if (first == 0) {
     points_->data()->clear();

@@ -14,8 +14,8 @@ class SeriesSource;
 
 // The plottables that draw one series: its line (the one the legend shows), each sample that
 // stands alone between gaps as a point, with its bucket's lowest-to-highest records as a bar,
-// and under the line the pale band of the buckets' ranges. A bucket or record that holds a value
-// is therefore always seen, however short the pass it belongs to.
+// and under the line the pale band of the buckets' ranges, a thin bar a bucket. A bucket or record
+// that holds a value is therefore always seen, however short the pass it belongs to.
 class SeriesGraphs {
  public:
   SeriesGraphs(QCustomPlot* plot, QCPAxis* keys, QCPAxis* values, QColor colour);
@@ -32,8 +32,7 @@ class SeriesGraphs {
   QCPGraph* line_;
   QCPGraph* points_;      // samples alone between gaps
   QCPErrorBars* ranges_;  // their buckets' lowest and highest records
-  QCPGraph* low_;         // the band's lower edge
-  QCPGraph* high_;        // its upper edge, filled down to the lower
+  QCPErrorBars* band_;    // every bucket's lowest and highest records, behind the line
 };
 
 }  // namespace viewer
