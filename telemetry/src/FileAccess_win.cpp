@@ -64,6 +64,25 @@ size_t RegularFile::Read(char* buffer, size_t size) {
   return got;
 }
 
+size_t RegularFile::ReadAt(uint64_t offset, char* buffer, size_t size) {
+  if (handle_ < 0) return 0;
+  const HANDLE handle = AsHandle(handle_);
+  LARGE_INTEGER here{};
+  LARGE_INTEGER nowhere{};
+  if (!SetFilePointerEx(handle, nowhere, &here, FILE_CURRENT)) return 0;
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) return 0;
+  size_t got = 0;
+  while (got < size) {
+    const size_t more = Read(buffer + got, size - got);
+    if (more == 0) break;
+    got += more;
+  }
+  SetFilePointerEx(handle, here, nullptr, FILE_BEGIN);
+  return got;
+}
+
 bool RegularFile::Seek(uint64_t offset) {
   LARGE_INTEGER position{};
   position.QuadPart = static_cast<LONGLONG>(offset);
