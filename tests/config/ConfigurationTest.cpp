@@ -112,7 +112,9 @@ TEST(Configuration, FaultsShowBadBytesEscaped) {
             "conf.ini line 1 has no \"=\": no equals \\x1b[2J");
   EXPECT_EQ(ParseConfiguration("RECORDS=1\0x\n"s, {}).error,
             "conf.ini line 1: RECORDS takes a whole number from 1 to 5000000: 1\\x00x");
+#ifndef _WIN32  // Windows file names hold no such bytes
   TempFolder folder;
   EXPECT_EQ(ReadConfigurationFile(folder.PathOf("c\x9b.ini"), {}).error,
             "conf.ini not found: " + folder.Path() + "/c\\x9b.ini");
+#endif
 }

@@ -142,16 +142,26 @@ TEST(Limits, AFileIsReadUnderTheLogsLineRuleAndItsFaultsNamed) {
 TEST(Limits, FaultsShowBadBytesEscaped) {
   using namespace std::string_literals;
   TempFolder folder;
+#ifdef _WIN32
+  // Windows file names hold no control characters: only the file's own bytes are tried there.
+  const std::string name = "lim.ini", shown = "lim.ini";
+#else
+  const std::string name = "lim\x1b.ini", shown = "lim\\x1b.ini";
+#endif
   const std::string path = folder.Write(
-      "lim\x1b.ini", "[Nope\x1b]\n[PanelVoltX]\nwarn\0 = 1\nwarn_low = 1\x07\nwarn_high = 2\n"s);
+      name, "[Nope\x1b]\n[PanelVoltX]\nwarn\0 = 1\nwarn_low = 1\x07\nwarn_high = 2\n"s);
   EXPECT_EQ(config::DescribeFaults(path, config::ReadLimitsFile(path).faults),
-            "lim\\x1b.ini line 1: unknown field \"Nope\\x1b\" (real-time fields by caption, "
-            "others as WOD:<caption> or HRD:<caption>)\n"
-            "lim\\x1b.ini line 3: unknown key \"warn\\x00\" (warn_low, warn_high, alarm_low or "
-            "alarm_high)\n"
-            "lim\\x1b.ini line 4: \"1\\x07\" is not a number");
+            shown +
+                " line 1: unknown field \"Nope\\x1b\" (real-time fields by caption, "
+                "others as WOD:<caption> or HRD:<caption>)\n" +
+                shown +
+                " line 3: unknown key \"warn\\x00\" (warn_low, warn_high, alarm_low or "
+                "alarm_high)\n" +
+                shown + " line 4: \"1\\x07\" is not a number");
+#ifndef _WIN32
   EXPECT_EQ(config::ReadLimitsFile(folder.PathOf("no\x1b.ini")).error,
             "cannot read " + folder.Path() + "/no\\x1b.ini");
+#endif
 }
 
 // Sections may name the channels given, by their names; a field's name still means the field,
