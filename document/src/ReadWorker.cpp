@@ -1,6 +1,7 @@
 #include "ReadWorker.h"
 
 #include <QMetaObject>
+#include <utility>
 
 namespace document {
 namespace {
@@ -72,11 +73,18 @@ void ReadWorker::Send(std::function<void()> call) {
   QMetaObject::invokeMethod(receiverContext_, std::move(call), Qt::QueuedConnection);
 }
 
-void ReadWorker::Flush() {
+std::shared_ptr<ReadPiece> ReadWorker::TakePiece() {
   piece_->batch = writer_.Take();
-  Send([receiver = receiver_, piece = std::move(piece_)] { receiver.piece(piece); });
-  piece_ = std::make_shared<ReadPiece>();
   sinceFlush_.restart();
+  return std::exchange(piece_, std::make_shared<ReadPiece>());
+}
+
+void ReadWorker::Flush() {
+  Send([receiver = receiver_, piece = TakePiece()] { receiver.piece(piece); });
+}
+
+void ReadWorker::Finish(const ReadOutcome& outcome) {
+  Send([receiver = receiver_, piece = TakePiece(), outcome] { receiver.finished(piece, outcome); });
 }
 
 void ReadWorker::Read(std::vector<std::string> fileList, int32_t capacity,
@@ -90,12 +98,7 @@ void ReadWorker::Read(std::vector<std::string> fileList, int32_t capacity,
   followable_ = outcome.outcome == telemetry::LoadOutcome::Completed;
   outcome.realtimeFilesRead = realtimeFilesRead_;
   outcome.followedPaths = follower_.FollowedPaths();
-  piece_->batch = writer_.Take();
-  Send([receiver = receiver_, piece = std::move(piece_), outcome] {
-    receiver.finished(piece, outcome);
-  });
-  piece_ = std::make_shared<ReadPiece>();
-  sinceFlush_.restart();
+  Finish(outcome);
 }
 
 void ReadWorker::Poll(telemetry::UnfinishedLine unfinished) {
@@ -107,12 +110,7 @@ void ReadWorker::Poll(telemetry::UnfinishedLine unfinished) {
     outcome.update = follower_.Poll(listener, unfinished);
   }
   outcome.followedPaths = follower_.FollowedPaths();
-  piece_->batch = writer_.Take();
-  Send([receiver = receiver_, piece = std::move(piece_), outcome] {
-    receiver.finished(piece, outcome);
-  });
-  piece_ = std::make_shared<ReadPiece>();
-  sinceFlush_.restart();
+  Finish(outcome);
 }
 
 void ReadWorker::ResetCounts() {

@@ -70,7 +70,11 @@ class ReadWorker : public QObject {
 
  private:
   class Listener;
+  // The records read since the last piece, handed on; a new piece starts.
+  std::shared_ptr<ReadPiece> TakePiece();
   void Flush();
+  // The piece with how the read or look ended.
+  void Finish(const ReadOutcome& outcome);
   void Send(std::function<void()> call);
 
   QObject* receiverContext_;
