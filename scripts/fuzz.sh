@@ -9,12 +9,8 @@ scripts/setup.sh
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOLAR_FUZZ=ON >/dev/null
 cmake --build build/fuzz
 mkdir -p build/fuzz/findings
-# ArchiveImport is built but not run here until the fault it found is mended: after some
-# sequences of rewrites and imports the newest reading of a log does not hold exactly the file's
-# marker lines. The input is fuzz/findings/ArchiveImport-newest-reading; run
-# build/fuzz/fuzz/fuzz_ArchiveImport on it to see it fail.
 for target in RealtimeReader OrbitReader LogFollower FitterDecoder Configuration Limits \
-    NumericValue SnapshotName Channels; do
+    NumericValue SnapshotName Channels ArchiveImport; do
   work="$(mktemp -d)"  # new inputs found in this run; the seeds stay as they are
   echo "== fuzz_${target} for ${seconds} s"
   if ! build/fuzz/fuzz/fuzz_${target} -max_total_time="$seconds" -max_len=65536 -timeout=20 \

@@ -208,21 +208,23 @@ FileImportResult ImportLogFile(Database& database, const LogFile& file, LogKind 
     database.Prepare(database.SqlDialect().writerTurn)->Step();  // sent on with what follows
   }
 
-  // The reading of the file this one goes on from: the newest whose file is the one at the path
-  // and still holds what was read.
+  // The reading this one goes on from: the newest, while the file at the path is the one it read
+  // and still holds what it read. Never an older one: a log written anew with what an earlier
+  // reading held would have its lines kept under a reading that is no longer the file's.
   const std::vector<FileRow> rows = FileRowsOf(database, file);
   FileCursor cursor;
   std::optional<LineReader> reader;
   const FileRow* resumed = nullptr;
-  for (const FileRow& row : rows) {
-    cursor = row.cursor;
+  if (!rows.empty()) {
+    const FileRow& newest = rows.front();
+    cursor = newest.cursor;
     reader.emplace(file.path, cursor, telemetry::UnfinishedLine::HoldBack, kLongestLine);
     if (!reader->IsOpen()) return {};
-    if (reader->Restarted()) continue;  // another file, or one shorter than what was read
-    // Kept by an older program without a digest: the same file while it is as long.
-    if (!row.digest || DigestBefore(*reader, row.cursor.readOffset) == row.digest) {
-      resumed = &row;
-      break;
+    // Restarted: another file, or one shorter than what was read. Without a digest (kept by an
+    // older program): the same file while it is as long.
+    if (!reader->Restarted() &&
+        (!newest.digest || DigestBefore(*reader, newest.cursor.readOffset) == newest.digest)) {
+      resumed = &newest;
     }
   }
   const SightingBatch* ahead = nullptr;

@@ -79,6 +79,26 @@ TEST_P(FileIdentity, ALogWithOtherContentAtItsPathIsReadAgainFromItsStart) {
   }
 }
 
+// Written back to what an earlier reading held: still a new reading, which holds the file's
+// frames, not a reading of what the path held twice before.
+TEST_P(FileIdentity, ALogWrittenBackToAnEarlierContentIsReadAgain) {
+  const std::string first = RealtimeLog(Frames(100, 0, "A"));
+  const std::string log = WriteIn(folder, "east", "pass_rt.log", first);
+  auto archive = Open();
+  Import(*archive, {folder.PathOf("east")});
+  WriteInPlace(log, RealtimeLog(Frames(300, 1000, "C")));
+  EXPECT_EQ(Import(*archive, {folder.PathOf("east")}).framesNew, 300);
+  WriteInPlace(log, first);
+  const ImportSummary back = Import(*archive, {folder.PathOf("east")});
+  EXPECT_EQ(back.framesNew, 0);
+  EXPECT_EQ(back.framesDuplicate, 100);
+  auto newest = archive->Db().Prepare(
+      "SELECT COUNT(*) FROM sightings WHERE file_id = "
+      "(SELECT id FROM files ORDER BY generation DESC LIMIT 1)");
+  ASSERT_TRUE(newest->Step());
+  EXPECT_EQ(newest->Integer(0), 100);
+}
+
 // Runs an import with the working folder set to the test's folder.
 class InFolder {
  public:
