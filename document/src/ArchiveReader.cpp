@@ -1,8 +1,7 @@
 #include "document/ArchiveReader.h"
 
-#include <QMetaObject>
-
 #include "archive/Archive.h"
+#include "document/QueuedCall.h"
 
 namespace document {
 
@@ -11,6 +10,8 @@ ArchiveReader::ArchiveReader(QString target, QObject* parent)
   thread_.setObjectName("ArchiveReader");
   worker_->moveToThread(&thread_);
   connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+  connect(
+      &thread_, &QThread::finished, this, [this] { WorkEnds(&thread_); }, Qt::DirectConnection);
   thread_.start();
 }
 
@@ -19,6 +20,7 @@ ArchiveReader::~ArchiveReader() {
   thread_.requestInterruption();
   thread_.quit();
   thread_.wait();
+  WorkEnded(&thread_);
   archive_.reset();
 }
 
@@ -29,34 +31,28 @@ archive::Archive& ArchiveReader::Connection() {
 
 void ArchiveReader::Post(QObject* receiver, Job job, std::function<void(const QString&)> failed) {
   QPointer<QObject> asker(receiver);
-  QMetaObject::invokeMethod(
-      worker_,
-      [this, asker, job = std::move(job), failed = std::move(failed)] {
-        if (thread_.isInterruptionRequested()) return;
-        std::function<void()> answer;
-        QString message;
-        try {
-          answer = job(Connection());
-        } catch (const std::exception& error) {
-          // Whatever failed, the next job starts from a new connection.
-          archive_.reset();
-          message = QString::fromUtf8(error.what());
-        }
-        // Back on this object's thread, where the asker lives and may have gone meanwhile.
-        QMetaObject::invokeMethod(
-            this,
-            [this, asker, answer = std::move(answer), failed, message] {
-              Answered(answer != nullptr, message);
-              if (!asker) return;
-              if (answer) {
-                answer();
-              } else if (failed) {
-                failed(message);
-              }
-            },
-            Qt::QueuedConnection);
-      },
-      Qt::QueuedConnection);
+  QueueCall(worker_, [this, asker, job = std::move(job), failed = std::move(failed)] {
+    if (thread_.isInterruptionRequested()) return;
+    std::function<void()> answer;
+    QString message;
+    try {
+      answer = job(Connection());
+    } catch (const std::exception& error) {
+      // Whatever failed, the next job starts from a new connection.
+      archive_.reset();
+      message = QString::fromUtf8(error.what());
+    }
+    // Back on this object's thread, where the asker lives and may have gone meanwhile.
+    QueueCall(this, [this, asker, answer = std::move(answer), failed, message] {
+      Answered(answer != nullptr, message);
+      if (!asker) return;
+      if (answer) {
+        answer();
+      } else if (failed) {
+        failed(message);
+      }
+    });
+  });
 }
 
 void ArchiveReader::Answered(bool ok, const QString& message) {

@@ -1,12 +1,12 @@
 #include "document/LogDocument.h"
 
 #include <QEventLoop>
-#include <QMetaObject>
 
 #include "ReadWorker.h"
 #include "channels/StoreInputs.h"
 #include "document/ChannelUpdate.h"
 #include "document/FileWatch.h"
+#include "document/QueuedCall.h"
 #include "telemetry/LoadReport.h"
 #include "telemetry/LogTypes.h"
 
@@ -54,6 +54,8 @@ LogDocument::LogDocument(QObject* parent, int followMilliseconds)
       [this](LogKind log, std::string message) { Missing(log, message); }};
   worker_ = new ReadWorker(this, std::move(receiver), stop_);
   worker_->moveToThread(&thread_);
+  connect(
+      &thread_, &QThread::finished, this, [this] { WorkEnds(&thread_); }, Qt::DirectConnection);
   thread_.start();
   watch_ = new FileWatch(this, followMilliseconds);
   connect(watch_, &FileWatch::mayHaveChanged, this, [this] { LookForAppended(); });
@@ -64,12 +66,11 @@ LogDocument::~LogDocument() {
   worker_->Answered();  // a worker waiting for the user goes on, and stops
   thread_.quit();
   thread_.wait();
+  WorkEnded(&thread_);
   delete worker_;
 }
 
-void LogDocument::Post(std::function<void()> call) {
-  QMetaObject::invokeMethod(worker_, std::move(call), Qt::QueuedConnection);
-}
+void LogDocument::Post(std::function<void()> call) { QueueCall(worker_, std::move(call)); }
 
 void LogDocument::SetCapacity(int32_t capacity) {
   store_->SetCapacity(capacity);

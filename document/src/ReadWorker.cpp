@@ -1,7 +1,8 @@
 #include "ReadWorker.h"
 
-#include <QMetaObject>
 #include <utility>
+
+#include "document/QueuedCall.h"
 
 namespace document {
 namespace {
@@ -69,9 +70,7 @@ ReadWorker::ReadWorker(QObject* receiverContext, ReadReceiver receiver, std::ato
 
 ReadWorker::~ReadWorker() = default;
 
-void ReadWorker::Send(std::function<void()> call) {
-  QMetaObject::invokeMethod(receiverContext_, std::move(call), Qt::QueuedConnection);
-}
+void ReadWorker::Send(std::function<void()> call) { QueueCall(receiverContext_, std::move(call)); }
 
 std::shared_ptr<ReadPiece> ReadWorker::TakePiece() {
   piece_->batch = writer_.Take();

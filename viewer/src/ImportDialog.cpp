@@ -13,6 +13,7 @@
 
 #include "archive/Archive.h"
 #include "document/ArchiveTarget.h"
+#include "document/QueuedCall.h"
 #include "document/TextConversion.h"
 #include "telemetry/EscapedText.h"
 #include "telemetry/LogTypes.h"
@@ -29,17 +30,14 @@ class DialogListener : public archive::ImportListener {
       : dialog_(dialog), stop_(stop), started_(std::move(started)), done_(std::move(done)) {}
   void FileStarted(const std::string& path, size_t index, size_t total) override {
     index_ = static_cast<int>(index);
-    QMetaObject::invokeMethod(
-        dialog_,
-        [started = started_, path = QString::fromStdString(path), index = index_, total] {
+    document::QueueCall(
+        dialog_, [started = started_, path = QString::fromStdString(path), index = index_, total] {
           started(path, index, static_cast<int>(total));
-        },
-        Qt::QueuedConnection);
+        });
   }
   void FileFinished(const std::string& /*path*/, const archive::FileCounts& /*counts*/) override {
     // The files before it, read or passed over, and this one.
-    QMetaObject::invokeMethod(
-        dialog_, [done = done_, index = index_] { done(index); }, Qt::QueuedConnection);
+    document::QueueCall(dialog_, [done = done_, index = index_] { done(index); });
   }
   bool StopRequested() override { return stop_; }
 
@@ -160,6 +158,7 @@ ImportDialog::~ImportDialog() {
   if (worker_ != nullptr) {
     stop_ = true;
     worker_->wait();
+    document::WorkEnded(this);
   }
 }
 
@@ -185,8 +184,8 @@ void ImportDialog::Start() {
     } catch (const std::exception& error) {
       fault = QString::fromStdString(error.what());
     }
-    QMetaObject::invokeMethod(
-        this, [this, summary, fault] { End(summary, fault); }, Qt::QueuedConnection);
+    document::QueueCall(this, [this, summary, fault] { End(summary, fault); });
+    document::WorkEnds(this);
   });
   worker_->start();
 }
@@ -210,6 +209,7 @@ void ImportDialog::ShowFilesDone(int done) {
 
 void ImportDialog::End(const std::optional<archive::ImportSummary>& summary, const QString& fault) {
   worker_->wait();
+  document::WorkEnded(this);
   delete worker_;
   worker_ = nullptr;
   finished_ = true;
