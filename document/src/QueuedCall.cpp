@@ -15,27 +15,6 @@
 #endif
 
 namespace document {
-namespace {
-
-// What one thread did before Release(channel) comes before what another does after
-// Acquire(channel), once the release was made; nothing without ThreadSanitizer.
-void Release(const void* channel) {
-#ifdef QUOLAR_THREAD_SANITIZER
-  __tsan_release(const_cast<void*>(channel));
-#else
-  (void)channel;
-#endif
-}
-
-void Acquire(const void* channel) {
-#ifdef QUOLAR_THREAD_SANITIZER
-  __tsan_acquire(const_cast<void*>(channel));
-#else
-  (void)channel;
-#endif
-}
-
-}  // namespace
 
 void QueueCall(QObject* receiver, std::function<void()> call) {
 #ifdef QUOLAR_THREAD_SANITIZER
@@ -55,8 +34,18 @@ void QueueCall(QObject* receiver, std::function<void()> call) {
 #endif
 }
 
-void WorkEnds(const void* thread) { Release(thread); }
+// What the thread did before WorkEnds comes before what its owner does after WorkEnded; nothing
+// without ThreadSanitizer.
+void WorkEnds([[maybe_unused]] const void* thread) {
+#ifdef QUOLAR_THREAD_SANITIZER
+  __tsan_release(const_cast<void*>(thread));
+#endif
+}
 
-void WorkEnded(const void* thread) { Acquire(thread); }
+void WorkEnded([[maybe_unused]] const void* thread) {
+#ifdef QUOLAR_THREAD_SANITIZER
+  __tsan_acquire(const_cast<void*>(thread));
+#endif
+}
 
 }  // namespace document
