@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <unistd.h>
+
 #include "ArchiveBenchData.h"
 #include "archive/Archive.h"
 #include "telemetry/LogSet.h"
@@ -21,6 +23,10 @@ class Quiet : public archive::ImportListener {};
 void RemoveArchive(const std::string& path) {
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
 }
+
+// What an earlier benchmark wrote is on the disk before an import is timed: its write-back would
+// otherwise fall into the import's time.
+void SettleDisk() { ::sync(); }
 
 // The viewer's headless read of every set, RECORDS=1000000: the baseline of the import.
 void ReadStationSets(benchmark::State& state) {
@@ -41,6 +47,7 @@ void ImportStationSets(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     RemoveArchive(path);
+    SettleDisk();
     state.ResumeTiming();
     Quiet quiet;
     const archive::ImportSummary summary =
@@ -138,6 +145,7 @@ void ImportStationSetsPostgres(benchmark::State& state) {
     archive::OpenPostgresDatabase(PostgresServer())
         ->Execute(std::string("DROP SCHEMA IF EXISTS ") + kBenchSchema +
                   " CASCADE; CREATE SCHEMA " + kBenchSchema);
+    SettleDisk();
     state.ResumeTiming();
     Quiet quiet;
     const archive::ImportSummary summary =

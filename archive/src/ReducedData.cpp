@@ -4,6 +4,7 @@
 #include <string>
 
 #include "RecordScan.h"
+#include "RowBatch.h"
 #include "SeriesLayout.h"
 #include "telemetry/LogTypes.h"
 
@@ -12,19 +13,22 @@ namespace {
 
 using telemetry::LogKind;
 
-void WriteRow(Statement& upsert, int log, int level, int64_t start, BucketSums& sums) {
-  sums.Settle();
-  upsert.Reset();
-  upsert.Bind(1, static_cast<int64_t>(log));
-  upsert.Bind(2, static_cast<int64_t>(level));
-  upsert.Bind(3, start);
-  upsert.BindBlob(4, sums.Encode());
-  upsert.Step();
+// Rows go many to a statement: a server would otherwise take one round trip per bucket. A bucket's
+// key comes once per batch, as an upsert cannot change one row twice in a statement.
+RowBatch BucketWrites(Database& database) {
+  return RowBatch(database, "INSERT INTO buckets (log, level, start_time, stats) VALUES ",
+                  "(?, ?, ?, ?)",
+                  " ON CONFLICT (log, level, start_time) DO UPDATE SET stats = excluded.stats");
 }
 
-constexpr std::string_view kUpsertRow =
-    "INSERT INTO buckets (log, level, start_time, stats) VALUES (?, ?, ?, ?) "
-    "ON CONFLICT (log, level, start_time) DO UPDATE SET stats = excluded.stats";
+void WriteRow(RowBatch& upsert, int log, int level, int64_t start, BucketSums& sums) {
+  sums.Settle();
+  upsert.Add(static_cast<int64_t>(log))
+      .Add(static_cast<int64_t>(level))
+      .Add(start)
+      .AddBlob(sums.Encode())
+      .EndRow();
+}
 
 BucketSums CountBucket(Database& database, LogKind log, size_t level, int64_t start) {
   BucketSums sums(SeriesOf(log).size());
@@ -91,7 +95,7 @@ void ReducedDataChanges::Apply(Database& database) {
   auto read = database.Prepare(
       "SELECT start_time, stats FROM buckets WHERE log = ? AND level = ? AND start_time >= ? AND "
       "start_time <= ?");
-  auto upsert = database.Prepare(kUpsertRow);
+  RowBatch upsert = BucketWrites(database);
   auto drop =
       database.Prepare("DELETE FROM buckets WHERE log = ? AND level = ? AND start_time = ?");
   std::map<int64_t, std::string> stored;
@@ -116,14 +120,15 @@ void ReducedDataChanges::Apply(Database& database) {
     }
     read->Reset();
     for (; group != groupEnd; ++group)
-      ApplyTo(database, group->first, group->second, stored, *upsert, *drop);
+      ApplyTo(database, group->first, group->second, stored, upsert, *drop);
   }
+  upsert.Flush();
   changes_.clear();
   last_ = {};
 }
 
 void ReducedDataChanges::ApplyTo(Database& database, const Key& key, const Change& change,
-                                 const std::map<int64_t, std::string>& stored, Statement& upsert,
+                                 const std::map<int64_t, std::string>& stored, RowBatch& upsert,
                                  Statement& drop) {
   const LogKind log = key.log;
   const size_t seriesCount = SeriesOf(log).size();
@@ -151,7 +156,7 @@ void ReducedDataChanges::ApplyTo(Database& database, const Key& key, const Chang
 
 void RebuildReducedData(Database& database) {
   database.Execute("DELETE FROM buckets");
-  auto upsert = database.Prepare(kUpsertRow);
+  RowBatch upsert = BucketWrites(database);
   for (const telemetry::LogType& type : telemetry::LogTypes()) {
     const LogKind kind = type.kind;
     const size_t seriesCount = SeriesOf(kind).size();
@@ -176,8 +181,9 @@ void RebuildReducedData(Database& database) {
                       rows[open[level]].sums.Add(time, values);
                     }
                   });
-    for (Row& row : rows) WriteRow(*upsert, LogNumber(kind), row.level, row.start, row.sums);
+    for (Row& row : rows) WriteRow(upsert, LogNumber(kind), row.level, row.start, row.sums);
   }
+  upsert.Flush();
 }
 
 namespace {

@@ -14,6 +14,8 @@
 
 namespace archive {
 
+class RowBatch;
+
 // The bucket sizes of the reduced data, finest first.
 inline constexpr std::array<int64_t, 3> kBucketSeconds{600, 3600, 86400};
 
@@ -51,7 +53,7 @@ class ReducedDataChanges {
   Change& ChangeAt(const Key& key, size_t seriesCount);
   void AddToCoarserLevels();
   static void ApplyTo(Database& database, const Key& key, const Change& change,
-                      const std::map<int64_t, std::string>& stored, Statement& upsert,
+                      const std::map<int64_t, std::string>& stored, RowBatch& upsert,
                       Statement& drop);
 
   std::map<Key, Change> changes_;
