@@ -1,10 +1,16 @@
 #include "ArchiveMode.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -186,6 +192,75 @@ int RunPasses(const Options& options) {
     return 1;
   }
   return 0;
+}
+
+namespace {
+
+// Looks twice a second whether the archive changed (a question of no table), and prints a line
+// when what it tells changed. A fault is told once and looked at again: a server away for minutes
+// is followed again once it is back.
+class ArchiveFollower : public QObject {
+ public:
+  ArchiveFollower(archive::Archive& archive, double passGap)
+      : archive_(archive), passGap_(passGap) {
+    connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
+    timer_.start(500);
+    Look();
+    if (::fcntl(STDIN_FILENO, F_GETFD) < 0) {  // no standard input at all: it has ended
+      QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
+      return;
+    }
+    input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    connect(input_.get(), &QSocketNotifier::activated, this, [this] {
+      char buffer[4096];
+      const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got > 0 || (got < 0 && errno == EINTR)) return;
+      input_->setEnabled(false);
+      QCoreApplication::exit(0);
+    });
+  }
+
+ private:
+  void Look() {
+    try {
+      if (!archive_.ChangedElsewhere() && !fault_) return;
+      const std::vector<archive::Pass> passes = archive_.Passes(passGap_);
+      const QByteArray line = JsonObject(
+          {{"frames", JsonNumber(archive_.Totals().frames)},
+           {"passes", JsonNumber(static_cast<int64_t>(passes.size()))},
+           {"last_time", passes.empty() ? QByteArray("null")
+                                        : JsonText(telemetry::IsoUtcTime(passes.back().end))},
+           {"stations",
+            JsonTexts(passes.empty() ? std::vector<std::string>{} : passes.back().stations)}});
+      if (fault_) std::fprintf(stderr, "quolar-viewer: the archive is read again\n");
+      fault_ = false;
+      if (line == last_) return;
+      last_ = line;
+      std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    } catch (const archive::DatabaseError& error) {
+      if (!fault_) std::fprintf(stderr, "quolar-viewer: %s (trying again)\n", error.what());
+      fault_ = true;
+    }
+  }
+
+  archive::Archive& archive_;
+  double passGap_;
+  QTimer timer_;
+  std::unique_ptr<QSocketNotifier> input_;
+  QByteArray last_;
+  bool fault_ = false;
+};
+
+}  // namespace
+
+int RunFollowArchive(const Options& options) {
+  const std::unique_ptr<archive::Archive> archive =
+      OpenArchive(options, archive::IfMissing::Refuse);
+  if (!archive) return 1;
+  ArchiveFollower follower(*archive, options.passGap);
+  return QCoreApplication::exec();
 }
 
 }  // namespace app

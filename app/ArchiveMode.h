@@ -21,5 +21,8 @@ QByteArray PassesJson(const std::vector<archive::Pass>& passes);
 // error. Return the exit code: 1 also when a folder named to --import does not exist.
 int RunImport(const Options& options);
 int RunPasses(const Options& options);
+// --follow --archive: a JSON line of the archive's frames, passes, last time and newest pass's
+// stations when it starts and whenever that changes, until standard input ends.
+int RunFollowArchive(const Options& options);
 
 }  // namespace app

@@ -122,7 +122,9 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   const QCommandLineOption follow(
       "follow",
       "Open the logs as --dump-json does, then print a JSON line per change until "
-      "standard input ends; then the whole set as one --dump-json line.");
+      "standard input ends; then the whole set as one --dump-json line. With --archive A: a "
+      "JSON line of the archive's frames, passes, last time and newest pass's stations at the "
+      "start and at each change, until standard input ends.");
   const QCommandLineOption timeAxis("time-axis", "Place records at their UTC time on the charts.");
   const QCommandLineOption eclipse("eclipse", "Shade the real-time records taken in eclipse.");
   const QCommandLineOption limits("limits", "Limits to read in place of limits.ini.", "FILE");
@@ -219,6 +221,17 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       error = "--" + archiveOption->names().front() + " goes with --import or --passes";
       return std::nullopt;
     }
+  }
+  if (parser.isSet(follow) && parser.isSet(archive)) {
+    if (!options.logs.isEmpty() || parser.isSet(dumpJson) || parser.isSet(screenshot) ||
+        parser.isSet(csv) || parser.isSet(chartWindow) || parser.isSet(layout) ||
+        parser.isSet(passesWindow) || parser.isSet(comparePasses)) {
+      error = "--follow --archive follows the archive alone: no logs, no window";
+      return std::nullopt;
+    }
+    options.mode = Options::Mode::FollowArchive;
+    options.archivePath = parser.value(archive);
+    return options;
   }
   if (parser.isSet(follow) || parser.isSet(dumpJson) || parser.isSet(csv)) {
     for (const QCommandLineOption* windowOption :

@@ -14,6 +14,7 @@ struct Options {
     DumpJson,
     Screenshot,
     Follow,
+    FollowArchive,
     Csv,
     Stats,
     Import,

@@ -223,6 +223,10 @@ int main(int argc, char* argv[]) {
     return options->mode == app::Options::Mode::Import ? app::RunImport(*options)
                                                        : app::RunPasses(*options);
   }
+  if (options->mode == app::Options::Mode::FollowArchive) {
+    QCoreApplication core(argc, argv);
+    return app::RunFollowArchive(*options);
+  }
   if (options->mode == app::Options::Mode::Follow) {
     QCoreApplication core(argc, argv);
     std::optional<channels::ChannelSet> channelSet = HeadlessChannels(*options);

@@ -13,6 +13,9 @@ SELECT 'CREATE ROLE quolar_read NOLOGIN'
 REVOKE ALL ON ALL TABLES IN SCHEMA public FROM quolar_import, quolar_read;
 GRANT USAGE ON SCHEMA public TO quolar_import, quolar_read;
 GRANT SELECT ON ALL TABLES IN SCHEMA public TO quolar_import, quolar_read;
+-- The views other tools read (realtime_frames, wod_entries, hrd_entries) are made again by the
+-- owner's program when it changes them: they stay readable.
+ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO quolar_import, quolar_read;
 
 -- What stations received is only ever added: no row of these is changed or taken away by an
 -- importer, and only where each file's reading stopped moves on.

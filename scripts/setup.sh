@@ -7,7 +7,7 @@ packages=("$@")
 [ $# -gt 0 ] || packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config
   qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6
-  googletest libgtest-dev libbenchmark-dev libmuparser-dev libsqlite3-dev libxxhash-dev
+  googletest libgtest-dev libbenchmark-dev libmuparser-dev libsqlite3-dev sqlite3 libxxhash-dev
   libpq-dev postgresql openssl
   xvfb xauth fonts-dejavu-core fonts-liberation
   dpkg-dev file lintian desktop-file-utils appstream

@@ -163,6 +163,8 @@ std::vector<ArchivedEntry> Archive::Entries(LogKind log, double from, double to)
   return list;
 }
 
+bool Archive::ChangedElsewhere() { return database_->ChangedElsewhere(); }
+
 ArchiveTotals Archive::Totals() {
   auto count = [this](std::string_view sql) {
     auto statement = database_->Prepare(sql);

@@ -151,7 +151,8 @@ const Dialect& SqliteDialect() {
           "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE "
           "'sqlite|_%' ESCAPE '|'",
       .importSession = "",
-      .mayImport = "",  // a file that may be written may be imported into
+      .changeNotice = "",  // the data version changes with every other connection's commit
+      .mayImport = "",     // a file that may be written may be imported into
       .numberedParameters = false,
   };
   return dialect;
@@ -179,6 +180,8 @@ const Dialect& PostgresDialect() {
       // the server may lose the last few, never part of one, and a file whose commit was lost is
       // imported again from where the one before stopped.
       .importSession = "SET synchronous_commit = off",
+      // Delivered at the commit, to every session that listens (PostgresDatabase).
+      .changeNotice = "NOTIFY quolar_archive",
       .mayImport =
           "SELECT has_table_privilege('frames', 'INSERT') AND "
           "has_table_privilege('sightings', 'INSERT') AND has_table_privilege('files', 'INSERT') "

@@ -283,6 +283,9 @@ FileImportResult ImportLogFile(Database& database, const LogFile& file, LogKind 
   UpdateChannelBuckets(database, log, touchedBuckets);
   if (!touched.empty()) UpdateSegments(database, std::move(touched));
   listener.FileWritten();
+  if (!database.SqlDialect().changeNotice.empty()) {
+    database.Execute(database.SqlDialect().changeNotice);
+  }
   transaction.Commit();
   stationIds.emplace(station, stationId);
   SkipLines(file, overlong, kOverlong, result.skipped);

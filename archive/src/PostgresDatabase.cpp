@@ -153,6 +153,7 @@ class PostgresDatabase : public Database {
   bool ReadOnly() override;
   void SetLockWait(std::chrono::milliseconds wait) override;
   std::string WriteLockHolder() override;
+  bool ChangedElsewhere() override;
   bool CopyRows(std::string_view into, std::span<const RowValue> values) override;
   // COPY costs two round trips, and writes its rows a page at a time rather than a row at a time.
   size_t CopyBatchRows() const override { return 4096; }
@@ -187,6 +188,7 @@ class PostgresDatabase : public Database {
   PGconn* connection_ = nullptr;
   std::string shownTarget_;
   int session_ = 1;
+  int listening_ = 0;  // the session that listens for the imports' notices
   std::unordered_map<std::string, std::unique_ptr<Prepared>> prepared_;
   int64_t preparedCount_ = 0;
   std::unordered_map<std::string, std::vector<Oid>> copyColumns_;  // by "table (columns)"
@@ -726,6 +728,22 @@ void PostgresDatabase::Rollback() {
 
 void PostgresDatabase::SetLockWait(std::chrono::milliseconds wait) {
   Execute("SET lock_timeout = " + std::to_string(std::max<int64_t>(wait.count(), 1)));
+}
+
+bool PostgresDatabase::ChangedElsewhere() {
+  if (listening_ != session_ || PQstatus(connection_) != CONNECTION_OK) {
+    // A new session listens again: what it missed meanwhile counts as a change.
+    Execute("LISTEN quolar_archive");
+    listening_ = session_;
+    return true;
+  }
+  if (streaming_ == nullptr && unread_.empty() && PQconsumeInput(connection_) == 0) return true;
+  bool changed = false;
+  while (PGnotify* notice = PQnotifies(connection_)) {
+    changed = true;
+    PQfreemem(notice);
+  }
+  return changed;
 }
 
 std::string PostgresDatabase::WriteLockHolder() {

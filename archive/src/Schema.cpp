@@ -9,6 +9,7 @@
 #include "FileRows.h"
 #include "FrameMerger.h"
 #include "PassSegments.h"
+#include "ReadingViews.h"
 #include "ReducedData.h"
 
 namespace archive {
@@ -174,9 +175,12 @@ CREATE TABLE files_v4 (
   database.Execute(sql);
 }
 
+// Version 6: views through which other tools read what was received, a column per field.
+void ToVersion6(Database& database) { MakeReadingViews(database); }
+
 using Step = void (*)(Database&);
-constexpr std::array<Step, kSchemaVersion> kSteps{ToVersion1, ToVersion2, ToVersion3, ToVersion4,
-                                                  ToVersion5};
+constexpr std::array<Step, kSchemaVersion> kSteps{ToVersion1, ToVersion2, ToVersion3,
+                                                  ToVersion4, ToVersion5, ToVersion6};
 
 }  // namespace
 

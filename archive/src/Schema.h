@@ -5,7 +5,7 @@
 namespace archive {
 
 // The schema version this program writes.
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 // The schema version of the archive a database holds: 0 when it holds no table at all (a new
 // archive). Refuses (DatabaseError), having written nothing, a database that is no archive of

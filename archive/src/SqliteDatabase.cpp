@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -167,6 +168,7 @@ class SqliteDatabase : public Database {
     }
   }
   ~SqliteDatabase() override {
+    dataVersion_.reset();
     idle_.Clear();
     sqlite3_close(connection_);
   }
@@ -210,6 +212,17 @@ class SqliteDatabase : public Database {
 
   // A writer holds the write-ahead log's write lock: byte 120 of the shared-memory file, locked by
   // the process (SQLite's WAL format). The system says which process holds it.
+  bool ChangedElsewhere() override {
+    if (!dataVersion_) dataVersion_ = Prepare("PRAGMA data_version");
+    dataVersion_->Reset();
+    if (!dataVersion_->Step()) return true;
+    const int64_t version = dataVersion_->Integer(0);
+    dataVersion_->Reset();
+    const bool changed = !lastDataVersion_ || *lastDataVersion_ != version;
+    lastDataVersion_ = version;
+    return changed;
+  }
+
   std::string WriteLockHolder() override {
     const char* file = sqlite3_db_filename(connection_, "main");
     if (file == nullptr || *file == '\0') return {};
@@ -282,6 +295,8 @@ class SqliteDatabase : public Database {
 
   sqlite3* connection_ = nullptr;
   IdleStatements idle_;
+  std::unique_ptr<Statement> dataVersion_;
+  std::optional<int64_t> lastDataVersion_;
 };
 
 }  // namespace

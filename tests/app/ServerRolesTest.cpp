@@ -115,6 +115,15 @@ TEST_F(DocumentedServer, TheManualsStepsMakeRolesThatHold) {
   ASSERT_EQ(Shell(viewer + " --passes --archive " + Quoted(As("viewer_anna")), output), 0)
       << output;
   EXPECT_NE(output.find("\"frames\": 300"), std::string::npos) << output;
+  // Other tools read the views as a viewer, with the server's own client.
+  ASSERT_EQ(Shell(psql + " -A -t -d " + Quoted(As("viewer_anna")) +
+                      " -c 'SELECT COUNT(*), MIN(\"BattVolt0\"), MAX(\"BattVolt0\") FROM "
+                      "realtime_frames' -c 'SELECT COUNT(*) FROM wod_entries' "
+                      "-c 'SELECT COUNT(*) FROM hrd_entries'",
+                  output),
+            0)
+      << output;
+  EXPECT_EQ(output, "300|7565|8118\n200\n240\n");
   // Heard again by another station: merged through the owner's functions.
   const TempFolder west;
   for (const char* name : {"pass_rt.log", "pass_wo.log", "pass_hr.log"}) {

@@ -38,7 +38,7 @@ TEST_P(Schema, AnArchiveOfVersionOneGainsItsPassesAndReducedData) {
         "UPDATE archive_info SET value = '1' WHERE key = 'schema_version'");
   }
   auto upgraded = Open();
-  EXPECT_EQ(VersionOf(*OpenDatabase()), "5");
+  EXPECT_EQ(VersionOf(*OpenDatabase()), "6");
   EXPECT_EQ(ArchiveContents(*upgraded), current);
 }
 
@@ -52,7 +52,7 @@ TEST_P(Schema, AnArchiveOfVersionThreeCountsItsReducedDataAgain) {
         "UPDATE archive_info SET value = '3' WHERE key = 'schema_version'");
   }
   auto upgraded = Open();
-  EXPECT_EQ(VersionOf(*OpenDatabase()), "5");
+  EXPECT_EQ(VersionOf(*OpenDatabase()), "6");
   EXPECT_EQ(ArchiveContents(*upgraded), current);
 }
 
@@ -70,7 +70,7 @@ TEST_P(Schema, AnArchiveOfVersionFourKeepsItsFilesAndGoesOnWhereTheyStopped) {
         "UPDATE archive_info SET value = '4' WHERE key = 'schema_version'");
   }
   auto upgraded = Open();
-  EXPECT_EQ(VersionOf(*OpenDatabase()), "5");
+  EXPECT_EQ(VersionOf(*OpenDatabase()), "6");
   EXPECT_EQ(ArchiveContents(*upgraded), current);
   const archive::ImportSummary again = Import(*upgraded, {folder.PathOf("logs")});
   EXPECT_EQ(again.framesNew + again.framesDuplicate, 0);

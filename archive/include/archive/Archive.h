@@ -148,6 +148,9 @@ class Archive {
   std::vector<ArchivedEntry> Entries(telemetry::LogKind log, double from, double to);
 
   ArchiveTotals Totals();
+  // Whether the archive may have changed since the last call (true for the first): cheap, for a
+  // follower's look twice a second.
+  bool ChangedElsewhere();
   Database& Db() { return *database_; }
 
  private:

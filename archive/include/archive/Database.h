@@ -107,6 +107,11 @@ class Database {
   // Who holds the lock a writing transaction waits for, as far as the database can tell: a
   // program and its process; empty when nobody does or it cannot be told.
   virtual std::string WriteLockHolder() = 0;
+
+  // Whether another connection may have written to the archive since the last call; the first
+  // call starts the watch and says true. Asks no table, so that a follower may call it twice a
+  // second: SQLite's data version, PostgreSQL's notices of imports (Dialect::changeNotice).
+  virtual bool ChangedElsewhere() = 0;
 };
 
 // Commits when Commit() is called, rolls back when it goes out of scope first (an exception).

@@ -41,6 +41,9 @@ struct Dialect {
   std::string_view tableNames;
   // Run on the connection before an import.
   std::string_view importSession;
+  // Run in each import transaction before its commit: tells followers (ChangedElsewhere) that the
+  // archive changed. Empty where the database notices it by itself.
+  std::string_view changeNotice;
   // One row, one column: true when the connection's role may import (add frames, entries and
   // files, and take the writer's turn). Empty where the connection alone decides.
   std::string_view mayImport;
