@@ -16,6 +16,7 @@
 
 #include "ChannelsJson.h"
 #include "OrderedJson.h"
+#include "StationWatch.h"
 #include "archive/Connection.h"
 #include "document/ArchiveTarget.h"
 #include "telemetry/EscapedText.h"
@@ -164,6 +165,7 @@ int RunImport(const Options& options) {
   }
   archive::ImportOptions importOptions;
   if (!options.station.isEmpty()) importOptions.station = options.station.toStdString();
+  if (options.watch) return RunStationWatch(*archive, folders, importOptions);
   ProgressOnStandardError progress;
   try {
     Print(ImportSummaryJson(archive->Import(folders, importOptions, progress)));

@@ -54,11 +54,13 @@ std::optional<Options> ParseArchiveMode(const QCommandLineParser& parser, Option
       error = "--pass-gap goes with --passes";
       return std::nullopt;
     }
+    options.watch = parser.isSet("watch");
     return options;
   }
   options.mode = Options::Mode::Passes;
-  if (!options.logs.isEmpty() || parser.isSet("station") || parser.isSet("channels")) {
-    error = "--passes takes no logs, no --station and no --channels";
+  if (!options.logs.isEmpty() || parser.isSet("station") || parser.isSet("channels") ||
+      parser.isSet("watch")) {
+    error = "--passes takes no logs, no --station, no --channels and no --watch";
     return std::nullopt;
   }
   bool ok = false;
@@ -167,6 +169,10 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
   const QCommandLineOption station(
       "station", "The station of the imported logs (default: the folder that holds each log).",
       "NAME");
+  const QCommandLineOption watch(
+      "watch",
+      "With --import: go on importing what the receiving program writes, new and growing logs, "
+      "until stopped (SIGTERM or SIGINT); a JSON line per file read.");
   const QCommandLineOption passes("passes", "Print the archive's passes as JSON.");
   const QCommandLineOption passGap(
       "pass-gap", "Seconds without a frame that end a pass (default 600).", "S", "600");
@@ -185,11 +191,11 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       "one another in the chart window, on the seconds since each began: the fields of "
       "--chart-window, or BattVolt0.",
       "N,M,...");
-  parser.addOptions({dumpJson, screenshot, tab,     field,        about,
-                     follow,   timeAxis,   eclipse, limits,       chartWindow,
-                     layout,   saveLayout, csv,     fields,       channels,
-                     stats,    from,       to,      import,       station,
-                     passes,   passGap,    archive, passesWindow, comparePasses});
+  parser.addOptions({dumpJson,      screenshot, tab,      field,       about,   follow,
+                     timeAxis,      eclipse,    limits,   chartWindow, layout,  saveLayout,
+                     csv,           fields,     channels, stats,       from,    to,
+                     import,        station,    passes,   passGap,     archive, passesWindow,
+                     comparePasses, watch});
   parser.addPositionalArgument("RT_LOG", "Real-time logs to open.", "[RT_LOG ...]");
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -216,7 +222,7 @@ std::optional<Options> ParseCommandLine(const QStringList& arguments, QString& e
       return std::nullopt;
     }
   }
-  for (const QCommandLineOption* archiveOption : {&station, &passGap}) {
+  for (const QCommandLineOption* archiveOption : {&station, &passGap, &watch}) {
     if (parser.isSet(*archiveOption)) {
       error = "--" + archiveOption->names().front() + " goes with --import or --passes";
       return std::nullopt;

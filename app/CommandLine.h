@@ -45,8 +45,9 @@ struct Options {
   // The archive: --import DIR... [--station NAME], --passes [--pass-gap S], --archive PATH.
   QStringList importFolders;
   QString station;
-  QString archivePath;             // empty: the default archive in the user's data folder
-  bool passesWindow = false;       // --passes-window: the archive's Passes window
+  bool watch = false;         // --watch: the import goes on with what is written, until stopped
+  QString archivePath;        // empty: the default archive in the user's data folder
+  bool passesWindow = false;  // --passes-window: the archive's Passes window
   std::vector<int> comparePasses;  // --compare-passes "1,3": passes laid over one another
   double passGap = 600;
   bool ChartWindowWanted() const { return chartFields || !layoutPath.isEmpty(); }

@@ -133,7 +133,9 @@ ImportSummary Archive::ImportLogs(const std::vector<std::string>& realtimeLogs,
       summary.framesNew += result.counts.framesNew;
       summary.framesDuplicate += result.counts.framesDuplicate;
       if (sibling) summary.entriesNew[telemetry::IndexOf(type.kind)] += result.counts.entriesNew;
-      listener.FileFinished(path, result.counts);
+      FileCounts counts = result.counts;
+      counts.log = type.kind;
+      listener.FileFinished(path, counts);
     }
   }
   summary.stations.assign(stations.begin(), stations.end());

@@ -28,6 +28,7 @@ struct SkippedFile {
 
 // What one file added.
 struct FileCounts {
+  telemetry::LogKind log = telemetry::LogKind::Realtime;  // the file's log
   int64_t framesNew = 0;
   int64_t framesDuplicate = 0;
   int64_t entriesNew = 0;
