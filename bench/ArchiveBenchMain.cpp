@@ -26,6 +26,10 @@ const Figure kFigures[] = {
      "WholeMissionField", 2.0},
     {"exact statistics over the whole mission, PostgreSQL vs SQLite",
      "WholeMissionStatisticsPostgres", "WholeMissionStatistics", 2.0},
+    {"a frame written at a station to the follower's line, SQLite, two watchers",
+     "LiveArchive/Sqlite/iterations:20/manual_time", nullptr, 2000.0},
+    {"a frame written at a station to the follower's line, PostgreSQL, two watchers",
+     "LiveArchive/Postgres/iterations:20/manual_time", nullptr, 2000.0},
 };
 
 }  // namespace

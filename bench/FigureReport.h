@@ -21,7 +21,8 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Timing> milliseconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.iterations > 0) {
+      // A run that failed has no figure: it is told as an error above the figures.
+      if (run.iterations > 0 && !run.error_occurred) {
         const auto iterations = static_cast<double>(run.iterations);
         milliseconds[run.benchmark_name()] = {run.real_accumulated_time * 1000.0 / iterations,
                                               run.cpu_accumulated_time * 1000.0 / iterations};
