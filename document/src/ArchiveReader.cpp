@@ -1,5 +1,7 @@
 #include "document/ArchiveReader.h"
 
+#include <QTimer>
+
 #include "archive/Archive.h"
 #include "document/QueuedCall.h"
 
@@ -13,6 +15,29 @@ ArchiveReader::ArchiveReader(QString target, QObject* parent)
   connect(
       &thread_, &QThread::finished, this, [this] { WorkEnds(&thread_); }, Qt::DirectConnection);
   thread_.start();
+  QueueCall(worker_, [this] {
+    auto* looks = new QTimer(worker_);
+    connect(looks, &QTimer::timeout, worker_, [this] { Look(); });
+    looks->start(500);
+  });
+}
+
+void ArchiveReader::Look() {
+  if (thread_.isInterruptionRequested()) return;
+  if (quietLooks_ > 0) {
+    --quietLooks_;
+    return;
+  }
+  try {
+    const bool reopened = archive_ == nullptr && opened_;
+    const bool written = Connection().ChangedElsewhere();
+    // A connection made again after a failure: what is shown may be older than the archive.
+    if (written || reopened) QueueCall(this, [this] { emit changed(); });
+  } catch (const std::exception&) {
+    // Told by the next job, if any; looked at again in 5 s.
+    archive_.reset();
+    quietLooks_ = 9;
+  }
 }
 
 ArchiveReader::~ArchiveReader() {
@@ -25,7 +50,12 @@ ArchiveReader::~ArchiveReader() {
 }
 
 archive::Archive& ArchiveReader::Connection() {
-  if (!archive_) archive_ = archive::Archive::Open(target_.toStdString());
+  if (!archive_) {
+    archive_ = archive::Archive::Open(target_.toStdString());
+    // The watch starts with the connection, before anything is read through it.
+    archive_->ChangedElsewhere();
+    opened_ = true;
+  }
   return *archive_;
 }
 

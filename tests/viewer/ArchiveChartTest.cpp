@@ -189,6 +189,41 @@ TEST_F(ArchiveChart, AChannelOverTheWholeMissionIsDrawnOnceTheArchiveKeepsIt) {
   expectFigures();
 }
 
+// A station imports while the chart is open: the chart and its figures follow without a click.
+TEST_F(ArchiveChart, AnImportAtAStationShowsInTheOpenChartWithItsFigures) {
+  const double noon3 = kFirstFrame + 3600 + 3 * kDay;
+  Rect(0)->axis(QCPAxis::atBottom)->setRange(kFirstFrame - 3600, kFirstFrame + 4 * kDay);
+  QTest::qWait(300);
+  charts->WaitUntilDrawn();
+  ASSERT_EQ(Cell(0, "Count"), "1440");
+  ASSERT_EQ(Pixels(Grab(), Column(0, X(noon3)), kFirstColour), 0);
+
+  // Day 3's two hours at another station, payloads of their own.
+  std::string day3 = std::string(kHeaderLine) + "\r\n";
+  for (int s = 0, i = 0; s < 7200; s += 10, ++i) {
+    day3 += MarkerLine({{2, telemetry::PlainUtcTime(kFirstFrame + 3 * kDay + s)},
+                        {8, std::to_string(7000 + (i * 7) % 13)},
+                        {68, "D3" + std::to_string(i)}}) +
+            "\r\n";
+  }
+  std::filesystem::create_directories(folder.PathOf("south"));
+  folder.Write("south/later_rt.log", day3);
+  {
+    auto station = archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"));
+    QuietImport quiet;
+    station->Import({folder.PathOf("south")}, archive::ImportOptions{}, quiet);
+  }
+  const int expected = 1440 + 720;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this, expected] {
+        charts->WaitUntilDrawn();
+        return Cell(0, "Count") == QString::number(expected);
+      },
+      5000))
+      << Cell(0, "Count").toStdString();
+  EXPECT_GT(Pixels(Grab(), Column(0, X(noon3)), kFirstColour), 0);
+}
+
 TEST_F(ArchiveChart, TheRecordsAreDrawnOnceTheViewSpansTwoHoursOrLess) {
   const auto keysDrawn = [this](double span) {
     const double from = kFirstFrame + 1800;

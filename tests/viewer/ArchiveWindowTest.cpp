@@ -99,6 +99,24 @@ TEST_F(ArchiveWindow, ThePassesListShowsEachPassOnceWithItsFiguresAndFilters) {
   EXPECT_EQ(Column(4), (QStringList{"0", "0", "0", "0"}));
 }
 
+// A station imports while the list is open: the list follows, and what was selected stays so.
+TEST_F(ArchiveWindow, AnImportAtAStationShowsInTheOpenListAndTheSelectionStays) {
+  Table()->selectRow(1);
+  folder.Write("vale/t_rt.log",
+               std::string(kHeaderLine) + "\r\n" + PassLines(kNoon + 5 * kDay, 15, 10, 7500, "t"));
+  {
+    auto station = archive::Archive::OpenSqlite(folder.PathOf("archive.sqlite"));
+    archive::ImportListener quiet;
+    station->Import({folder.PathOf("vale")}, {}, quiet);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Table()->model()->rowCount() == 5; }, 5000));
+  passes->WaitUntilListed();
+  EXPECT_EQ(Column(0).back(), "2017-03-07T12:00:00Z");
+  EXPECT_EQ(Column(2).back(), "15");
+  ASSERT_EQ(passes->Selected().size(), 1u);
+  EXPECT_EQ(passes->Selected().front().start, kNoon + kDay);
+}
+
 TEST_F(ArchiveWindow, ADoubleClickOpensThePassAsTheSetAndTheStatusLineNamesIt) {
   const QRect second = Table()->visualRect(Table()->model()->index(1, 0));
   // A double-click is a press, a release, then the double-click on the same row.

@@ -133,6 +133,8 @@ PassesWindow::PassesWindow(document::ArchiveReader& reader, QWidget* parent)
   connect(&reader_, &document::ArchiveReader::readable, this, [this] {
     if (pages_->currentIndex() == 1) Reload();
   });
+  // A station imported: the list follows, live.
+  connect(&reader_, &document::ArchiveReader::changed, this, [this] { Reload(); });
 
   table_->setModel(model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -295,6 +297,10 @@ void PassesWindow::Fill() {
     }
     shown_.push_back(pass);
   }
+  // The passes selected stay selected when the list is filled again (a pass that grew keeps its
+  // start).
+  std::set<double> selected;
+  for (const archive::Pass& pass : Selected()) selected.insert(pass.start);
   const QString field = field_->currentText();
   model_->clear();
   model_->setHorizontalHeaderLabels(
@@ -320,6 +326,12 @@ void PassesWindow::Fill() {
   }
   table_->resizeColumnsToContents();
   table_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);  // the stations
+  for (size_t row = 0; row < shown_.size(); ++row) {
+    if (selected.contains(shown_[row].start)) {
+      table_->selectionModel()->select(model_->index(static_cast<int>(row), 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
   count_->setText(QString("%1 of %2 passes").arg(shown_.size()).arg(all_.size()));
   UpdateCompare();
 }

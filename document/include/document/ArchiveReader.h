@@ -21,7 +21,8 @@ namespace document {
 // back on the asking object's thread, and not at all once that object is gone. A connection that
 // fails is closed and opened again for the next job, so a server that comes back is used again
 // without the user's help; the first failure after a success is told once (unreadable), the
-// first success after failures too (readable).
+// first success after failures too (readable). Between jobs it looks twice a second whether
+// another program wrote to the archive (a question of no table), and says so (changed).
 class ArchiveReader : public QObject {
   Q_OBJECT
 
@@ -49,6 +50,9 @@ class ArchiveReader : public QObject {
   }
 
  signals:
+  // Another program wrote to the archive (an import at a station): what is shown of it may be
+  // read again.
+  void changed();
   // The archive could not be read (the first failure after a success, or at the start).
   void unreadable(const QString& message);
   // It can be read again after a failure.
@@ -60,11 +64,15 @@ class ArchiveReader : public QObject {
   // On the reader's thread: the connection, opened when missing.
   archive::Archive& Connection();
   void Answered(bool ok, const QString& message);
+  // On the reader's thread: whether the archive changed since the last look.
+  void Look();
 
   QString target_;
   QThread thread_;
   QObject* worker_;                            // lives on thread_
   std::unique_ptr<archive::Archive> archive_;  // used on thread_ only
+  bool opened_ = false;                        // on thread_: a connection was made once
+  int quietLooks_ = 0;                         // on thread_: looks left out after a failure
   std::optional<bool> readable_;               // on this object's thread
 };
 

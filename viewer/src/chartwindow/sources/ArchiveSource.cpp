@@ -88,6 +88,13 @@ ArchiveSource::ArchiveSource(document::ArchiveReader& reader, Quantity quantity,
                              std::vector<channels::ChannelDefinition> definitions)
     : SeriesSource(std::move(quantity)), reader_(reader), definitions_(std::move(definitions)) {
   Ask({std::nullopt, 400, false});
+  connect(&reader_, &document::ArchiveReader::changed, this, [this] { ReadAgain(); });
+}
+
+void ArchiveSource::ReadAgain() {
+  // What is drawn and its figures stay until the new ones come.
+  if (drawn_) Ask(*drawn_);
+  if (figuresOf_) AskFigures(*figuresOf_);
 }
 
 void ArchiveSource::Show(KeySpan view, int pixels) {
@@ -156,8 +163,13 @@ void ArchiveSource::Failed(const QString& message) {
 
 std::optional<SeriesStatistics> ArchiveSource::Statistics(KeySpan span) {
   if (figuresOf_ == span) return figures_;  // known, or asked for already
-  figuresOf_ = span;
   figures_.reset();
+  AskFigures(span);
+  return std::nullopt;
+}
+
+void ArchiveSource::AskFigures(KeySpan span) {
+  figuresOf_ = span;
   const uint64_t asked = ++*figuresAsked_;
   ++pending_;
   reader_.Ask<std::optional<SeriesStatistics>>(
@@ -179,7 +191,6 @@ std::optional<SeriesStatistics> ArchiveSource::Statistics(KeySpan span) {
         figuresOf_.reset();  // asked again at the next look
         Failed(message);
       });
-  return std::nullopt;
 }
 
 std::optional<double> ArchiveSource::SecondsOf(size_t sample) const {

@@ -41,6 +41,9 @@ class ArchiveSource : public SeriesSource {
     bool records = false;
   };
   void Ask(Read read);
+  void AskFigures(KeySpan span);
+  // A station imported: what is drawn and its figures are read again.
+  void ReadAgain();
   void Failed(const QString& message);
 
   document::ArchiveReader& reader_;
