@@ -94,6 +94,30 @@ TEST_P(StationWatch, AWatchedFolderThatGoesAndComesBackIsToldAndWatchedAgain) {
   EXPECT_EQ(watcher.exitCode(), 0);
 }
 
+// Killed outright (kill -9, a power cut): the next start goes on where the archive says, and the
+// archive ends as a clean import of the files.
+TEST_P(StationWatch, AfterAKillTheNextStartGoesOnWhereTheArchiveSays) {
+  const std::string logs = folder.PathOf("east");
+  const std::string log = logs + "/a_rt.log";
+  Append(log, std::string(kHeaderLine) + "\r\n" + Frame("2017-03-02 12:00:00", "A1") +
+                  Frame("2017-03-02 12:00:12", "A2"));
+  const std::string archive = Archive("killed");
+  StartWatch(logs, archive);
+  EXPECT_EQ(NextLine(20000), Batch(log, 2, 0));
+  ::kill(static_cast<pid_t>(watcher.processId()), SIGKILL);
+  ASSERT_TRUE(watcher.waitForFinished(10000));
+
+  Append(log, Frame("2017-03-02 12:00:24", "A3"));
+  StartWatch(logs, archive);
+  EXPECT_EQ(NextLine(20000), Batch(log, 1, 0));
+  ::kill(static_cast<pid_t>(watcher.processId()), SIGTERM);
+  ASSERT_TRUE(watcher.waitForFinished(10000));
+  const std::string clean = Archive("killed_clean");
+  Output({"--import", QString::fromStdString(logs), "--archive", QString::fromStdString(clean)});
+  EXPECT_EQ(PassesOf(archive), PassesOf(clean));
+  EXPECT_EQ(TotalsOf(archive), TotalsOf(clean));
+}
+
 INSTANTIATE_TEST_SUITE_P(Archives, StationWatch, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "PostgreSQL" : "SQLite"; });
 
