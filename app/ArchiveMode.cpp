@@ -107,18 +107,28 @@ QByteArray ImportSummaryJson(const archive::ImportSummary& summary) {
     skipped += JsonObject(members);
   }
   skipped += "]";
-  JsonMembers members{{"files", JsonNumber(summary.files)},
-                      {"frames_new", JsonNumber(summary.framesNew)},
-                      {"frames_duplicate", JsonNumber(summary.framesDuplicate)}};
-  for (const telemetry::LogType& type : telemetry::LogTypes()) {
-    if (type.layout != telemetry::RecordLayout::Entry) continue;
-    members.emplace_back(
-        QByteArray(type.key.data(), static_cast<qsizetype>(type.key.size())) + "_new",
-        JsonNumber(summary.EntriesNew(type.kind)));
+  JsonMembers members{{"files", JsonNumber(summary.files)}};
+  for (auto& member :
+       ImportCountMembers(summary.framesNew, summary.framesDuplicate,
+                          [&summary](telemetry::LogKind log) { return summary.EntriesNew(log); })) {
+    members.push_back(std::move(member));
   }
   members.emplace_back("skipped", skipped);
   members.emplace_back("stations", JsonTexts(summary.stations));
   return JsonObject(members);
+}
+
+JsonMembers ImportCountMembers(int64_t framesNew, int64_t framesDuplicate,
+                               const std::function<int64_t(telemetry::LogKind)>& entriesNew) {
+  JsonMembers members{{"frames_new", JsonNumber(framesNew)},
+                      {"frames_duplicate", JsonNumber(framesDuplicate)}};
+  for (const telemetry::LogType& type : telemetry::LogTypes()) {
+    if (type.layout != telemetry::RecordLayout::Entry) continue;
+    members.emplace_back(
+        QByteArray(type.key.data(), static_cast<qsizetype>(type.key.size())) + "_new",
+        JsonNumber(entriesNew(type.kind)));
+  }
+  return members;
 }
 
 QByteArray PassesJson(const std::vector<archive::Pass>& passes) {

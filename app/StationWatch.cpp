@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 
+#include "ArchiveMode.h"
 #include "OrderedJson.h"
 #include "telemetry/EscapedText.h"
 #include "telemetry/LogTypes.h"
@@ -38,14 +39,12 @@ class WatchListener : public archive::ImportListener {
  public:
   void FileFinished(const std::string& path, const archive::FileCounts& counts) override {
     if (counts.framesNew == 0 && counts.framesDuplicate == 0 && counts.entriesNew == 0) return;
-    JsonMembers members{{"file", JsonText(path)},
-                        {"frames_new", JsonNumber(counts.framesNew)},
-                        {"frames_duplicate", JsonNumber(counts.framesDuplicate)}};
-    for (const telemetry::LogType& type : telemetry::LogTypes()) {
-      if (type.layout != telemetry::RecordLayout::Entry) continue;
-      members.emplace_back(
-          QByteArray(type.key.data(), static_cast<qsizetype>(type.key.size())) + "_new",
-          JsonNumber(counts.log == type.kind ? counts.entriesNew : int64_t{0}));
+    JsonMembers members{{"file", JsonText(path)}};
+    for (auto& member : ImportCountMembers(counts.framesNew, counts.framesDuplicate,
+                                           [&counts](telemetry::LogKind log) {
+                                             return counts.log == log ? counts.entriesNew : 0;
+                                           })) {
+      members.push_back(std::move(member));
     }
     const QByteArray line = JsonObject(members) + '\n';
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);

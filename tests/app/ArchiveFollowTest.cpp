@@ -1,58 +1,25 @@
 // quolar-viewer --follow --archive beside stations that import: each import shows as one line
 // soon after it, on a file and on the test command's PostgreSQL server.
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
-#include <cstdlib>
-#include <filesystem>
 
 #include "LogLines.h"
-#include "TempFolder.h"
-#include "archive/Database.h"
+#include "WatchFixture.h"
 
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
+std::string Line(int frames, int passes, const char* lastTime, QStringList stations) {
+  return WatchFixture::Text({{"frames", frames},
+                             {"passes", passes},
+                             {"last_time", lastTime},
+                             {"stations", QJsonArray::fromStringList(stations)}});
 }
 
-QJsonObject NextLine(QProcess& process, int milliseconds) {
-  const QDeadlineTimer deadline(milliseconds);
-  while (!process.canReadLine()) {
-    if (deadline.hasExpired() || !process.waitForReadyRead(deadline.remainingTime())) return {};
-  }
-  return QJsonDocument::fromJson(process.readLine()).object();
-}
-
-QJsonObject Line(int frames, int passes, const char* lastTime, QStringList stations) {
-  return {{"frames", frames},
-          {"passes", passes},
-          {"last_time", lastTime},
-          {"stations", QJsonArray::fromStringList(stations)}};
-}
-
-class ArchiveFollow : public ::testing::TestWithParam<bool> {
+class ArchiveFollow : public WatchFixture {
  protected:
   void SetUp() override {
-    EnsureApplication();
-    if (GetParam()) {
-      const char* server = std::getenv("QUOLAR_TEST_POSTGRES");
-      if (server != nullptr && std::string_view(server) == "off") GTEST_SKIP();
-      ASSERT_TRUE(server != nullptr && *server != '\0') << "run through scripts/with-postgres.sh";
-      archive::OpenPostgresDatabase(server)->Execute(
-          "DROP SCHEMA IF EXISTS archive_follow CASCADE; CREATE SCHEMA archive_follow");
-      target_ = std::string(server) + " options='-csearch_path=archive_follow'";
-    } else {
-      target_ = folder.PathOf("archive.sqlite");
-    }
+    WatchFixture::SetUp();
+    if (!IsSkipped()) target_ = Archive("archive_follow");
   }
 
   int Import(const std::string& station) {
@@ -63,12 +30,6 @@ class ArchiveFollow : public ::testing::TestWithParam<bool> {
     return import.exitCode();
   }
 
-  void Write(const std::string& station, const std::string& name, const std::string& bytes) {
-    std::filesystem::create_directories(folder.PathOf(station));
-    folder.Write(station + "/" + name, bytes);
-  }
-
-  TempFolder folder;
   std::string target_;
 };
 
@@ -102,16 +63,16 @@ TEST_P(ArchiveFollow, EachImportShowsAsALineSoonAfterItUntilInputEnds) {
   EXPECT_EQ(NextLine(follower, 3000), Line(300, 1, "2017-03-02T13:03:58Z", {"east", "west"}));
 
   // A later pass at the second station alone.
-  Write("west", "later_rt.log",
-        std::string(kHeaderLine) + "\r\n" +
-            CrLfLines({MarkerLine({{2, "2017-03-03 09:00:00"}, {68, "A1"}}),
-                       MarkerLine({{2, "2017-03-03 09:00:12"}, {68, "A2"}})}));
+  Append(folder.PathOf("west/later_rt.log"),
+         std::string(kHeaderLine) + "\r\n" +
+             CrLfLines({MarkerLine({{2, "2017-03-03 09:00:00"}, {68, "A1"}}),
+                        MarkerLine({{2, "2017-03-03 09:00:12"}, {68, "A2"}})}));
   ASSERT_EQ(Import("west"), 0);
   EXPECT_EQ(NextLine(follower, 3000), Line(302, 2, "2017-03-03T09:00:12Z", {"west"}));
 
   // An import that adds nothing prints nothing.
   ASSERT_EQ(Import("west"), 0);
-  EXPECT_EQ(NextLine(follower, 1500), QJsonObject());
+  EXPECT_EQ(NextLine(follower, 1500), "{}");
 
   follower.closeWriteChannel();
   ASSERT_TRUE(follower.waitForFinished(10000));

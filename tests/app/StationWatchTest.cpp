@@ -4,14 +4,9 @@
 
 #include <QJsonObject>
 
-#include "LogLines.h"
 #include "WatchFixture.h"
 
 namespace {
-
-std::string Frame(const std::string& time, const std::string& payload) {
-  return MarkerLine({{2, time}, {68, payload}}) + "\r\n";
-}
 
 std::string Batch(const std::string& file, int framesNew, int framesDuplicate, int wodNew = 0) {
   return WatchFixture::Text({{"file", QString::fromStdString(file)},

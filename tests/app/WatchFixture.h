@@ -12,12 +12,18 @@
 #include <fstream>
 #include <string>
 
+#include "LogLines.h"
 #include "TempFolder.h"
 #include "archive/Database.h"
 
-// A station's watcher (quolar-viewer --import FOLDER --watch) as a team runs it, on a file or on
-// a schema of the test command's PostgreSQL server, and a clean import of the same files to
-// compare with.
+// A frame's line as the receiving program writes it.
+inline std::string Frame(const std::string& time, const std::string& payload) {
+  return MarkerLine({{2, time}, {68, payload}}) + "\r\n";
+}
+
+// A station's watcher (quolar-viewer --import FOLDER --watch) and a follower as a team runs
+// them, on a file or on a schema of the test command's PostgreSQL server, and a clean import of
+// the same files to compare with.
 class WatchFixture : public ::testing::TestWithParam<bool> {
  public:
   static std::string Text(const QJsonObject& object) {
@@ -52,15 +58,17 @@ class WatchFixture : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(watcher.waitForStarted());
   }
 
-  // The watcher's next line on standard output, or "{}" when none comes in time; keys sorted.
-  std::string NextLine(int milliseconds = 5000) {
+  // The process's next line on standard output (the watcher's by default), or "{}" when none
+  // comes in time; keys sorted.
+  std::string NextLine(int milliseconds = 5000) { return NextLine(watcher, milliseconds); }
+  static std::string NextLine(QProcess& process, int milliseconds) {
     const QDeadlineTimer deadline(milliseconds);
-    while (!watcher.canReadLine()) {
-      if (deadline.hasExpired() || !watcher.waitForReadyRead(deadline.remainingTime())) {
+    while (!process.canReadLine()) {
+      if (deadline.hasExpired() || !process.waitForReadyRead(deadline.remainingTime())) {
         return "{}";
       }
     }
-    return Text(QJsonDocument::fromJson(watcher.readLine()).object());
+    return Text(QJsonDocument::fromJson(process.readLine()).object());
   }
   // What a reading command prints of an archive.
   static QByteArray Output(const QStringList& arguments) {

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "LogLines.h"
 #include "WatchFixture.h"
 
 namespace {
@@ -14,10 +13,6 @@ void Server(const char* command) {
   const char* control = std::getenv("QUOLAR_TEST_POSTGRES_CONTROL");
   ASSERT_NE(control, nullptr) << "run the test through scripts/with-postgres.sh";
   ASSERT_EQ(std::system((std::string(control) + " " + command).c_str()), 0) << command;
-}
-
-std::string Frame(const std::string& time, const std::string& payload) {
-  return MarkerLine({{2, time}, {68, payload}}) + "\r\n";
 }
 
 using WatchServer = WatchFixture;
