@@ -123,6 +123,46 @@ TEST_F(FollowedViews, PastTheTableEveryViewShowsTheNewestRecordsFromTheFirstKept
   ExpectShown(7, 6, "appended");
 }
 
+// A full table whose log is replaced, cut short or given a garbage tail: the status line names
+// the file, it is read again, and no view keeps a record of the old file.
+TEST_F(FollowedViews, AtAFullTableABadLogIsNamedAndReadAgainWithNothingOfTheOldFile) {
+  const struct {
+    const char* what;
+    int first, last;
+    bool inPlace;
+    bool garbage;
+  } cases[] = {
+      {"replaced by a shorter log", 501, 503, false, false},
+      {"cut short in place", 701, 702, true, false},
+      {"rewritten with a garbage tail", 801, 804, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    document->SetCapacity(6);
+    LoadAndChart(5);
+    Follow();
+    std::ofstream(log, std::ios::app) << Frames(6, 9);
+    ASSERT_TRUE(WaitUntil([&] { return store->Dropped(LogKind::Realtime) == 3; }));
+    std::string text = std::string(kHeaderLine) + "\r\n" + Frames(c.first, c.last);
+    if (c.garbage) text += std::string("\x01\xfe\x00 no frame here,,,\r\n\xff", 27);
+    if (c.inPlace) {
+      std::ofstream(log, std::ios::binary | std::ios::trunc) << text;
+    } else {
+      std::filesystem::rename(folder.Write("new.log", text), log);
+    }
+    const int n = c.last - c.first + 1;
+    EXPECT_TRUE(WaitUntil([&] {
+      return store->Count(LogKind::Realtime) == n && DrawnRows(Chart()) == n &&
+             Cell(0, "Count") == QString::number(n);
+    }));
+    EXPECT_EQ(store->Dropped(LogKind::Realtime), 0);
+    ExpectShown(c.first, n, c.what);
+    EXPECT_TRUE(StatusLine().contains("shrank or was replaced")) << StatusLine().toStdString();
+    Find<QAction>("MnuFollowLogs")->trigger();  // off again
+    document->WaitUntilRead();
+  }
+}
+
 // Lines written while a read runs (here while its message box is open) are looked at when it
 // ends: with Follow Logs on they are shown without waiting for the next look.
 TEST_F(FollowedViews, LinesWrittenWhileAReadRunsAreShownWhenItEnds) {
