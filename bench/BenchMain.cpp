@@ -54,8 +54,10 @@ const Figure kFigures[] = {
      "ChartWindowReadSixSeries/0", 0.05},
     {"chart window, a frame appended, UTC", "ChartWindowAppendOne/1", "ChartWindowReadSixSeries/1",
      0.05},
-    {"main window, time axis, eclipse, a frame", "MainWindowAppendOne", "MainWindowFieldChartWhole",
-     0.05},
+    {"main window, time axis, eclipse, a frame", "MainWindowAppendOne/0",
+     "MainWindowFieldChartWhole", 0.05},
+    {"main window, a frame to a full table vs below", "MainWindowAppendOne/1",
+     "MainWindowAppendOne/0", 1.5},
     {"open 1,000,000 frames (x 3) in the window", "MillionReadInWindow/iterations:2",
      "ReadSplitMillion/iterations:3", 2.37},
 };

@@ -32,9 +32,11 @@ constexpr char kSixSeries[] =
 // frames to append: the last one's fields, a second apart.
 class AppendingSet {
  public:
-  AppendingSet() {
+  // full: the tables hold exactly the set, so that each frame appended drops the oldest.
+  explicit AppendingSet(bool full = false) {
     telemetry::TelemetryStore store = bench::LoadedStore();
-    store.SetCapacity(bench::kMillion);
+    capacity_ = full ? store.Count(LogKind::Realtime) : bench::kMillion;
+    store.SetCapacity(capacity_);
     state_ = store.State();
     const int last = store.Count(LogKind::Realtime);
     const telemetry::RealtimeRecord& record = store.Realtime(last);
@@ -46,12 +48,18 @@ class AppendingSet {
   }
 
   void AppendOne() {
-    telemetry::BatchWriter writer(state_, bench::kMillion);
+    telemetry::BatchWriter writer(state_, capacity_);
     time_ += 1;
     fields_[2] = telemetry::PlainUtcTime(time_);
     std::string line;
     for (const std::string& field : fields_) line += (line.empty() ? "" : ",") + field;
-    const int slot = ++state_.Count(LogKind::Realtime);
+    int slot = ++state_.Count(LogKind::Realtime);
+    if (slot - state_.Dropped(LogKind::Realtime) > capacity_) {
+      // As the readers append to a full table: the oldest leaves, the frame takes the last slot.
+      writer.DropOldest(LogKind::Realtime, 1);
+      ++state_.Dropped(LogKind::Realtime);
+      slot = capacity_;
+    }
     writer.Frame(slot).Assign(line);
     document.Append(writer.Take());
   }
@@ -60,6 +68,7 @@ class AppendingSet {
 
  private:
   telemetry::ReaderState state_;
+  int capacity_ = 0;
   std::vector<std::string> fields_;
   double time_ = 0;
 };
@@ -106,8 +115,9 @@ BENCHMARK(ChartWindowReadSixSeries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 
 // The main window with the time axis and eclipse shading, PanelVoltX as bars: one frame appended,
 // against the field chart drawn anew from the whole set. Replots left out of both.
+// state.range(0): 1 with the table full (each frame drops the oldest), 0 below its size.
 void MainWindowAppendOne(benchmark::State& state) {
-  AppendingSet set;
+  AppendingSet set(state.range(0) == 1);
   viewer::ConsolePrompts prompts;
   viewer::MainWindow window(set.document, prompts);
   window.SetTimeAxis(true);
@@ -117,7 +127,7 @@ void MainWindowAppendOne(benchmark::State& state) {
   QApplication::processEvents();
   for (auto _ : state) set.AppendOne();
 }
-BENCHMARK(MainWindowAppendOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(MainWindowAppendOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void MainWindowFieldChartWhole(benchmark::State& state) {
   AppendingSet set;

@@ -1,5 +1,7 @@
 #include "document/DerivedRecords.h"
 
+#include <algorithm>
+
 #include "document/DocumentChange.h"
 #include "document/EclipseRows.h"
 #include "telemetry/LogTypes.h"
@@ -8,8 +10,19 @@ namespace document {
 
 using telemetry::LogKind;
 
-void LogTimes::Update(const telemetry::TelemetryStore& store, LogKind log, int first) {
-  telemetry::AppendRecordTimes(store, log, first, times);
+namespace {
+
+// The flags or times of the records that left the table go; the rest move down.
+template <typename T>
+void DropFront(std::vector<T>& kept, int dropped) {
+  kept.erase(kept.begin(), kept.begin() + std::clamp<std::ptrdiff_t>(dropped, 0, kept.size()));
+}
+
+}  // namespace
+
+void LogTimes::Update(const telemetry::TelemetryStore& store, LogKind log, int first, int dropped) {
+  DropFront(times, dropped);
+  if (first > 0) telemetry::AppendRecordTimes(store, log, first, times);
   order = telemetry::OrderByTime(times);
 }
 
@@ -39,14 +52,22 @@ const std::vector<char>& DerivedRecords::OutOfLimit(const config::Limits& limits
 void DerivedRecords::Apply(const DocumentChange& change, const config::Limits& limits,
                            std::span<const LimitedChannel> channels) {
   for (const telemetry::LogType& type : telemetry::LogTypes()) {
-    const int first = change.FirstChangedSlot(type.kind);
-    if (first == 0) continue;
+    // A full table moves down by the records that left; only what arrived is read.
+    const int shift = change.Shift(type.kind);
+    const int first = change.FirstSlotAfterShift(type.kind);
+    if (first == 0 && shift == 0) continue;
     if (std::optional<LogTimes>& times = times_[telemetry::IndexOf(type.kind)]) {
-      times->Update(store_, type.kind, first);
+      times->Update(store_, type.kind, first, shift);
     }
     if (type.kind != LogKind::Realtime) continue;
-    if (eclipse_) AppendEclipseRows(store_, first, *eclipse_);
-    if (outOfLimit_) AppendOutOfLimitFlags(store_, limits, first, *outOfLimit_, channels);
+    if (eclipse_) {
+      DropFront(*eclipse_, shift);
+      if (first > 0) AppendEclipseRows(store_, first, *eclipse_);
+    }
+    if (outOfLimit_) {
+      DropFront(*outOfLimit_, shift);
+      if (first > 0) AppendOutOfLimitFlags(store_, limits, first, *outOfLimit_, channels);
+    }
   }
 }
 

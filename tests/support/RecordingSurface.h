@@ -41,6 +41,17 @@ class RecordingSurface : public viewer::ChartSurface {
     return label != rowLabels.end() && !label->second.empty();
   }
   void SetRowDays(std::vector<viewer::DayRun> d) override { Note("days"), days = std::move(d); }
+  void DropFirstRows(int n) override {
+    Note("drop rows");
+    for (std::vector<double>& values : grid.series) {
+      values.erase(values.begin(), values.begin() + std::min<size_t>(n, values.size()));
+    }
+    std::map<int, std::string> moved;
+    for (const auto& [row, label] : rowLabels) {
+      if (row > n) moved[row - n] = label;
+    }
+    rowLabels = std::move(moved);
+  }
   void ReplaceRowsFrom(int first, viewer::ChartGrid tail, std::vector<std::string> labels,
                        std::vector<viewer::DayRun> tailDays) override {
     Note("replace rows");

@@ -2,6 +2,7 @@
 // the computed channels): a log replaced or cut short, a table that keeps its newest records,
 // lines written while a read runs, and reads that were stopped or refused.
 #include <QAction>
+#include <QCheckBox>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "ChartProbe.h"
 #include "ChartWindowFixture.h"
 #include "telemetry/RecordBatch.h"
+#include "telemetry/UtcTime.h"
 
 using telemetry::LogKind;
 using viewer::FileChoice;
@@ -121,6 +123,50 @@ TEST_F(FollowedViews, PastTheTableEveryViewShowsTheNewestRecordsFromTheFirstKept
   document->Append(writer.Take());
   QApplication::processEvents();
   ExpectShown(7, 6, "appended");
+}
+
+// At a full table the field chart moves its rows down rather than drawing them anew: what it
+// shows (values, time labels, the days under them, bars or line, on record numbers or on the
+// time axis) is what drawing the same records anew shows.
+TEST_F(FollowedViews, AtAFullTableTheFieldChartLooksAsIfDrawnAnew) {
+  // A frame an hour, across midnight, so that labels and days both move.
+  const auto frames = [](int first, int last) {
+    std::string text;
+    for (int r = first; r <= last; ++r) {
+      text += MarkerLine({{2, telemetry::PlainUtcTime(1488484800 + 3600.0 * r)},  // 03-02 20:00
+                          {5, std::to_string(1000 + r)},
+                          {68, "P" + std::to_string(r)}}) +
+              "\r\n";
+    }
+    return text;
+  };
+  for (const bool timeAxis : {false, true}) {
+    for (const bool bars : {true, false}) {
+      SCOPED_TRACE(std::string(timeAxis ? "time axis" : "records") +
+                   (bars ? ", toggle on" : ", toggle off"));
+      document->SetCapacity(6);
+      log = folder.Write("pass_rt.log", std::string(kHeaderLine) + "\r\n" + frames(1, 5));
+      OpenLogs({log});
+      window->SetTimeAxis(timeAxis);
+      window->SelectField(5);
+      Find<QCheckBox>("Check1")->setChecked(bars);  // the bar toggle
+      Follow();
+      for (int r = 6; r <= 9; ++r) {  // one at a time: each drops the oldest
+        std::ofstream(log, std::ios::app) << frames(r, r);
+        ASSERT_TRUE(WaitUntil([&] { return store->Count(LogKind::Realtime) == r; }));
+        QApplication::processEvents();
+      }
+      Chart()->replot();
+      const QImage followed = Chart()->grab().toImage();
+      EXPECT_EQ(DrawnValues(Chart()), (std::vector<double>{1004, 1005, 1006, 1007, 1008, 1009}));
+      Find<QAction>("MnuFollowLogs")->trigger();  // off again
+      document->WaitUntilRead();
+      window->SelectField(6);
+      window->SelectField(5);  // drawn anew from the table
+      Chart()->replot();
+      EXPECT_EQ(Chart()->grab().toImage(), followed);
+    }
+  }
 }
 
 // A full table whose log is replaced, cut short or given a garbage tail: the status line names

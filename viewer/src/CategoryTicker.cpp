@@ -20,6 +20,23 @@ void CategoryTicker::Resize(int rows) {
   std::erase_if(days_, [this](const auto& run) { return run.first > rows_; });
 }
 
+void CategoryTicker::DropFirst(int n) {
+  n = std::clamp(n, 0, rows_);
+  labels_.erase(labels_.begin(), labels_.begin() + n);
+  rows_ -= n;
+  // The runs that began among the rows gone: the last of them now begins at row 1.
+  std::vector<std::pair<int, QString>> kept;
+  for (const auto& [first, day] : days_) {
+    const int moved = std::max(1, first - n);
+    if (!kept.empty() && kept.back().first == moved) {
+      kept.back().second = day;
+    } else {
+      kept.emplace_back(moved, day);
+    }
+  }
+  days_ = std::move(kept);
+}
+
 void CategoryTicker::SetLabel(int row, const QString& text) {
   if (row >= 1 && row <= rows_) labels_[row - 1] = text;
 }

@@ -28,6 +28,8 @@ class CategoryTicker : public QCPAxisTicker {
   void Reset(int rows);
   // Rows kept keep their labels and days; new rows have none yet.
   void Resize(int rows);
+  // The first n rows leave; the rest keep their labels and days, n rows lower.
+  void DropFirst(int n);
   void SetLabel(int row, const QString& text);
   void SetRule(std::function<QString(int row)> rule) { rule_ = std::move(rule); }
   // The days of the rows from firstRow on, in place of those they had.

@@ -88,8 +88,16 @@ void FieldSelection::ExtendCharts(const document::DocumentChange& change) {
     const int firstSlot = change.FirstChangedSlot(type.kind);
     if (firstSlot == 0) continue;  // no stored record changed
     if (charted_ && charted_->log == type.kind) {
+      // A full table: the rows move down by those that left, and only what arrived is read.
+      const int shift = change.Shift(type.kind);
+      int from = firstSlot;
+      if (shift > 0) {
+        charts_.field.DropFirstRows(shift);
+        from = change.FirstSlotAfterShift(type.kind);
+        if (from == 0) from = store.StoredCount(type.kind) + 1;
+      }
       const std::optional<std::string> timeSpan =
-          ExtendFieldChart(charted_->index, firstSlot, store, charts_.field);
+          ExtendFieldChart(charted_->index, from, store, charts_.field);
       if (timeSpan && recordTimeShowsSpan_)
         chartFrame_.ShowRecordTime(document::FromLogBytes(*timeSpan));
     }

@@ -1,6 +1,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "CategoryTicker.h"
 #include "SlidingView.h"
@@ -35,7 +36,7 @@ void QcpChartSurface::ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<
   // Rows at their times, or marked ones, stand and look as all rows together decide.
   const bool marked =
       !marks_.lines.empty() || !marks_.colouredRows.empty() || !marks_.shaded.empty();
-  if (keys_.OnTime() || marked) {
+  if (keys_.OnTime() || marked || std::exchange(shifted_, false)) {
     BuildPlottables();
   } else {
     RedrawRowsFrom(firstRow);
@@ -44,6 +45,14 @@ void QcpChartSurface::ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<
   rebuilding_ = false;
   MatchBarsToZoom();
   plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void QcpChartSurface::DropFirstRows(int n) {
+  n = std::clamp(n, 0, Rows());
+  if (n == 0) return;
+  for (std::vector<double>& values : grid_.series) values.erase(values.begin(), values.begin() + n);
+  ticker_->DropFirst(n);
+  shifted_ = true;
 }
 
 void QcpChartSurface::LabelRowsFromLast() {

@@ -19,8 +19,10 @@ struct DocumentChange;
 struct LogTimes {
   std::vector<double> times;  // by slot from 1; NaN where a record has no readable time
   telemetry::TimeOrder order;
-  // The records from slot first on changed: their times read again, the order found anew.
-  void Update(const telemetry::TelemetryStore& store, telemetry::LogKind log, int first);
+  // The oldest `dropped` records left, then the records from slot first on changed (0: none):
+  // their times read again, the order found anew.
+  void Update(const telemetry::TelemetryStore& store, telemetry::LogKind log, int first,
+              int dropped = 0);
 };
 
 // What the document derives from its records besides the channels' values: each log's record

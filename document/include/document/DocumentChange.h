@@ -60,6 +60,19 @@ struct DocumentChange {
     if (end || waiting || change.readAgain || change.dropped > 0) return 1;
     return change.firstSlot;
   }
+  // How many of the oldest records left the full table of the chosen (real-time) log while the
+  // records kept stayed as they were: a view moves what it shows down by as many rows and reads
+  // from FirstSlotAfterShift on. 0 where it must start over, and for the sorted siblings.
+  int Shift(telemetry::LogKind kind) const {
+    const telemetry::LogChange& change = Of(kind);
+    if (end || waiting || change.readAgain || kind != telemetry::LogKind::Realtime) return 0;
+    return change.dropped;
+  }
+  // The first slot to read once the rows are moved down by Shift (0: none changed); without a
+  // shift, FirstChangedSlot.
+  int FirstSlotAfterShift(telemetry::LogKind kind) const {
+    return Shift(kind) > 0 ? Of(kind).firstSlot : FirstChangedSlot(kind);
+  }
   bool FitterSlotChanged(int frame) const {
     return telemetry::FitterMessages::HasSlot(frame) &&
            fitterSlots[frame - telemetry::kFirstFitterFrame];

@@ -61,6 +61,9 @@ class ChartSurface {
   // ones.
   virtual void ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<std::string> labels,
                                std::vector<DayRun> days) = 0;
+  // The first n rows leave, with their labels and days; the rest move down by n. A
+  // ReplaceRowsFrom follows, which draws them at their new numbers.
+  virtual void DropFirstRows(int n) = 0;
   // Every row r labelled r - N, N the rows there are, however many come (the group charts).
   virtual void LabelRowsFromLast() = 0;
 };

@@ -59,6 +59,7 @@ class QcpChartSurface : public ChartSurface {
   void SetRowDays(std::vector<DayRun> days) override;
   void ReplaceRowsFrom(int firstRow, ChartGrid tail, std::vector<std::string> labels,
                        std::vector<DayRun> days) override;
+  void DropFirstRows(int n) override;
   void LabelRowsFromLast() override;
 
   QCustomPlot* Plot() const { return plot_; }
@@ -130,6 +131,7 @@ class QcpChartSurface : public ChartSurface {
   QSharedPointer<CategoryTicker> ticker_;
   ChartType type_ = ChartType::Bar;
   bool rebuilding_ = false;
+  bool shifted_ = false;  // rows moved down since they were drawn
   int reservedRight_ = 0;
   CategoryScale scale_;
   ChartGrid grid_;
