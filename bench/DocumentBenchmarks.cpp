@@ -73,10 +73,10 @@ class AppendingSet {
   double time_ = 0;
 };
 
-// state.range(0): 1 on the UTC axis, 0 on record numbers. The replot, queued and the same for
-// both, is left out of both sides.
+// state.range(0): 1 on the UTC axis, 0 on record numbers; state.range(1): 1 with the table full.
+// The replot, queued and the same for all, is left out.
 void ChartWindowAppendOne(benchmark::State& state) {
-  AppendingSet set;
+  AppendingSet set(state.range(1) == 1);
   viewer::ConsolePrompts prompts;
   viewer::ChartWindow window(set.document, prompts);
   viewer::ChartLayout layout = viewer::LayoutFromFieldList(kSixSeries);
@@ -86,7 +86,12 @@ void ChartWindowAppendOne(benchmark::State& state) {
   QApplication::processEvents();
   for (auto _ : state) set.AppendOne();
 }
-BENCHMARK(ChartWindowAppendOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChartWindowAppendOne)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void ChartWindowReadSixSeries(benchmark::State& state) {
   const telemetry::TelemetryStore& store = bench::LoadedStore();

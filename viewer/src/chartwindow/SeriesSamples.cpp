@@ -125,6 +125,21 @@ double ValueOfRow(std::span<const double> values, int row) {
 
 }  // namespace
 
+void ShiftSamples(SeriesSamples& samples, int dropped, KeyScale scale) {
+  size_t kept = 0;
+  for (size_t i = 0; i < samples.Size(); ++i) {
+    if (samples.rows[i] <= dropped) continue;
+    samples.rows[kept] = samples.rows[i] - dropped;
+    samples.keys[kept] = scale == KeyScale::Records ? samples.keys[i] - dropped : samples.keys[i];
+    samples.values[kept] = samples.values[i];
+    ++kept;
+  }
+  samples.rows.resize(kept);
+  samples.keys.resize(kept);
+  samples.values.resize(kept);
+  samples.breaks.clear();  // found again with the records that arrived
+}
+
 SeriesSamples ReadSamples(const telemetry::TelemetryStore& store, telemetry::LogKind log,
                           std::span<const double> values, KeyScale scale, const LogTimes* times) {
   return ReadSamplesBy(

@@ -41,6 +41,10 @@ std::optional<size_t> ExtendSamples(SeriesSamples& samples, const telemetry::Tel
                                     const telemetry::FieldEntry& field, KeyScale scale, int first,
                                     const LogTimes* times = nullptr);
 
+// The oldest `dropped` records left the full table and every slot moved down by as many: their
+// samples go, the others keep their values at their new rows (and numbers, on record numbers).
+void ShiftSamples(SeriesSamples& samples, int dropped, KeyScale scale);
+
 // The same for values already computed (a channel's: slot s at [s - 1], NaN for none) of the
 // log's records; a record beyond the values has none.
 SeriesSamples ReadSamples(const telemetry::TelemetryStore& store, telemetry::LogKind log,

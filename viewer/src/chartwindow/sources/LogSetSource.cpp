@@ -42,22 +42,33 @@ void LogSetSource::Apply(const document::DocumentChange& change) {
     Read();
     return;
   }
-  const int first = change.FirstChangedSlot(What().log);
+  int first = change.FirstChangedSlot(What().log);
   if (first == 0) return;
-  const size_t before = samples_.Size();
   const telemetry::TelemetryStore& store = document_.Store();
-  const std::optional<size_t> from =
+  // A full table: the samples of the records kept move down, only what arrived is read. A
+  // channel's values are the document's, whose first kept record may have another value now (a
+  // delta without the record before it): they are taken again, already computed.
+  const int shift = What().IsChannel() ? 0 : change.Shift(What().log);
+  if (shift > 0) {
+    ShiftSamples(samples_, shift, scale_);
+    first = change.FirstSlotAfterShift(What().log);
+    if (first == 0) first = store.StoredCount(What().log) + 1;
+  }
+  const size_t before = samples_.Size();
+  std::optional<size_t> from =
       What().IsChannel()
           ? ExtendSamples(samples_, store, What().log, ChannelValues(), scale_, first, Times())
           : ExtendSamples(samples_, store, *What().field, scale_, first, Times());
-  if (from && *from == samples_.Size() && samples_.Size() == before) return;
-  if (from && *from >= before) {
-    all_.Add(samples_, before, samples_.Size());  // only added
+  if (shift > 0 && from) from = 0;  // every sample moved
+  if (shift == 0 && from && *from == samples_.Size() && samples_.Size() == before) return;
+  const bool onlyAdded = from && *from >= before;
+  if (onlyAdded) {
+    all_.Add(samples_, before, samples_.Size());
   } else {
     all_ = {};
     all_.Add(samples_, 0, samples_.Size());
   }
-  KeepValueRange(from && *from >= before ? before : 0);
+  KeepValueRange(onlyAdded ? before : 0);
   emit samplesChanged(from);
   emit statisticsChanged();
 }
