@@ -39,7 +39,8 @@ TEST_P(StationWatch, WhatIsWrittenIsImportedSoonAndTheEndEqualsACleanImport) {
   Append(day2, std::string(kHeaderLine) + "\r\n" + Frame("2017-03-03 12:00:00", "B1"));
   EXPECT_EQ(NextLine(), Batch(day2, 1, 0));
   // A garbage tail: told about, nothing taken from it, and the watcher goes on.
-  Append(day2, std::string("\x01\xff garbage without a marker\r\n", 30));
+  static constexpr char kGarbage[] = "\x01\xff garbage without a marker\r\n";
+  Append(day2, std::string(kGarbage, sizeof kGarbage - 1));
   Append(day2, Frame("2017-03-03 12:00:12", "B2"));
   EXPECT_EQ(NextLine(), Batch(day2, 1, 0));
   // The log written again from its start (another header), with one more frame: read again from

@@ -190,7 +190,8 @@ TEST_F(FollowedViews, AtAFullTableABadLogIsNamedAndReadAgainWithNothingOfTheOldF
     std::ofstream(log, std::ios::app) << Frames(6, 9);
     ASSERT_TRUE(WaitUntil([&] { return store->Dropped(LogKind::Realtime) == 3; }));
     std::string text = std::string(kHeaderLine) + "\r\n" + Frames(c.first, c.last);
-    if (c.garbage) text += std::string("\x01\xfe\x00 no frame here,,,\r\n\xff", 27);
+    static constexpr char kGarbage[] = "\x01\xfe\x00 no frame here,,,\r\n\xff";
+    if (c.garbage) text += std::string(kGarbage, sizeof kGarbage - 1);
     if (c.inPlace) {
       std::ofstream(log, std::ios::binary | std::ios::trunc) << text;
     } else {
