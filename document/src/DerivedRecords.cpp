@@ -22,7 +22,7 @@ void DropFront(std::vector<T>& kept, int dropped) {
 
 void LogTimes::Update(const telemetry::TelemetryStore& store, LogKind log, int first, int dropped) {
   DropFront(times, dropped);
-  if (first > 0) telemetry::AppendRecordTimes(store, log, first, times);
+  telemetry::AppendRecordTimes(store, log, first, times);
   order = telemetry::OrderByTime(times);
 }
 
@@ -54,19 +54,19 @@ void DerivedRecords::Apply(const DocumentChange& change, const config::Limits& l
   for (const telemetry::LogType& type : telemetry::LogTypes()) {
     // A full table moves down by the records that left; only what arrived is read.
     const int shift = change.Shift(type.kind);
-    const int first = change.FirstSlotAfterShift(type.kind);
-    if (first == 0 && shift == 0) continue;
+    const int first = change.FirstSlotAfterShift(type.kind, store_.StoredCount(type.kind));
+    if (first == 0) continue;
     if (std::optional<LogTimes>& times = times_[telemetry::IndexOf(type.kind)]) {
       times->Update(store_, type.kind, first, shift);
     }
     if (type.kind != LogKind::Realtime) continue;
     if (eclipse_) {
       DropFront(*eclipse_, shift);
-      if (first > 0) AppendEclipseRows(store_, first, *eclipse_);
+      AppendEclipseRows(store_, first, *eclipse_);
     }
     if (outOfLimit_) {
       DropFront(*outOfLimit_, shift);
-      if (first > 0) AppendOutOfLimitFlags(store_, limits, first, *outOfLimit_, channels);
+      AppendOutOfLimitFlags(store_, limits, first, *outOfLimit_, channels);
     }
   }
 }

@@ -93,8 +93,7 @@ void FieldSelection::ExtendCharts(const document::DocumentChange& change) {
       int from = firstSlot;
       if (shift > 0) {
         charts_.field.DropFirstRows(shift);
-        from = change.FirstSlotAfterShift(type.kind);
-        if (from == 0) from = store.StoredCount(type.kind) + 1;
+        from = change.FirstSlotAfterShift(type.kind, store.StoredCount(type.kind));
       }
       const std::optional<std::string> timeSpan =
           ExtendFieldChart(charted_->index, from, store, charts_.field);

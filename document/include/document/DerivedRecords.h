@@ -19,8 +19,8 @@ struct DocumentChange;
 struct LogTimes {
   std::vector<double> times;  // by slot from 1; NaN where a record has no readable time
   telemetry::TimeOrder order;
-  // The oldest `dropped` records left, then the records from slot first on changed (0: none):
-  // their times read again, the order found anew.
+  // The oldest `dropped` records left, then the records from slot first on changed: their times
+  // read again, the order found anew.
   void Update(const telemetry::TelemetryStore& store, telemetry::LogKind log, int first,
               int dropped = 0);
 };

@@ -11,6 +11,7 @@
 #include "telemetry/LogKind.h"
 #include "telemetry/LogReaders.h"
 #include "telemetry/LogSetFollower.h"
+#include "telemetry/LogTypes.h"
 
 namespace document {
 
@@ -65,13 +66,15 @@ struct DocumentChange {
   // from FirstSlotAfterShift on. 0 where it must start over, and for the sorted siblings.
   int Shift(telemetry::LogKind kind) const {
     const telemetry::LogChange& change = Of(kind);
-    if (end || waiting || change.readAgain || kind != telemetry::LogKind::Realtime) return 0;
+    const bool frames = telemetry::TypeOf(kind).layout == telemetry::RecordLayout::Frame;
+    if (end || waiting || change.readAgain || !frames) return 0;
     return change.dropped;
   }
-  // The first slot to read once the rows are moved down by Shift (0: none changed); without a
-  // shift, FirstChangedSlot.
-  int FirstSlotAfterShift(telemetry::LogKind kind) const {
-    return Shift(kind) > 0 ? Of(kind).firstSlot : FirstChangedSlot(kind);
+  // The first slot to read once the rows are moved down by Shift: one past the stored slots when
+  // no record arrived. Without a shift, FirstChangedSlot (0: none changed).
+  int FirstSlotAfterShift(telemetry::LogKind kind, int storedCount) const {
+    if (Shift(kind) == 0) return FirstChangedSlot(kind);
+    return Of(kind).firstSlot > 0 ? Of(kind).firstSlot : storedCount + 1;
   }
   bool FitterSlotChanged(int frame) const {
     return telemetry::FitterMessages::HasSlot(frame) &&

@@ -51,8 +51,7 @@ void LogSetSource::Apply(const document::DocumentChange& change) {
   const int shift = What().IsChannel() ? 0 : change.Shift(What().log);
   if (shift > 0) {
     ShiftSamples(samples_, shift, scale_);
-    first = change.FirstSlotAfterShift(What().log);
-    if (first == 0) first = store.StoredCount(What().log) + 1;
+    first = change.FirstSlotAfterShift(What().log, store.StoredCount(What().log));
   }
   const size_t before = samples_.Size();
   std::optional<size_t> from =
